@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the decoder and starts it on the given logs, or on the bundled samples.
+set -e
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build
+if [ "$#" -eq 0 ]; then
+    set -- samples/*.kss
+fi
+if [ -x build/src/quendar-decoder ] && [ -n "$DISPLAY$WAYLAND_DISPLAY" ]; then
+    exec build/src/quendar-decoder "$@"
+fi
+echo "No display: decoding with the batch program quendar-decode instead." >&2
+exec build/src/quendar-decode "$@"

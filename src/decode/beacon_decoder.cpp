@@ -1,0 +1,38 @@
+#include "beacon_decoder.h"
+
+#include "decoder_state.h"
+
+#include <cstring>
+
+void DecodeBeacon(DecoderState &state, qsizetype frameIndex)
+{
+    state.beacons.add(frameIndex, state.stampFrame);
+}
+
+static bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsTimeStamp(const unsigned char *frame, qsizetype length)
+{
+    if (length == BeaconFrameLength)
+        return false;
+    const unsigned char *end = frame + length;
+    for (const unsigned char *p = frame; end - p >= 4; ++p) {
+        p = static_cast<const unsigned char *>(std::memchr(p, '2', size_t(end - p - 3)));
+        if (!p)
+            return false;
+        if (p[1] == '0' && isDigit(p[2]) && isDigit(p[3]))
+            return true;
+    }
+    return false;
+}
+
+QByteArray DecoderState::RxTimeText() const
+{
+    if (stampFrame < 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(frameLog.bytes(stampFrame) + 1),
+                      frameLog.length(stampFrame) - 1);
+}

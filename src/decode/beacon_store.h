@@ -1,0 +1,47 @@
+#pragma once
+
+#include "beacon_record.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+class FrameLog;
+
+// The decoded beacons, in slots numbered from 1. A beacon is kept as the index
+// of its frame in the frame log and of the time stamp it was received under;
+// its values and texts are made when a slot is read. The store grows with the
+// load and never shrinks: the count reset only sets the count to 0, and slots
+// above the count keep what an earlier load put there.
+class BeaconStore
+{
+public:
+    explicit BeaconStore(const FrameLog &frames) : m_frames(frames) {}
+
+    int BeaconCount() const { return m_count; }
+    void resetCount() { m_count = 0; }
+
+    // Fills the next slot and returns its number.
+    int add(qsizetype frameIndex, qsizetype stampFrameIndex);
+
+    // A slot never filled reads as an empty record (all values 0).
+    BeaconRecord record(int slot) const;
+    double value(int slot, int channel) const;
+    QString rxTime(int slot) const;
+    QString addressText(int slot) const;
+    std::optional<quint32> obcSeconds(int slot) const;
+    std::optional<QDateTime> obcDate(int slot) const;
+
+private:
+    struct Entry
+    {
+        quint32 frame;
+        qint32 stamp;   // -1: no time stamp read yet
+    };
+    const unsigned char *beaconBytes(int slot) const;
+
+    const FrameLog &m_frames;
+    std::vector<Entry> m_slots;   // slot s at index s - 1
+    int m_count = 0;
+};
