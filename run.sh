@@ -3,7 +3,7 @@
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF >/dev/null
 cmake --build build
 if [ "$#" -eq 0 ]; then
     set -- samples/*.kss

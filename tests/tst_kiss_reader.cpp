@@ -1,0 +1,190 @@
+#include "decode/decoder_state.h"
+#include "decode/kiss_reader.h"
+#include "kiss_bytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using KissBytes::hex;
+
+class TestKissReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framing_data();
+    void framing();
+    void timeStamp_data();
+    void timeStamp();
+    void stampCarriesAcrossFiles();
+    void longFrame_fillsFrameBytesAndLogsAllBytes();
+    void unreadableFile_changesNothing();
+};
+
+static QByteArrayList lines(const DecoderState &state)
+{
+    QByteArrayList result;
+    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
+        result << state.frameLog.line(i);
+    return result;
+}
+
+static QByteArray beaconLine()
+{
+    return "47 | " + KissBytes::beacon().mid(1).toHex().toUpper();
+}
+
+void TestKissReader::framing_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArrayList>("expectedLines");
+    QTest::addColumn<int>("expectedBeacons");
+
+    const QByteArray b = KissBytes::beacon();
+    const QByteArray fend(1, char(0xC0));
+    QTest::addRow("single beacon") << KissBytes::framed(b) << QByteArrayList{beaconLine()} << 1;
+    QTest::addRow("own FENDs") << KissBytes::framed(b) + KissBytes::framed(b)
+                               << QByteArrayList{beaconLine(), beaconLine()} << 2;
+    QTest::addRow("shared FEND") << fend + b + fend + b + fend << QByteArrayList{beaconLine(), beaconLine()} << 2;
+    QTest::addRow("two FENDs before beacon") << fend + fend + b + fend << QByteArrayList{beaconLine()} << 1;
+    QTest::addRow("bytes before first FEND") << hex("1122 33") + fend + b + fend << QByteArrayList{beaconLine()} << 1;
+    QTest::addRow("tail of a frame before first FEND")
+        << b.mid(20) + KissBytes::framed(b) << QByteArrayList{beaconLine()} << 1;
+    QTest::addRow("escaped FEND and FESC") << hex("C0 00 DBDC DBDD C0") << QByteArrayList{"3 | C0DB"} << 0;
+    QTest::addRow("escapes not re-examined") << hex("C0 00 DBDD DC C0") << QByteArrayList{"3 | DBDC"} << 0;
+    QTest::addRow("FESC before other byte stays") << hex("C0 00 DB 41 C0") << QByteArrayList{"3 | DB41"} << 0;
+    QTest::addRow("FESC before FESC") << hex("C0 00 DB DBDC C0") << QByteArrayList{"3 | DBC0"} << 0;
+    QTest::addRow("FESC last in frame") << hex("C0 00 41 DB C0") << QByteArrayList{"3 | 41DB"} << 0;
+    QTest::addRow("FESC last in file") << hex("C0 00 41 DB") << QByteArrayList{"3 | 41DB"} << 0;
+    QTest::addRow("beacon holding C0 and DB")
+        << KissBytes::framed(KissBytes::withByte(KissBytes::withByte(b, 20, 0xC0), 21, 0xDB))
+        << QByteArrayList{"47 | " + KissBytes::withByte(KissBytes::withByte(b, 20, 0xC0), 21, 0xDB).mid(1).toHex().toUpper()}
+        << 1;
+    QTest::addRow("command byte only") << hex("C0 00 C0") << QByteArrayList{"1 | "} << 0;
+    QTest::addRow("frame cut off by end of file") << hex("C0 00 11 22") << QByteArrayList{"3 | 1122"} << 0;
+    QTest::addRow("beacon cut off by end of file") << fend + b << QByteArrayList{beaconLine()} << 1;
+    QTest::addRow("46 bytes is no beacon") << KissBytes::framed(b.left(46))
+                                           << QByteArrayList{"46 | " + b.mid(1, 45).toHex().toUpper()} << 0;
+    QTest::addRow("empty file") << QByteArray() << QByteArrayList{} << 0;
+    QTest::addRow("no FEND") << hex("00 11 22 DB DC") << QByteArrayList{} << 0;
+    QTest::addRow("only FENDs") << hex("C0 C0 C0") << QByteArrayList{} << 0;
+}
+
+// The same bytes give the same frames whether they arrive at once, one byte at
+// a time (every escape split over two blocks), or from a file.
+void TestKissReader::framing()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArrayList, expectedLines);
+    QFETCH(int, expectedBeacons);
+
+    DecoderState whole;
+    DecodeKissBytes(whole, log.constData(), log.size());
+    QCOMPARE(lines(whole), expectedLines);
+    QCOMPARE(whole.beacons.BeaconCount(), expectedBeacons);
+
+    DecoderState byByte;
+    KissFramer framer(byByte);
+    for (const char c : log)
+        framer.feed(reinterpret_cast<const unsigned char *>(&c), 1);
+    framer.finish();
+    QCOMPARE(lines(byByte), expectedLines);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("log.kss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(log);
+    file.close();
+    DecoderState fromFile;
+    QVERIFY(DecodeKissFile(fromFile, file.fileName()));
+    QCOMPARE(lines(fromFile), expectedLines);
+    QCOMPARE(fromFile.beacons.BeaconCount(), expectedBeacons);
+}
+
+void TestKissReader::timeStamp_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("rxTimeText");
+    QTest::addColumn<QString>("beaconRxTime");
+
+    const QByteArray beacon = KissBytes::framed(KissBytes::beacon());
+    QTest::addRow("ISO 2017") << KissBytes::stamp("2017-06-21 12:00:00") + beacon
+                              << QByteArray("2017-06-21 12:00:00") << "2017-06-21 12:00:00";
+    QTest::addRow("ISO 2024") << KissBytes::stamp("2024-06-21 12:00:00") + beacon
+                              << QByteArray("2024-06-21 12:00:00") << "2024-06-21 12:00:00";
+    QTest::addRow("German 2024") << KissBytes::stamp("21.06.2024 12:00:00") + beacon
+                                 << QByteArray("21.06.2024 12:00:00") << "21.06.2024 12:00:00";
+    QTest::addRow("longer than 19") << KissBytes::stamp("2017-06-21 12:00:00 UTC station 1") + beacon
+                                    << QByteArray("2017-06-21 12:00:00 UTC station 1") << "2017-06-21 12:00:00";
+    QTest::addRow("shorter than 19") << KissBytes::stamp("RX 2017-06-21") + beacon
+                                     << QByteArray("RX 2017-06-21") << "RX 2017-06-21";
+    QTest::addRow("year 1999 is no stamp") << KissBytes::stamp("1999-12-31 23:59:59") + beacon
+                                           << QByteArray() << QString();
+    QTest::addRow("20 and one digit is no stamp") << KissBytes::stamp("note 20x5") + beacon << QByteArray() << QString();
+    const QByteArray beaconWith2017 = KissBytes::beacon().left(17) + "2017" + KissBytes::beacon().mid(21);
+    QTest::addRow("beacon holding 2017 is no stamp") << KissBytes::framed(beaconWith2017) << QByteArray() << QString();
+    QTest::addRow("no stamp yet") << beacon << QByteArray() << QString();
+}
+
+void TestKissReader::timeStamp()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, rxTimeText);
+    QFETCH(QString, beaconRxTime);
+
+    DecoderState state;
+    DecodeKissBytes(state, log.constData(), log.size());
+    QCOMPARE(state.RxTimeText(), rxTimeText);
+    QCOMPARE(state.beacons.BeaconCount(), 1);
+    QCOMPARE(state.beacons.record(1).RxTime, beaconRxTime);
+}
+
+void TestKissReader::stampCarriesAcrossFiles()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.kss"));
+    const QString second = dir.filePath(QStringLiteral("b.kss"));
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    a.write(KissBytes::stamp("2017-06-21 12:00:00"));
+    b.write(KissBytes::framed(KissBytes::beacon()));
+    a.close();
+    b.close();
+
+    DecoderState state;
+    QVERIFY(DecodeKissFile(state, first));
+    QVERIFY(DecodeKissFile(state, second));
+    QCOMPARE(state.beacons.record(1).RxTime, QStringLiteral("2017-06-21 12:00:00"));
+}
+
+void TestKissReader::longFrame_fillsFrameBytesAndLogsAllBytes()
+{
+    QByteArray frame(600, '\0');
+    for (int i = 1; i < frame.size(); ++i)
+        frame[i] = char(i % 97);
+    const QByteArray log = KissBytes::framed(frame) + hex("C0 00 AA BB C0");
+
+    DecoderState state;
+    DecodeKissBytes(state, log.constData(), log.size());
+    QCOMPARE(state.frameLog.line(0), "600 | " + frame.mid(1).toHex().toUpper());
+    QCOMPARE(state.FrameBytes[0], 0xAA);   // the short frame overwrote positions 1 and 2 only
+    QCOMPARE(state.FrameBytes[1], 0xBB);
+    QCOMPARE(state.FrameBytes[2], 3);
+    QCOMPARE(state.FrameBytes[511], 512 % 97);
+}
+
+void TestKissReader::unreadableFile_changesNothing()
+{
+    QTemporaryDir dir;
+    DecoderState state;
+    QString error;
+    QVERIFY(!DecodeKissFile(state, dir.filePath(QStringLiteral("missing.kss")), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!DecodeKissFile(state, dir.path(), &error));
+    QCOMPARE(state.frameLog.count(), 0);
+    QCOMPARE(state.beacons.BeaconCount(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestKissReader)
+#include "tst_kiss_reader.moc"
