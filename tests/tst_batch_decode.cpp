@@ -1,0 +1,149 @@
+#include "kiss_bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBatchDecode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void beacons_printedAsJsonLines();
+    void logsDecodedInSortedOrder();
+    void framesAndSummary();
+    void unreadableLog_stopsWithStatusOne();
+    void badArguments_usageWithStatusTwo_data();
+    void badArguments_usageWithStatusTwo();
+
+private:
+    struct Run
+    {
+        int status;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Run run(const QStringList &arguments);
+    QString writeLog(const QString &name, const QByteArray &bytes);
+    QTemporaryDir m_dir;
+};
+
+TestBatchDecode::Run TestBatchDecode::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUENDAR_DECODE), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString TestBatchDecode::writeLog(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return file.fileName();
+}
+
+static QList<QJsonObject> jsonLines(const QByteArray &out)
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError)
+            qWarning() << "not JSON:" << line;
+        objects << doc.object();
+    }
+    return objects;
+}
+
+void TestBatchDecode::beacons_printedAsJsonLines()
+{
+    QByteArray odd = KissBytes::beacon();
+    odd.replace(1, 6, KissBytes::hex("448E 8A 8C 80 1A"));   // " G E F @ and a carriage return
+    const QString log = writeLog(QStringLiteral("one.kss"),
+                                 KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon())
+                                     + KissBytes::framed(odd));
+    const Run result = run({log});
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> beacons = jsonLines(result.out);
+    QCOMPARE(beacons.size(), 2);
+    const QJsonObject first = beacons[0];
+    QCOMPARE(first[QStringLiteral("slot")].toInt(), 1);
+    QCOMPARE(first[QStringLiteral("address")].toString(), QStringLiteral("CQ     -> N0CALL"));
+    QCOMPARE(first[QStringLiteral("rx_time")].toString(), QStringLiteral("2017-06-21 12:00:00"));
+    QCOMPARE(first[QStringLiteral("obc_seconds")].toInteger(), 551361600);
+    QCOMPARE(first[QStringLiteral("obc_time")].toString(), QStringLiteral("2017-06-21T12:00:00"));
+    const QJsonArray values = first[QStringLiteral("values")].toArray();
+    const QList<double> expected{3, 4.5, 0, 25, 50, 21.25, 20, 19.75};
+    QCOMPARE(values.size(), 8);
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(values[c].toDouble(), expected[c]);
+    QCOMPARE(beacons[1][QStringLiteral("address")].toString(),
+             QStringLiteral("\"GEF@\r -> N0CALL"));
+    QVERIFY(result.out.contains("\\r"));   // control characters escaped, not raw
+}
+
+void TestBatchDecode::logsDecodedInSortedOrder()
+{
+    const QString b = writeLog(QStringLiteral("b.kss"), KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 2)));
+    const QString a = writeLog(QStringLiteral("A.kss"), KissBytes::stamp("2024-01-01 00:00:00")
+                                                            + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 1)));
+    const Run result = run({b, a});
+    const QList<QJsonObject> beacons = jsonLines(result.out);
+    QCOMPARE(beacons.size(), 2);
+    QCOMPARE(beacons[0][QStringLiteral("values")].toArray()[3].toDouble(), 25.0);
+    QCOMPARE(beacons[1][QStringLiteral("values")].toArray()[3].toDouble(), 50.0);
+    // The time stamp of A.kss carries over to b.kss.
+    QCOMPARE(beacons[1][QStringLiteral("rx_time")].toString(), QStringLiteral("2024-01-01 00:00:00"));
+}
+
+void TestBatchDecode::framesAndSummary()
+{
+    const QString log = QStringLiteral(SAMPLES_DIR "/quendar-2017-06-21.kss");
+    const Run frames = run({QStringLiteral("--frames"), log});
+    QCOMPARE(frames.status, 0);
+    const QByteArrayList lines = frames.out.trimmed().split('\n');
+    QCOMPARE(lines.first(), QByteArray("20 | 323031372D30362D32312031323A30303A3030"));
+    const Run summary = run({QStringLiteral("--summary"), log});
+    QCOMPARE(summary.out, "frames=" + QByteArray::number(lines.size()) + " beacons=12 stamps=3\n");
+}
+
+void TestBatchDecode::unreadableLog_stopsWithStatusOne()
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), KissBytes::framed(KissBytes::beacon()));
+    const QString missing = m_dir.filePath(QStringLiteral("b-missing.kss"));
+    const QString c = writeLog(QStringLiteral("c.kss"), KissBytes::framed(KissBytes::beacon()));
+    const Run result = run({c, missing, a});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(jsonLines(result.out).size(), 1);   // a.kss only: c.kss comes after the missing log
+    QVERIFY(result.err.contains(QDir::toNativeSeparators(missing).toUtf8()));
+}
+
+void TestBatchDecode::badArguments_usageWithStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("no log") << QStringList{};
+    QTest::addRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("x.kss")};
+}
+
+void TestBatchDecode::badArguments_usageWithStatusTwo()
+{
+    QFETCH(QStringList, arguments);
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY(result.err.contains("Usage:"));
+    QVERIFY(result.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBatchDecode)
+#include "tst_batch_decode.moc"
