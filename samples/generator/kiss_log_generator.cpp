@@ -54,8 +54,13 @@ QByteArray beaconFrame(std::mt19937 &random, const QDateTime &obc, int index)
     frame += char(0x61);
     frame += char(0x03);                     // UI frame
     frame += char(0xF0);                     // no layer 3
-    for (int i = 0; i < 13; ++i)             // payload 0-12: counters, some need escaping
-        frame += char(i == 5 ? (index % 7 == 0 ? 0xC0 : 0xDB) : random() & 0xFF);
+    // Payload 0-12: noise, with a FEND or FESC to escape in some beacons.
+    for (int i = 0; i < 13; ++i)
+        frame += char(random() & 0xFF);
+    if (index % 7 == 0)
+        frame[22] = char(0xC0);
+    if (index % 11 == 0)
+        frame[23] = char(0xDB);
     const quint32 seconds = quint32(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(obc));
     frame += char(seconds >> 24);
     frame += char(seconds >> 16);

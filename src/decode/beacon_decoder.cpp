@@ -4,11 +4,6 @@
 
 #include <cstring>
 
-void DecodeBeacon(DecoderState &state, qsizetype frameIndex)
-{
-    state.beacons.add(frameIndex, state.stampFrame);
-}
-
 static bool isDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';

@@ -25,21 +25,11 @@ void appendCallSign(QString &text, const unsigned char *bytes)
 }
 }
 
-int BeaconStore::add(qsizetype frameIndex, qsizetype stampFrameIndex)
-{
-    const Entry entry{quint32(frameIndex), qint32(stampFrameIndex)};
-    if (size_t(m_count) < m_slots.size())
-        m_slots[m_count] = entry;
-    else
-        m_slots.push_back(entry);
-    return ++m_count;
-}
-
 const unsigned char *BeaconStore::beaconBytes(int slot) const
 {
-    if (slot < 1 || size_t(slot) > m_slots.size())
+    if (slot < 1 || size_t(slot) > m_filled)
         return nullptr;
-    return m_frames.bytes(m_slots[slot - 1].frame);
+    return m_frames.bytes(entries()[slot - 1].frame);
 }
 
 double BeaconStore::value(int slot, int channel) const
@@ -50,9 +40,9 @@ double BeaconStore::value(int slot, int channel) const
 
 QString BeaconStore::rxTime(int slot) const
 {
-    if (!beaconBytes(slot) || m_slots[slot - 1].stamp < 0)
+    if (!beaconBytes(slot) || entries()[slot - 1].stamp < 0)
         return QString();
-    const qsizetype stamp = m_slots[slot - 1].stamp;
+    const qsizetype stamp = entries()[slot - 1].stamp;
     const qsizetype length = std::min(m_frames.length(stamp) - 1, RxTimeLength);
     return QString::fromLatin1(reinterpret_cast<const char *>(m_frames.bytes(stamp) + 1), length);
 }

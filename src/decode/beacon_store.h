@@ -1,11 +1,11 @@
 #pragma once
 
 #include "beacon_record.h"
+#include "grow_buffer.h"
 
 #include <QDateTime>
 
 #include <optional>
-#include <vector>
 
 class FrameLog;
 
@@ -23,7 +23,16 @@ public:
     void resetCount() { m_count = 0; }
 
     // Fills the next slot and returns its number.
-    int add(qsizetype frameIndex, qsizetype stampFrameIndex);
+    int add(qsizetype frameIndex, qsizetype stampFrameIndex)
+    {
+        if (size_t(m_count) == m_filled) {
+            if ((m_filled + 1) * sizeof(Entry) > m_entries.capacity())
+                m_entries.reserve((m_filled + 1) * sizeof(Entry));
+            ++m_filled;
+        }
+        entries()[m_count] = Entry{quint32(frameIndex), qint32(stampFrameIndex)};
+        return ++m_count;
+    }
 
     // A slot never filled reads as an empty record (all values 0).
     BeaconRecord record(int slot) const;
@@ -39,9 +48,11 @@ private:
         quint32 frame;
         qint32 stamp;   // -1: no time stamp read yet
     };
+    Entry *entries() const { return reinterpret_cast<Entry *>(m_entries.data()); }
     const unsigned char *beaconBytes(int slot) const;
 
     const FrameLog &m_frames;
-    std::vector<Entry> m_slots;   // slot s at index s - 1
+    GrowBuffer m_entries;   // slot s at index s - 1
+    size_t m_filled = 0;    // slots that ever held a beacon
     int m_count = 0;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "grow_buffer.h"
+
 #include <QByteArray>
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 // Every frame read since start-up, in reading order, kept as its un-escaped
 // bytes. The hex line is made only when a line is asked for: one string per
@@ -11,31 +13,50 @@
 class FrameLog
 {
 public:
-    qsizetype count() const { return qsizetype(m_starts.size()); }
+    qsizetype count() const { return qsizetype(m_count); }
 
     // Frame length n, command byte included.
-    qsizetype length(qsizetype index) const;
+    qsizetype length(qsizetype index) const
+    {
+        const uint64_t end = size_t(index) + 1 < m_count ? starts()[index + 1] : m_open;
+        return qsizetype(end - starts()[index]);
+    }
     // The un-escaped bytes of a frame; offset 0 is the command byte.
-    const unsigned char *bytes(qsizetype index) const { return m_bytes.data() + m_starts[index]; }
+    const unsigned char *bytes(qsizetype index) const { return m_bytes.data() + starts()[index]; }
     // "n | " followed by the hex digits of the bytes after the command byte.
     QByteArray line(qsizetype index) const;
 
-    // Collecting a frame: its bytes are appended, then either committed as a
-    // new frame or dropped.
-    void beginFrame() { m_open = m_bytes.size(); }
-    void append(const unsigned char *data, size_t size) { m_bytes.insert(m_bytes.end(), data, data + size); }
-    void append(unsigned char b) { m_bytes.push_back(b); }
-    size_t openLength() const { return m_bytes.size() - m_open; }
+    // Collecting a frame: bytes are appended after the last frame, then
+    // committed as a new frame.
+    void append(const unsigned char *data, size_t size)
+    {
+        if (m_size + size > m_bytes.capacity())
+            m_bytes.reserve(m_size + size);
+        std::memcpy(m_bytes.data() + m_size, data, size);
+        m_size += size;
+    }
+    void append(unsigned char b) { append(&b, 1); }
+    size_t openLength() const { return m_size - m_open; }
     const unsigned char *openBytes() const { return m_bytes.data() + m_open; }
     // Adds the collected bytes as a frame and returns its index.
-    qsizetype commitFrame();
-    void dropFrame() { m_bytes.resize(m_open); }
+    qsizetype commitFrame()
+    {
+        if ((m_count + 1) * sizeof(uint64_t) > m_starts.capacity())
+            m_starts.reserve((m_count + 1) * sizeof(uint64_t));
+        starts()[m_count] = m_open;
+        m_open = m_size;
+        return qsizetype(m_count++);
+    }
 
-    // Makes room for about `bytes` more bytes without repeated growth.
-    void reserveMore(size_t bytes);
+    // Makes room for about `bytes` more bytes at once.
+    void reserveMore(size_t bytes) { m_bytes.reserve(m_size + bytes); }
 
 private:
-    std::vector<unsigned char> m_bytes;
-    std::vector<uint64_t> m_starts;
-    size_t m_open = 0;
+    uint64_t *starts() const { return reinterpret_cast<uint64_t *>(m_starts.data()); }
+
+    GrowBuffer m_bytes;
+    size_t m_size = 0;
+    size_t m_open = 0;   // start of the frame being collected
+    GrowBuffer m_starts;
+    size_t m_count = 0;
 };

@@ -25,13 +25,14 @@ void KissFramer::feed(const unsigned char *p, size_t size)
 {
     FrameLog &log = m_state.frameLog;
     const unsigned char *end = p + size;
+    m_blockEnd = end;
+    m_nextFesc = nullptr;
     while (p < end) {
         if (!m_seenFend) {
             const unsigned char *fend = find(p, end, Fend);
             if (!fend)
                 return;
             m_seenFend = true;
-            log.beginFrame();
             p = fend + 1;
             continue;
         }
@@ -46,7 +47,16 @@ void KissFramer::feed(const unsigned char *p, size_t size)
             log.append(Fesc);
         }
         const unsigned char *fend = find(p, end, Fend);
-        collect(p, fend ? fend : end, fend != nullptr);
+        const unsigned char *segmentEnd = fend ? fend : end;
+        if (m_nextFesc < p) {
+            m_nextFesc = find(p, end, Fesc);
+            if (!m_nextFesc)
+                m_nextFesc = end;
+        }
+        if (m_nextFesc >= segmentEnd)
+            log.append(p, size_t(segmentEnd - p));   // nothing to un-escape
+        else
+            collect(p, segmentEnd, fend != nullptr);
         if (!fend)
             return;
         endFrame();
@@ -60,8 +70,15 @@ void KissFramer::collect(const unsigned char *p, const unsigned char *end, bool 
 {
     FrameLog &log = m_state.frameLog;
     while (p < end) {
-        const unsigned char *fesc = find(p, end, Fesc);
-        if (!fesc) {
+        // Escapes are rare: look for the next one in the rest of the block
+        // only once the last one found lies behind.
+        if (m_nextFesc < p) {
+            m_nextFesc = find(p, m_blockEnd, Fesc);
+            if (!m_nextFesc)
+                m_nextFesc = m_blockEnd;
+        }
+        const unsigned char *fesc = m_nextFesc;
+        if (fesc >= end) {
             log.append(p, size_t(end - p));
             return;
         }
@@ -92,15 +109,17 @@ void KissFramer::endFrame()
         return;
     const qsizetype index = log.commitFrame();
     const unsigned char *frame = log.bytes(index);
+    if (n == BeaconFrameLength) {
+        std::memcpy(m_state.FrameBytes.data(), frame + 1, BeaconFrameLength - 1);
+        DecodeBeacon(m_state, index);
+        return;
+    }
     std::memcpy(m_state.FrameBytes.data(), frame + 1,
                 size_t(std::min<qsizetype>(n - 1, qsizetype(m_state.FrameBytes.size()))));
     if (IsTimeStamp(frame, n)) {
         m_state.stampFrame = index;
         ++m_state.stampCount;
     }
-    if (n == BeaconFrameLength)
-        DecodeBeacon(m_state, index);
-    log.beginFrame();
 }
 
 // A frame cut off by the end of the file counts with the bytes it has.
@@ -124,7 +143,7 @@ bool DecodeKissFile(DecoderState &state, const QString &path, QString *error)
     }
     state.frameLog.reserveMore(size_t(std::max<qint64>(file.size(), 0)));
     KissFramer framer(state);
-    const auto buffer = std::make_unique<char[]>(BlockSize);
+    const std::unique_ptr<char[]> buffer(new char[BlockSize]);   // no need to zero it
     qint64 got;
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));

@@ -28,6 +28,8 @@ private:
     DecoderState &m_state;
     bool m_seenFend = false;
     bool m_pendingEscape = false;
+    const unsigned char *m_blockEnd = nullptr;
+    const unsigned char *m_nextFesc = nullptr;   // next FESC in the block, or its end
 };
 
 // Decodes one log file into the state. False when it cannot be opened; then
