@@ -1,5 +1,6 @@
 // quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts.
-#include "json_lines.h"
+#include "batch_export.h"
+#include "listing.h"
 
 #include "decode/decoder_state.h"
 #include "decode/kiss_reader.h"
@@ -14,11 +15,6 @@
 namespace {
 constexpr int ExitUnreadable = 1;
 constexpr int ExitUsage = 2;
-
-void write(const QByteArray &text)
-{
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-}
 
 int usageError(const QCommandLineParser &parser, const QString &message)
 {
@@ -39,24 +35,6 @@ bool decodeLogs(DecoderState &state, const QStringList &logs)
     }
     return true;
 }
-
-void printBeacons(const DecoderState &state)
-{
-    for (int slot = 1; slot <= state.beacons.BeaconCount(); ++slot)
-        write(BeaconJson(state.beacons, slot) + '\n');
-}
-
-void printFrames(const DecoderState &state)
-{
-    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
-        write(state.frameLog.line(i) + '\n');
-}
-
-void printSummary(const DecoderState &state)
-{
-    std::printf("frames=%lld beacons=%d stamps=%lld\n", qlonglong(state.frameLog.count()),
-                state.beacons.BeaconCount(), qlonglong(state.stampCount));
-}
 }
 
 int main(int argc, char *argv[])
@@ -73,6 +51,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption summaryOption(QStringLiteral("summary"),
                                            QStringLiteral("Print only the counts of frames, beacons and time stamps."));
     parser.addOptions({framesOption, summaryOption});
+    AddExportOptions(parser);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files."), QStringLiteral("LOG..."));
 
     if (!parser.parse(app.arguments()))
@@ -86,14 +65,23 @@ int main(int argc, char *argv[])
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(framesOption) && parser.isSet(summaryOption))
         return usageError(parser, QStringLiteral("quendar-decode: --frames and --summary exclude each other"));
+    QString requestError;
+    const ExportRequest exports = ReadExportRequest(parser, &requestError);
+    if (exports.any() && (parser.isSet(framesOption) || parser.isSet(summaryOption)))
+        requestError = QStringLiteral("quendar-decode: --csv and --tlm print no listing");
+    if (!requestError.isEmpty())
+        return usageError(parser, requestError);
 
     DecoderState state;
-    const bool allRead = decodeLogs(state, SortLogPaths(logs));
+    const QStringList sorted = SortLogPaths(logs);
+    const bool allRead = decodeLogs(state, sorted);
+    if (exports.any())   // named after the last log, so only once all were read
+        return allRead ? WriteExports(sorted.last(), state.beacons, exports) : ExitUnreadable;
     if (parser.isSet(summaryOption))
-        printSummary(state);
+        PrintSummary(state);
     else if (parser.isSet(framesOption))
-        printFrames(state);
+        PrintFrames(state);
     else
-        printBeacons(state);
+        PrintBeacons(state);
     return allRead ? 0 : ExitUnreadable;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class BeaconStore;
+class QCommandLineParser;
+
+// The exports asked for on the command line.
+struct ExportRequest
+{
+    bool csv = false;
+    bool tlm = false;
+    int shownSlot = 1;   // the beacon whose values fill the report's channel table
+
+    bool any() const { return csv || tlm; }
+};
+
+// --csv, --tlm and --beacon N.
+void AddExportOptions(QCommandLineParser &parser);
+
+// The request the parsed options make; an error text when they make none.
+ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error);
+
+// Writes the exports beside `lastLog` and prints their status lines, written
+// ones on standard output, failures on standard error. The exit status.
+int WriteExports(const QString &lastLog, const BeaconStore &store, const ExportRequest &request);

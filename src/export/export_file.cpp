@@ -1,0 +1,74 @@
+#include "export_file.h"
+
+#include "csv_writer.h"
+#include "export_path.h"
+#include "tlm_report.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace {
+ExportOutcome failed(const QString &nativePath, const QString &reason)
+{
+    return {ExportOutcome::Failed, nativePath + QLatin1String(" could not be written: ") + reason};
+}
+
+// Writes all of `bytes`; an empty text when done, otherwise why not.
+QString writeAll(QSaveFile &file, const QByteArray &bytes)
+{
+    // Unbuffered, so the reason of a failed write is still there to report:
+    // a buffered QSaveFile flushes only in commit(), which then forgets it.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return file.errorString();
+        done += n;
+    }
+    return QString();
+}
+
+// The file is written whole or not at all: QSaveFile writes beside the target
+// and replaces it only on commit, so an older file survives any failure.
+ExportOutcome saveExport(const QString &logPath, const QString &extension,
+                         const std::function<bool(QIODevice &)> &write)
+{
+    if (logPath.isEmpty())
+        return {ExportOutcome::NoInputFile, QStringLiteral("no input file")};
+    const QString path = ExportPath(logPath, extension);
+    const QString nativePath = QDir::toNativeSeparators(path);
+    // A log already named like its export (pass.csv) would be lost to it.
+    if (QFileInfo(path) == QFileInfo(logPath))
+        return failed(nativePath, QStringLiteral("it is the log being exported"));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(nativePath, file.errorString());
+    if (const QString reason = writeAll(file, buffer.data()); !reason.isEmpty()) {
+        file.cancelWriting();
+        return failed(nativePath, reason);
+    }
+    if (!file.commit())
+        return failed(nativePath, file.errorString());
+    return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
+}
+}
+
+ExportOutcome SaveCsvFile(const QString &currentLogPath, const BeaconStore &store)
+{
+    return saveExport(currentLogPath, QStringLiteral(".csv"),
+                      [&](QIODevice &out) { return WriteCsv(out, store); });
+}
+
+ExportOutcome SaveTlmReport(const QString &currentLogPath, const BeaconStore &store,
+                            const ChannelRowTexts &rows)
+{
+    return saveExport(currentLogPath, QStringLiteral(".tlm"),
+                      [&](QIODevice &out) { return WriteTlmReport(out, store, rows); });
+}

@@ -1,0 +1,79 @@
+#include "export/csv_writer.h"
+
+#include "decode/decoder_state.h"
+#include "decode/kiss_reader.h"
+#include "export_fixture.h"
+
+#include <QBuffer>
+#include <QTest>
+
+class TestCsvWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void fixture_writesHeaderAndValueLines_data();
+    void fixture_writesHeaderAndValueLines();
+    void emptyStore_writesHeaderAlone();
+    void countReset_writesOnlyTheNewLoad();
+};
+
+static const QByteArray Header =
+    "Mode;Batt Voltage;Batt Current;3V3 Bus Current;5V Bus Current;"
+    "COMM Temperature;EPS Temperature;Battery Temperature;\r\n";
+
+static QByteArray csvOf(const BeaconStore &store)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteCsv(buffer, store))
+        return "write failed";
+    return buffer.data();
+}
+
+void TestCsvWriter::fixture_writesHeaderAndValueLines_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << Header + "3;4.5;0;25;50;21.25;20;19.75;\r\n"
+                                         "0;15.75;-968.503937007874;6375;0;0;-15;0.25;\r\n"
+                                         "2;4.5;7.8740157480315;25;50;21.25;20;19.75;\r\n";
+    QTest::addRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << Header + "3;4,5;0;25;50;21,25;20;19,75;\r\n"
+                                        "0;15,75;-968,503937007874;6375;0;0;-15;0,25;\r\n"
+                                        "2;4,5;7,8740157480315;25;50;21,25;20;19,75;\r\n";
+}
+
+void TestCsvWriter::fixture_writesHeaderAndValueLines()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, csv);
+    QLocale::setDefault(locale);
+    DecoderState state;
+    const QByteArray log = ExportFixtureLog();
+    DecodeKissBytes(state, log.constData(), log.size());
+    QCOMPARE(csvOf(state.beacons), csv);
+}
+
+void TestCsvWriter::emptyStore_writesHeaderAlone()
+{
+    DecoderState state;
+    QCOMPARE(csvOf(state.beacons), Header);
+}
+
+// Slots above the count keep an earlier load's beacons; they are not exported.
+void TestCsvWriter::countReset_writesOnlyTheNewLoad()
+{
+    DecoderState state;
+    const QByteArray log = ExportFixtureLog();
+    DecodeKissBytes(state, log.constData(), log.size());
+    state.beacons.resetCount();
+    const QByteArray second = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4));
+    DecodeKissBytes(state, second.constData(), second.size());
+    QCOMPARE(csvOf(state.beacons), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
+}
+
+QTEST_APPLESS_MAIN(TestCsvWriter)
+#include "tst_csv_writer.moc"

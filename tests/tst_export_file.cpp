@@ -1,0 +1,180 @@
+#include "export/export_file.h"
+
+#include "export/csv_writer.h"
+#include "export/tlm_report.h"
+
+#include "decode/decoder_state.h"
+#include "decode/kiss_reader.h"
+#include "export_fixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+class TestExportFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void noInputFile_writesNothing_data() { kinds(); }
+    void noInputFile_writesNothing();
+    void written_replacesOlderFileWhole_data() { kinds(); }
+    void written_replacesOlderFileWhole();
+    void logNamedLikeExport_isKept_data() { kinds(); }
+    void logNamedLikeExport_isKept();
+    void directoryIsRegularFile_reportsNotWritten_data() { kinds(); }
+    void directoryIsRegularFile_reportsNotWritten();
+    void fileSizeLimit_keepsOlderFile_data() { kinds(); }
+    void fileSizeLimit_keepsOlderFile();
+
+private:
+    void kinds();
+    ExportOutcome save(const QString &logPath) const;
+    QByteArray expectedBytes() const;
+
+    std::unique_ptr<DecoderState> m_state;
+};
+
+void TestExportFile::init()
+{
+    m_state = std::make_unique<DecoderState>();
+    const QByteArray log = ExportFixtureLog();
+    DecodeKissBytes(*m_state, log.constData(), log.size());
+}
+
+void TestExportFile::kinds()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addRow("CSV file") << ".csv";
+    QTest::addRow("TLM report") << ".tlm";
+}
+
+ExportOutcome TestExportFile::save(const QString &logPath) const
+{
+    QFETCH(QString, extension);
+    if (extension == QLatin1String(".csv"))
+        return SaveCsvFile(logPath, m_state->beacons);
+    return SaveTlmReport(logPath, m_state->beacons, ShownChannelRows(m_state->beacons, 1));
+}
+
+QByteArray TestExportFile::expectedBytes() const
+{
+    QFETCH(QString, extension);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (extension == QLatin1String(".csv"))
+        WriteCsv(buffer, m_state->beacons);
+    else
+        WriteTlmReport(buffer, m_state->beacons, ShownChannelRows(m_state->beacons, 1));
+    return buffer.data();
+}
+
+static QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestExportFile::noInputFile_writesNothing()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const ExportOutcome outcome = save(QString());
+    QDir::setCurrent(before);
+    QCOMPARE(outcome.result, ExportOutcome::NoInputFile);
+    QCOMPARE(outcome.status, QStringLiteral("no input file"));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestExportFile::written_replacesOlderFileWhole()
+{
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    const QString output = dir.filePath("week.25/pass" + extension);
+    QVERIFY(QDir(dir.path()).mkdir("week.25"));
+    writeFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
+
+    const ExportOutcome outcome = save(dir.filePath("week.25/pass.kss"));
+    QCOMPARE(outcome.result, ExportOutcome::Written);
+    QCOMPARE(outcome.status, QDir::toNativeSeparators(output) + " has been written");
+    QCOMPARE(contents(output), expectedBytes());
+}
+
+void TestExportFile::logNamedLikeExport_isKept()
+{
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("pass" + extension);
+    const QByteArray logBytes = ExportFixtureLog();
+    writeFile(log, logBytes);
+
+    const ExportOutcome outcome = save(log);
+    QCOMPARE(outcome.result, ExportOutcome::Failed);
+    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(log) + " could not be written: "),
+             qPrintable(outcome.status));
+    QCOMPARE(contents(log), logBytes);
+}
+
+// Fails for root too, unlike a directory without write permission.
+void TestExportFile::directoryIsRegularFile_reportsNotWritten()
+{
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("plain"), "not a directory");
+    const QString output = dir.filePath("plain/pass" + extension);
+
+    const ExportOutcome outcome = save(dir.filePath("plain/pass.kss"));
+    QCOMPARE(outcome.result, ExportOutcome::Failed);
+    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
+             qPrintable(outcome.status));
+    QVERIFY(outcome.status.size() > (QDir::toNativeSeparators(output) + " could not be written: ").size());
+}
+
+// A full disk, for root too: the kernel refuses to grow a file past the limit.
+void TestExportFile::fileSizeLimit_keepsOlderFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    const QString output = dir.filePath("pass" + extension);
+    const QByteArray older = "older export\r\n";
+    writeFile(output, older);
+    QVERIFY(expectedBytes().size() > 100);
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const ExportOutcome outcome = save(dir.filePath("pass.kss"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(outcome.result, ExportOutcome::Failed);
+    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
+             qPrintable(outcome.status));
+    QCOMPARE(contents(output), older);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pass" + extension});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_APPLESS_MAIN(TestExportFile)
+#include "tst_export_file.moc"
