@@ -25,7 +25,7 @@ private slots:
     void init();
     void noInputFile_writesNothing_data() { kinds(); }
     void noInputFile_writesNothing();
-    void written_replacesOlderFileWhole_data() { kinds(); }
+    void written_replacesOlderFileWhole_data();
     void written_replacesOlderFileWhole();
     void logNamedLikeExport_isKept_data() { kinds(); }
     void logNamedLikeExport_isKept();
@@ -101,13 +101,31 @@ void TestExportFile::noInputFile_writesNothing()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+// The log itself may be gone: the window names exports after the log it
+// tried last, also one that could not be opened.
+void TestExportFile::written_replacesOlderFileWhole_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("logExists");
+    QTest::addColumn<bool>("olderFile");
+    QTest::addRow("CSV file over an older one") << ".csv" << true << true;
+    QTest::addRow("TLM report over an older one") << ".tlm" << true << true;
+    QTest::addRow("CSV file, log missing, none before") << ".csv" << false << false;
+    QTest::addRow("TLM report, log missing, none before") << ".tlm" << false << false;
+}
+
 void TestExportFile::written_replacesOlderFileWhole()
 {
     QFETCH(QString, extension);
+    QFETCH(bool, logExists);
+    QFETCH(bool, olderFile);
     QTemporaryDir dir;
     const QString output = dir.filePath("week.25/pass" + extension);
     QVERIFY(QDir(dir.path()).mkdir("week.25"));
-    writeFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
+    if (logExists)
+        writeFile(dir.filePath("week.25/pass.kss"), ExportFixtureLog());
+    if (olderFile)
+        writeFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
 
     const ExportOutcome outcome = save(dir.filePath("week.25/pass.kss"));
     QCOMPARE(outcome.result, ExportOutcome::Written);

@@ -17,6 +17,22 @@ ExportOutcome failed(const QString &nativePath, const QString &reason)
     return {ExportOutcome::Failed, nativePath + QLatin1String(" could not be written: ") + reason};
 }
 
+// QFileInfo's == takes any two missing files for the same one, and the log
+// named last may be missing: it is the one that could not be opened.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    constexpr Qt::CaseSensitivity letterCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity letterCase = Qt::CaseSensitive;
+#endif
+    return first.exists() && second.exists()
+           && first.canonicalFilePath().compare(second.canonicalFilePath(), letterCase) == 0;
+}
+
 // Writes all of `bytes`; an empty text when done, otherwise why not.
 QString writeAll(QSaveFile &file, const QByteArray &bytes)
 {
@@ -41,7 +57,7 @@ ExportOutcome saveExport(const QString &logPath, const QString &extension,
     const QString path = ExportPath(logPath, extension);
     const QString nativePath = QDir::toNativeSeparators(path);
     // A log already named like its export (pass.csv) would be lost to it.
-    if (QFileInfo(path) == QFileInfo(logPath))
+    if (sameFile(path, logPath))
         return failed(nativePath, QStringLiteral("it is the log being exported"));
 
     QBuffer buffer;
