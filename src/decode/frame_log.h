@@ -30,6 +30,8 @@ public:
     // committed as a new frame.
     void append(const unsigned char *data, size_t size)
     {
+        if (size == 0)
+            return;   // before the first frame byte there is no storage yet
         if (m_size + size > m_bytes.capacity())
             m_bytes.reserve(m_size + size);
         std::memcpy(m_bytes.data() + m_size, data, size);

@@ -1,0 +1,42 @@
+// libFuzzer target: any byte stream, cut into two blocks at a point the input
+// chooses, must decode to the same frames as in one block, without a crash or
+// a read outside a buffer.
+#include "decode/decoder_state.h"
+#include "decode/kiss_reader.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+void readEverything(const DecoderState &state)
+{
+    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
+        state.frameLog.line(i);
+    for (int slot = 0; slot <= state.beacons.BeaconCount() + 1; ++slot)
+        state.beacons.record(slot);
+    state.RxTimeText();
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    DecoderState whole;
+    DecodeKissBytes(whole, reinterpret_cast<const char *>(data), qsizetype(size));
+    readEverything(whole);
+
+    const size_t cut = size ? data[0] % (size + 1) : 0;
+    DecoderState split;
+    KissFramer framer(split);
+    framer.feed(data, cut);
+    framer.feed(data + cut, size - cut);
+    framer.finish();
+
+    if (split.frameLog.count() != whole.frameLog.count()
+        || split.beacons.BeaconCount() != whole.beacons.BeaconCount()
+        || split.RxTimeText() != whole.RxTimeText())
+        std::abort();
+    for (qsizetype i = 0; i < whole.frameLog.count(); ++i)
+        if (split.frameLog.line(i) != whole.frameLog.line(i))
+            std::abort();
+    return 0;
+}
