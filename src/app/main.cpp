@@ -1,0 +1,34 @@
+// quendar-decoder: the window program.
+#include "form1.h"
+#include "satellite_picture.h"
+#include "decode/decoder_state.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
+    QApplication::setApplicationVersion(QStringLiteral(QT_STRINGIFY(QUENDAR_VERSION)));
+    QApplication::setWindowIcon(SatelliteIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Decodes and shows the telemetry beacons of QUENDAR KISS logs."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
+                                 QStringLiteral("[LOG...]"));
+    parser.process(app);
+
+    QStringList logs;
+    for (const QString &path : parser.positionalArguments())
+        logs.append(QFileInfo(path).absoluteFilePath());
+
+    DecoderState state;
+    Form1 window(state, QCoreApplication::applicationDirPath());
+    window.setCommandLineLogs(logs);
+    window.showCentred();
+    return app.exec();
+}

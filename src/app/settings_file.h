@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Whether the picture directory of conf.ini is upper-cased like the rest of
+// its line. Upper-casing names another directory where the file system tells
+// letter case apart, so only Windows does it.
+enum class PathCase { Keep, Upper };
+
+#ifdef Q_OS_WIN
+constexpr PathCase NativePathCase = PathCase::Upper;
+#else
+constexpr PathCase NativePathCase = PathCase::Keep;
+#endif
+
+// What conf.ini sets; an empty optional leaves the program's default.
+struct SettingsValues
+{
+    std::optional<QString> imagePath;
+    std::optional<bool> showSnapshotButton;
+};
+
+// Reads the settings from the bytes of conf.ini. A carriage return, a
+// carriage return with a line feed, or a line feed alone ends a line.
+SettingsValues ParseSettings(const QByteArray &bytes, PathCase pathCase = NativePathCase);
+
+// The same from a file; a file that cannot be read sets nothing.
+SettingsValues ReadSettingsFile(const QString &path, PathCase pathCase = NativePathCase);
