@@ -39,6 +39,8 @@ public:
     double value(int slot, int channel) const;
     QString rxTime(int slot) const;
     QString addressText(int slot) const;
+    // No beacon field fills it; the report prints it all the same.
+    QString spareText(int) const { return QString(); }
     std::optional<quint32> obcSeconds(int slot) const;
     std::optional<QDateTime> obcDate(int slot) const;
 

@@ -33,8 +33,7 @@ bool WriteTlmReport(QIODevice &out, const BeaconStore &store, const ChannelRowTe
 
     const int count = store.BeaconCount();
     for (int slot = 1; ok && slot <= count; ++slot) {
-        const BeaconRecord record = store.record(slot);
-        ok = WriteTextLine(out, record.RxTime + QLatin1String(" | ") + record.SpareText);
+        ok = WriteTextLine(out, store.rxTime(slot) + QLatin1String(" | ") + store.spareText(slot));
     }
 
     ok = ok && WriteTextLine(out, QString());
