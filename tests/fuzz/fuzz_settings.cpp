@@ -1,0 +1,20 @@
+// libFuzzer target: any conf.ini reads without a crash, and reads the same
+// whatever its line ends.
+#include "app/settings_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const SettingsValues asIs = ParseSettings(bytes, PathCase::Keep);
+    ParseSettings(bytes, PathCase::Upper);
+
+    QByteArray lineFeeds = bytes;
+    lineFeeds.replace("\r\n", "\n");
+    const SettingsValues unix = ParseSettings(lineFeeds, PathCase::Keep);
+    if (unix.imagePath != asIs.imagePath || unix.showSnapshotButton != asIs.showSnapshotButton)
+        std::abort();
+    return 0;
+}
