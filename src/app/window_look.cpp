@@ -6,11 +6,18 @@
 
 #include <cmath>
 
+namespace {
+constexpr int LayoutStretch = 80;
+}
+
 QFont SansFont(double points, bool bold)
 {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(int(std::lround(points * 96 / 72)));
+    // The common sans-serif faces run wider than the layout's font; narrowed,
+    // the captions keep to the widths of their controls.
+    font.setStretch(LayoutStretch);
     font.setBold(bold);
     return font;
 }
@@ -27,6 +34,8 @@ void CentreOnScreen(QWidget *window)
     const QScreen *screen = window->screen();
     if (!screen)
         return;
-    window->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->frameSize(),
-                                     screen->availableGeometry()).topLeft());
+    // The frame is not known before the first showing: the window's own
+    // area is centred, the frame grows evenly around it but for the title.
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                            screen->availableGeometry()));
 }

@@ -131,6 +131,13 @@ ChartReading ChannelChart::reading() const
     reading.rowCount = m_rows;
     reading.labelStep = m_labelStep;
     reading.shownLabels = QStringList(m_rowTicker->ticks().cbegin(), m_rowTicker->ticks().cend());
-    reading.seriesPoints = m_form == ChartForm::Bars ? m_bars->dataCount() : m_line->dataCount();
+    if (m_form == ChartForm::Bars) {
+        for (const QCPBarsData &bar : *m_bars->data())
+            reading.seriesValues.append(bar.value);
+    } else {
+        for (const QCPGraphData &point : *m_line->data())
+            reading.seriesValues.append(point.value);
+    }
+    reading.seriesPoints = int(reading.seriesValues.size());
     return reading;
 }

@@ -18,6 +18,7 @@ struct ChartReading
     int labelStep = 0;       // rows from one shown label to the next; 0: automatic
     QStringList shownLabels;
     int seriesPoints = 0;    // bars or line points handed to the series
+    QVector<double> seriesValues;
 };
 
 // The chart control MSChart1: one data series over numbered rows, drawn as

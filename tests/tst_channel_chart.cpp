@@ -1,0 +1,181 @@
+#include "window_fixture.h"
+#include "view/bar_columns.h"
+#include "view/channel_chart.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <algorithm>
+
+class TestChannelChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsAndLabels_data();
+    void rowsAndLabels();
+    void rowLabel_data();
+    void rowLabel();
+    void checkB_togglesFormForSelectedChannel();
+    void values_handedInFull();
+    void emptyStore_drawsNoRows();
+    void manyRows_barsGatheredPerPixelColumn();
+    void aggregateBars_data();
+    void aggregateBars();
+};
+
+Q_DECLARE_METATYPE(ChartForm)
+
+void TestChannelChart::rowsAndLabels_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("step");   // 0: automatic, every row labelled
+
+    QTest::addRow("40 rows: automatic") << 40 << 0;
+    QTest::addRow("41 rows: 1.025 gives 1") << 41 << 1;
+    QTest::addRow("59 rows: 1.475 gives 1") << 59 << 1;
+    QTest::addRow("60 rows: 1.5 gives 2") << 60 << 2;
+    QTest::addRow("100 rows: 2.5 gives 2") << 100 << 2;
+    QTest::addRow("101 rows: 2.525 gives 3") << 101 << 3;
+    QTest::addRow("140 rows: 3.5 gives 4") << 140 << 4;
+    QTest::addRow("500 rows: 12.5 gives 12") << 500 << 12;
+    QTest::addRow("1000 rows: 25") << 1000 << 25;
+}
+
+void TestChannelChart::rowsAndLabels()
+{
+    QFETCH(int, rows);
+    QFETCH(int, step);
+    WindowFixture fixture;
+    fixture.load(BeaconLog(rows, 3, [](int i) { return uchar(i % 200); }));
+
+    const ChartReading chart = fixture.view().MSChart1->reading();
+    QCOMPARE(chart.rowCount, rows);
+    QCOMPARE(chart.labelStep, step);
+    QStringList expected;
+    for (int row = 1; row <= rows; row += std::max(step, 1))
+        expected.append(BeaconLogLabel(row));
+    QCOMPARE(chart.shownLabels, expected);
+}
+
+void TestChannelChart::rowLabel_data()
+{
+    QTest::addColumn<QByteArray>("stamp");
+    QTest::addColumn<QString>("label");
+    QTest::addRow("19 characters") << QByteArray("2017-06-21 12:34:56") << QStringLiteral("12:34:56");
+    QTest::addRow("longer stamp") << QByteArray("2017-06-21 12:34:56 UTC") << QStringLiteral("12:34:56");
+    QTest::addRow("15 characters") << QByteArray("2017-06-21 12:3") << QStringLiteral("12:3");
+    QTest::addRow("11 characters") << QByteArray("2017-06-21 ") << QString();
+}
+
+void TestChannelChart::rowLabel()
+{
+    QFETCH(QByteArray, stamp);
+    QFETCH(QString, label);
+    WindowFixture fixture;
+    fixture.load(KissBytes::stamp(stamp) + KissBytes::framed(KissBytes::beacon()));
+    QCOMPARE(fixture.view().MSChart1->reading().shownLabels, QStringList{label});
+}
+
+void TestChannelChart::checkB_togglesFormForSelectedChannel()
+{
+    WindowFixture fixture;
+    // Channel 5 of three beacons: 21.25, 22.25, 23.25.
+    QByteArray log;
+    for (int i = 0; i < 3; ++i)
+        log += KissBytes::stamp("2017-06-21 12:00:00")
+               + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 41, uchar(145 + 4 * i)));
+    fixture.load(log);
+    BeaconView &view = fixture.view();
+    Option1_Click(view, fixture.store(), 5);
+    const QString beaconShown = view.Text1[5]->text();
+    fixture.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
+
+    QCOMPARE(view.MSChart1->reading().form, ChartForm::Bars);
+    QCOMPARE(view.MSChart1->reading().penWidth, 1.0);
+    QTest::mouseClick(view.Check1, Qt::LeftButton, {}, QPoint(6, view.Check1->height() / 2));
+    ChartReading chart = view.MSChart1->reading();
+    QCOMPARE(chart.form, ChartForm::Line);
+    QCOMPARE(chart.penWidth, 30.0);
+    QCOMPARE(chart.seriesValues, (QVector<double>{21.25, 22.25, 23.25}));
+    QCOMPARE(view.Text1[5]->text(), beaconShown);
+
+    QTest::mouseClick(view.Check1, Qt::LeftButton, {}, QPoint(6, view.Check1->height() / 2));
+    chart = view.MSChart1->reading();
+    QCOMPARE(chart.form, ChartForm::Bars);
+    QCOMPARE(chart.penWidth, 1.0);
+    QCOMPARE(chart.seriesValues, (QVector<double>{21.25, 22.25, 23.25}));
+}
+
+void TestChannelChart::values_handedInFull()
+{
+    WindowFixture fixture;
+    fixture.load(BeaconLog(2, 2, [](int i) { return uchar(i == 1 ? 0 : 255); }));
+    Option1_Click(fixture.view(), fixture.store(), 2);
+    QCOMPARE(fixture.view().Text1[2]->text(), QStringLiteral("-968.50"));
+    QCOMPARE(fixture.view().MSChart1->reading().seriesValues,
+             (QVector<double>{-968.503937007874, 1039.3700787401574}));
+}
+
+void TestChannelChart::emptyStore_drawsNoRows()
+{
+    WindowFixture fixture;
+    fixture.load(QByteArray());
+    const ChartReading chart = fixture.view().MSChart1->reading();
+    QCOMPARE(chart.rowCount, 0);
+    QVERIFY(chart.shownLabels.isEmpty());
+    QCOMPARE(chart.seriesPoints, 0);
+}
+
+void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
+{
+    const int rows = 5000;
+    const int spike = 3217;
+    WindowFixture fixture;
+    // Channel 3 is 25 mA everywhere but one beacon of 6375 mA.
+    fixture.load(BeaconLog(rows, 3, [spike](int i) { return uchar(i == spike ? 255 : 1); }));
+    ChannelChart &chart = *fixture.view().MSChart1;
+    ChartReading reading = chart.reading();
+    QCOMPARE(reading.rowCount, rows);
+    QVERIFY(reading.seriesPoints <= chart.pixelColumns());
+    QVERIFY(reading.seriesPoints >= chart.pixelColumns() - 1);
+    QCOMPARE(std::count(reading.seriesValues.cbegin(), reading.seriesValues.cend(), 6375.0), 1);
+
+    // A line is sampled by the chart itself: every row goes in.
+    fixture.view().Check1->click();
+    reading = chart.reading();
+    QCOMPARE(reading.seriesPoints, rows);
+}
+
+void TestChannelChart::aggregateBars_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QVector<double>>("keys");
+    QTest::addColumn<QVector<double>>("bars");
+    QTest::addColumn<double>("width");
+
+    QTest::addRow("two rows a column, largest magnitude kept")
+        << QVector<double>{1, -5, 3, 2} << 2 << QVector<double>{1.5, 3.5} << QVector<double>{-5, 3} << 2.0;
+    QTest::addRow("uneven split")
+        << QVector<double>{1, 2, 3, 4, 9} << 2 << QVector<double>{1.5, 4.0} << QVector<double>{2, 9} << 2.5;
+    QTest::addRow("equal magnitudes: the first")
+        << QVector<double>{-4, 4, 0} << 1 << QVector<double>{2.0} << QVector<double>{-4} << 3.0;
+}
+
+void TestChannelChart::aggregateBars()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(int, columns);
+    QFETCH(QVector<double>, keys);
+    QFETCH(QVector<double>, bars);
+    QFETCH(double, width);
+    const BarColumns gathered = AggregateBars(values, columns);
+    QCOMPARE(gathered.keys, keys);
+    QCOMPARE(gathered.values, bars);
+    QCOMPARE(gathered.width, width);
+}
+
+QTEST_MAIN(TestChannelChart)
+#include "tst_channel_chart.moc"

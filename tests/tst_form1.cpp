@@ -1,0 +1,318 @@
+#include "window_fixture.h"
+#include "app/info_box.h"
+#include "view/init_channels.h"
+#include "view/view_colours.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup();
+
+    void startUp_showsCaptionsEmptyBoxesAndTickedB();
+    void startUp_isFixedSizeWithoutMaximise();
+    void startUp_confIniHidesSnapshotButton();
+    void selectChannel_data();
+    void selectChannel();
+    void selectFromCode_unmarksTheOthers();
+    void displayForms_data();
+    void displayForms();
+    void showBeacon_writesAddressAndTimes();
+    void navigator_oneBeacon_readsOneOfOne();
+    void navigator_emptyStore_changesNothing();
+    void navigator_dragShowsNothingUntilReleased();
+    void navigator_maximumBelowPosition_pullsBack();
+    void info_openedTwice_givesOneWindow();
+};
+
+namespace {
+template <typename Control>
+Control *control(QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QColor background(const QLineEdit *box)
+{
+    return box->palette().color(QPalette::Base);
+}
+
+QList<QWidget *> openInfoBoxes()
+{
+    QList<QWidget *> boxes;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("Info") && window->isVisible())
+            boxes.append(window);
+    }
+    return boxes;
+}
+}
+
+void TestForm1::cleanup()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (QWidget *box : openInfoBoxes())
+        box->close();
+}
+
+void TestForm1::startUp_showsCaptionsEmptyBoxesAndTickedB()
+{
+    WindowFixture fixture;
+    Form1 &form = *fixture.form;
+    const QStringList captions{"Mode", "Batt Voltage", "Batt Current", "3V3 Bus Current",
+                               "5V Bus Current", "COMM Temperature", "EPS Temperature", "Battery Temperature"};
+    const QStringList units{"", "V", "mA", "mA", "mA", "C", "C", "C"};
+    for (int n = 0; n < ChannelCount; ++n) {
+        const QByteArray index = QByteArray::number(n);
+        QCOMPARE(control<QRadioButton>(form, "Option1_" + index)->text(), captions[n]);
+        QVERIFY(!control<QRadioButton>(form, "Option1_" + index)->isChecked());
+        QCOMPARE(control<QLabel>(form, "Label2_" + index)->text(), units[n]);
+        QLineEdit *value = control<QLineEdit>(form, "Text1_" + index);
+        QVERIFY(value->text().isEmpty());
+        QCOMPARE(background(value), ValueBoxInitial);
+    }
+    for (const char *empty : {"Label1", "Label3", "Label4"})
+        QVERIFY(control<QLabel>(form, empty)->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form, "Text2")->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form, "Text4")->text().isEmpty());
+    QVERIFY(control<QGroupBox>(form, "Frame1")->title().isEmpty());
+    QCOMPARE(control<QGroupBox>(form, "Frame2")->title(), QStringLiteral("Beacon"));
+    QCOMPARE(control<QCheckBox>(form, "Check1")->checkState(), Qt::Checked);
+    QScrollBar *navigator = control<QScrollBar>(form, "HScroll1");
+    QCOMPARE(navigator->value(), 1);
+    QCOMPARE(navigator->minimum(), 1);
+    QVERIFY(!navigator->hasTracking());
+    QVERIFY(!control<QPushButton>(form, "Command1")->isHidden());
+    QVERIFY(control<QWidget>(form, "MSChart1")->toolTip() == QLatin1String("graphical value"));
+    QCOMPARE(fixture.store().BeaconCount(), 0);
+    QCOMPARE(form.context().ImagePath,
+             QDir::toNativeSeparators(QDir(fixture.programDir.path()).absolutePath() + QLatin1Char('/')));
+    for (const char *item : {"MenuFileOpen", "MenuFileExit", "WriteCSVFile", "WriteTLMFile", "MnuInfo"})
+        QVERIFY2(control<QAction>(form, item)->isEnabled(), item);
+}
+
+void TestForm1::startUp_isFixedSizeWithoutMaximise()
+{
+    WindowFixture fixture;
+    Form1 &form = *fixture.form;
+    form.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.centralWidget()->size(), QSize(687, 415));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(form.windowTitle(), QStringLiteral("QUENDAR Telemetry Beacon Decoder (QGS)   "));
+    // Twips / 15: HScroll1 at 8880, 5760, 1335 x 375.
+    QCOMPARE(control<QScrollBar>(form, "HScroll1")->geometry(), QRect(592, 384, 89, 25));
+    QCOMPARE(control<QWidget>(form, "MSChart1")->geometry(), QRect(8, 16, 657, 249));
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 2);
+}
+
+void TestForm1::startUp_confIniHidesSnapshotButton()
+{
+    WindowFixture fixture("# our shots\nIMAGE_PATH = /srv/Shots/\nscreenshot = no\n");
+    fixture.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
+    QVERIFY(!control<QPushButton>(*fixture.form, "Command1")->isVisible());
+#ifndef Q_OS_WIN
+    QCOMPARE(fixture.form->context().ImagePath, QStringLiteral("/srv/Shots/"));
+#endif
+}
+
+void TestForm1::selectChannel_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("frameCaption");
+    QTest::addRow("mode") << 0 << QStringLiteral("Mode");
+    QTest::addRow("battery voltage") << 1 << QStringLiteral("Batt Voltage (V)");
+    QTest::addRow("3V3 bus current") << 3 << QStringLiteral("3V3 Bus Current (mA)");
+    QTest::addRow("battery temperature") << 7 << QStringLiteral("Battery Temperature (C)");
+}
+
+void TestForm1::selectChannel()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, frameCaption);
+    WindowFixture fixture;
+    fixture.load(KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon()));
+    fixture.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
+
+    BeaconView &view = fixture.view();
+    // Twice: selecting the selected channel changes nothing.
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(view.Option1[channel], Qt::LeftButton, {}, QPoint(6, view.Option1[channel]->height() / 2));
+        QCOMPARE(view.SelectedChannel, channel);
+        QCOMPARE(view.Frame1->title(), frameCaption);
+        for (int n = 0; n < ChannelCount; ++n) {
+            QCOMPARE(background(view.Text1[n]), n == channel ? ValueBoxSelected : ValueBoxWhite);
+            QCOMPARE(view.Option1[n]->isChecked(), n == channel);
+        }
+    }
+}
+
+void TestForm1::selectFromCode_unmarksTheOthers()
+{
+    WindowFixture fixture;
+    BeaconView &view = fixture.view();
+    view.Option1[5]->setChecked(true);
+    Option1_Click(view, fixture.store(), 2);
+    // The selection does not mark its own button; no other stays marked.
+    for (int n = 0; n < ChannelCount; ++n)
+        QVERIFY(!view.Option1[n]->isChecked());
+    QCOMPARE(view.Frame1->title(), QStringLiteral("Batt Current (mA)"));
+}
+
+void TestForm1::displayForms_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("text");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::addRow("mode 0") << english << 0 << 0 << "SAFE";
+    QTest::addRow("mode 1") << english << 0 << 1 << "INITIAL";
+    QTest::addRow("mode 2") << english << 0 << 2 << "2";
+    QTest::addRow("mode 3") << english << 0 << 3 << "NOMINAL";
+    QTest::addRow("mode 4") << english << 0 << 4 << "EOP MODE";
+    QTest::addRow("mode 255") << english << 0 << 255 << "255";
+    QTest::addRow("voltage 4.5, en") << english << 1 << 30 << "4.50";
+    QTest::addRow("voltage 4.5, de") << german << 1 << 30 << "4,50";
+    QTest::addRow("current -968.50, en") << english << 2 << 0 << "-968.50";
+    QTest::addRow("current -968.50, de") << german << 2 << 0 << "-968,50";
+    QTest::addRow("bus current 6375, de") << german << 3 << 255 << "6375,00";
+    QTest::addRow("bus current 0") << english << 4 << 0 << "0.00";
+    QTest::addRow("temperature 21.25, en") << english << 5 << 145 << "21.25";
+    QTest::addRow("temperature 21.25, de") << german << 5 << 145 << "21,25";
+    QTest::addRow("temperature -15") << german << 6 << 0 << "-15";
+    QTest::addRow("temperature 0") << german << 7 << 60 << "0";
+}
+
+void TestForm1::displayForms()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, channel);
+    QFETCH(int, byte);
+    QFETCH(QString, text);
+    QLocale::setDefault(locale);
+    WindowFixture fixture;
+    fixture.load(BeaconLog(1, channel, [byte](int) { return uchar(byte); }));
+    QCOMPARE(fixture.view().Text1[channel]->text(), text);
+}
+
+void TestForm1::showBeacon_writesAddressAndTimes()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WindowFixture fixture;
+    fixture.load(KissBytes::stamp("2017-06-21 12:00:05 and more") + KissBytes::framed(KissBytes::beacon()));
+    const BeaconView &view = fixture.view();
+    QCOMPARE(view.Label1->text(), QStringLiteral("CQ     -> N0CALL"));
+    QCOMPARE(view.Label3->text(), QStringLiteral("2017-06-21 12:00:05"));
+    QCOMPARE(view.Label4->text(), QStringLiteral("21.06.2017 12:00:00"));
+    const QStringList values{"NOMINAL", "4,50", "0,00", "25,00", "50,00", "21,25", "20", "19,75"};
+    for (int n = 0; n < ChannelCount; ++n)
+        QCOMPARE(view.Text1[n]->text(), values[n]);
+}
+
+void TestForm1::navigator_oneBeacon_readsOneOfOne()
+{
+    WindowFixture fixture;
+    fixture.load(BeaconLog(1, 0, [](int) { return uchar(3); }));
+    QCOMPARE(fixture.view().Text2->text(), QStringLiteral("#1 / 1"));
+    QCOMPARE(fixture.view().Label3->text(), QStringLiteral("2017-06-21 12:00:01"));
+}
+
+void TestForm1::navigator_emptyStore_changesNothing()
+{
+    WindowFixture fixture;
+    BeaconView &view = fixture.view();
+    HScroll1_Change(view, fixture.store());
+    QVERIFY(view.Text2->text().isEmpty());
+    QVERIFY(view.Text1[0]->text().isEmpty());
+
+    fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
+    InitChannels(view, fixture.state.beacons);
+    HScroll1_Change(view, fixture.store());
+    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
+    QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));
+    QCOMPARE(view.HScroll1->minimum(), 1);
+    QCOMPARE(view.HScroll1->value(), 1);
+}
+
+void TestForm1::navigator_dragShowsNothingUntilReleased()
+{
+    WindowFixture fixture;
+    fixture.load(BeaconLog(3, 0, [](int i) { return uchar(i); }));
+    BeaconView &view = fixture.view();
+    view.HScroll1->setSliderDown(true);
+    view.HScroll1->setSliderPosition(3);
+    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 3"));
+    QCOMPARE(view.Text1[0]->text(), QStringLiteral("INITIAL"));
+    view.HScroll1->setSliderDown(false);
+    QCOMPARE(view.Text2->text(), QStringLiteral("#3 / 3"));
+    QCOMPARE(view.Text1[0]->text(), QStringLiteral("NOMINAL"));
+    QCOMPARE(view.Label3->text(), QStringLiteral("2017-06-21 12:00:03"));
+}
+
+void TestForm1::navigator_maximumBelowPosition_pullsBack()
+{
+    WindowFixture fixture;
+    fixture.load(BeaconLog(3, 0, [](int i) { return uchar(i); }));
+    BeaconView &view = fixture.view();
+    view.HScroll1->setValue(3);
+    QCOMPARE(view.Text2->text(), QStringLiteral("#3 / 3"));
+
+    // A new load of a single beacon.
+    InitChannels(view, fixture.state.beacons);
+    fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
+    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
+    QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));
+}
+
+void TestForm1::info_openedTwice_givesOneWindow()
+{
+    WindowFixture fixture;
+    fixture.form->show();
+    QAction *info = control<QAction>(*fixture.form, "MnuInfo");
+    info->trigger();
+    info->trigger();
+    const QList<QWidget *> boxes = openInfoBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QWidget *box = boxes.first();
+    QVERIFY(!box->parentWidget());
+    QVERIFY(!box->isModal());
+    QCOMPARE(control<QLabel>(*box, "Label2")->text(), QStringLiteral("Version 0.2    (21 June 2017)"));
+    const QString disclaimer = control<QLabel>(*box, "Label11")->text();
+    QVERIFY(disclaimer.size() > 100);
+    QCOMPARE(disclaimer, disclaimer.toUpper());
+
+    // Closed, it opens anew.
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(openInfoBoxes().isEmpty());
+    info->trigger();
+    QCOMPARE(openInfoBoxes().size(), 1);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
