@@ -21,6 +21,9 @@ ChannelChart::ChannelChart(QWidget *parent)
     , m_line(addGraph())
     , m_rowTicker(new QCPAxisTickerText)
 {
+    // A wide pen drawn as one polyline costs its joins: hundreds of
+    // milliseconds for a thousand jagged points. Segment by segment it is fast.
+    setPlottingHint(QCP::phFastPolylines, true);
     axisRect()->setAutoMargins(QCP::msNone);
     axisRect()->setMargins(PlotMargins);
     m_rowTicker->setSubTickCount(0);

@@ -1,0 +1,101 @@
+// Times DrawChannelChart and the replot that follows, in the shown main
+// window, for 1,000 and 100,000 stored beacons, as bars and as a line.
+// Usage: chart_bench [RUNS]; prints a table and one line of JSON.
+#include "bench_stats.h"
+
+#include "app/form1.h"
+#include "decode/decoder_state.h"
+#include "decode/kiss_reader.h"
+#include "view/channel_chart.h"
+#include "view/draw_channel_chart.h"
+#include "view/hscroll1_change.h"
+#include "view/option1_click.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+void appendFramed(QByteArray &log, const QByteArray &frame)
+{
+    log += char(0xC0);
+    for (const char c : frame) {
+        if (c == char(0xC0))
+            log += "\xDB\xDC";
+        else if (c == char(0xDB))
+            log += "\xDB\xDD";
+        else
+            log += c;
+    }
+    log += char(0xC0);
+}
+
+// `count` beacons with random channel bytes, a time stamp before every tenth.
+QByteArray beaconLog(int count)
+{
+    std::mt19937 random(2017);
+    QByteArray log;
+    log.reserve(qsizetype(count) * 60);
+    QByteArray beacon(47, char(0x11));
+    beacon[0] = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 10 == 0) {
+            const QTime time = QTime(12, 0).addSecs(i);
+            appendFramed(log, QByteArray(1, '\0') + "2017-06-21 " + time.toString(QStringLiteral("hh:mm:ss")).toLatin1());
+        }
+        for (int offset = 36; offset <= 43; ++offset)
+            beacon[offset] = char(random() & 0xFF);
+        appendFramed(log, beacon);
+    }
+    return log;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
+    QTemporaryDir programDir;
+
+    std::printf("%-8s %-5s %10s %10s %10s  (ms, DrawChannelChart + replot, %d runs)\n",
+                "beacons", "form", "median", "min", "max", runs);
+    QStringList json;
+    for (const int count : {1000, 100000}) {
+        DecoderState state;
+        Form1 window(state, programDir.path());   // its start-up resets the count: decode after it
+        const QByteArray log = beaconLog(count);
+        DecodeKissBytes(state, log.constData(), log.size());
+        BeaconView &view = window.context().view;
+        Option1_Click(view, state.beacons, 3);
+        view.Option1[3]->setChecked(true);
+        HScroll1_Change(view, state.beacons);
+        window.showCentred();
+        QApplication::processEvents();
+
+        for (const bool bars : {true, false}) {
+            view.Check1->setChecked(bars);
+            QList<double> samples;
+            for (int run = 0; run < runs; ++run) {
+                const int channel = 1 + run % 7;
+                QElapsedTimer timer;
+                timer.start();
+                DrawChannelChart(view, state.beacons, channel);
+                view.MSChart1->replot(QCustomPlot::rpImmediateRefresh);
+                samples << timer.nsecsElapsed() / 1e6;
+                QApplication::processEvents();
+            }
+            const BenchStats stats = BenchStats::of(samples);
+            const char *form = bars ? "bars" : "line";
+            std::printf("%-8d %-5s %10.2f %10.2f %10.2f\n", count, form, stats.median, stats.min, stats.max);
+            json << QStringLiteral("\"%1_%2\":%3").arg(count).arg(QLatin1String(form), stats.json());
+        }
+    }
+    std::printf("{%s}\n", qPrintable(json.join(QLatin1Char(','))));
+    return 0;
+}
