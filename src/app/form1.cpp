@@ -6,6 +6,9 @@
 #include "satellite_picture.h"
 #include "window_look.h"
 #include "decode/decoder_state.h"
+#include "decode/log_loading.h"
+#include "export/export_commands.h"
+#include "export/window_snapshot.h"
 #include "view/draw_channel_chart.h"
 #include "view/init_channels.h"
 
@@ -73,12 +76,39 @@ void Form1::buildMenus()
     info->setObjectName(QStringLiteral("MnuInfo"));
 }
 
-// Open Kissfile, the two exports and the snapshot are the commands of log
-// loading and export; they are bound here and do their work there.
-void Form1::MenuFileOpen_Click() {}
-void Form1::WriteCSVFile_Click() {}
-void Form1::WriteTLMFile_Click() {}
-void Form1::Command1_Click() {}
+void Form1::loadCommandLineLogs()
+{
+    if (m_commandLineLogs.isEmpty())
+        return;
+    PresetLogFileDialog preset(m_commandLineLogs);
+    LoadLogFiles(m_context, preset);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FitSnapshotCanvas(m_context);
+}
+
+void Form1::MenuFileOpen_Click()
+{
+    LoadLogFiles(m_context, m_openDialog);
+}
+
+void Form1::WriteCSVFile_Click()
+{
+    ExportCsv(m_context);
+}
+
+void Form1::WriteTLMFile_Click()
+{
+    ExportTlmReport(m_context);
+}
+
+void Form1::Command1_Click()
+{
+    SaveWindowSnapshot(m_context);
+}
 
 void Form1::MenuFileExit_Click()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log_file_dialog.h"
 #include "window_context.h"
 #include "view/beacon_view.h"
 
@@ -28,6 +29,11 @@ public:
     const QStringList &commandLineLogs() const { return m_commandLineLogs; }
 
     void showCentred();
+    // Loads the logs of the command line as if chosen in the dialog.
+    void loadCommandLineLogs();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildClientArea();
@@ -46,5 +52,6 @@ private:
     BeaconView m_view;
     WindowContext m_context;
     QPointer<Info> m_info;
+    QtLogFileDialog m_openDialog;
     QStringList m_commandLineLogs;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -30,5 +31,6 @@ int main(int argc, char *argv[])
     Form1 window(state, QCoreApplication::applicationDirPath());
     window.setCommandLineLogs(logs);
     window.showCentred();
+    QTimer::singleShot(0, &window, &Form1::loadCommandLineLogs);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -25,4 +26,6 @@ struct WindowContext
     QString CurrentLogPath;
     QString ImagePath;               // prefix of snapshot files
     QStringList List3;               // work list of Open Kissfile, in sorted order
+    QImage Picture2;                 // snapshot canvas, fitted to the client area
+    bool Loading = false;            // Open Kissfile is running
 };

@@ -1,0 +1,210 @@
+#include "window_fixture.h"
+#include "app/log_file_dialog.h"
+#include "decode/log_loading.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+// Answers the dialog from a script, one answer per showing.
+class ScriptedDialog : public LogFileDialog
+{
+public:
+    explicit ScriptedDialog(QList<LogFileChoice> answers) : m_answers(std::move(answers)) {}
+    LogFileChoice choose(QWidget *) override
+    {
+        ++shown;
+        return m_answers.isEmpty() ? LogFileChoice{} : m_answers.takeFirst();
+    }
+    int shown = 0;
+
+private:
+    QList<LogFileChoice> m_answers;
+};
+
+class TestLogLoading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void twoLogsInReverse_decodedInSortedOrder();
+    void cancel_decodesTheLastChoiceAgain();
+    void cancelAtFirstUse_decodesNothing();
+    void tooManyFiles_reportedOnceAndNothingDecoded();
+    void missingLog_stopsAfterTheLogsBeforeIt();
+    void openChosenDuringLoad_isIgnored();
+    void logWithoutBeacons_stillRefreshesTheView();
+    void fileNameRoom_data();
+    void fileNameRoom();
+
+private:
+    QString writeLog(const QString &name, int beacons, unsigned char busByte);
+    static LogFileChoice chosen(const QStringList &paths) { return {LogFileChoice::Chosen, paths}; }
+    static QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+    std::unique_ptr<WindowFixture> m_window;
+    QTemporaryDir m_dir;
+};
+
+void TestLogLoading::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window = std::make_unique<WindowFixture>();
+}
+
+// `beacons` beacons whose 3.3 V bus byte is `busByte`, after one time stamp.
+QString TestLogLoading::writeLog(const QString &name, int beacons, unsigned char busByte)
+{
+    QByteArray log = KissBytes::stamp("2017-06-21 12:00:00");
+    for (int i = 0; i < beacons; ++i)
+        log += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, busByte));
+    QFile file(m_dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(log);
+    return file.fileName();
+}
+
+void TestLogLoading::twoLogsInReverse_decodedInSortedOrder()
+{
+    const QString b = writeLog(QStringLiteral("b.kss"), 5, 2);
+    const QString a = writeLog(QStringLiteral("A.kss"), 3, 1);
+    ScriptedDialog dialog({chosen({b, a})});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+
+    QCOMPARE(context.List3, (QStringList{a, b}));
+    QCOMPARE(m_window->store().BeaconCount(), 8);
+    QCOMPARE(m_window->store().value(3, 3), 25.0);   // slots 1 to 3 from A.kss
+    QCOMPARE(m_window->store().value(4, 3), 50.0);
+    QCOMPARE(context.CurrentLogPath, b);
+    QCOMPARE(context.Text4->text(), native(b));
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 8"));
+    QVERIFY(m_window->view().Option1[3]->isChecked());
+    QCOMPARE(m_window->view().SelectedChannel, 3);
+}
+
+void TestLogLoading::cancel_decodesTheLastChoiceAgain()
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
+    const QString b = writeLog(QStringLiteral("b.kss"), 2, 2);
+    ScriptedDialog dialog({chosen({a, b}), LogFileChoice{LogFileChoice::Cancelled, {}}});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+    Option1_Click(m_window->view(), m_window->store(), 5);
+    LoadLogFiles(context, dialog);
+
+    QCOMPARE(dialog.shown, 2);
+    QCOMPARE(m_window->store().BeaconCount(), 5);
+    QCOMPARE(context.Text4->text(), native(b));
+    QCOMPARE(m_window->view().SelectedChannel, 3);
+}
+
+void TestLogLoading::cancelAtFirstUse_decodesNothing()
+{
+    ScriptedDialog dialog({LogFileChoice{LogFileChoice::Cancelled, {}}});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+    QCOMPARE(m_window->store().BeaconCount(), 0);
+    QVERIFY(context.Text4->text().isEmpty());
+    QVERIFY(context.CurrentLogPath.isEmpty());
+    for (QLineEdit *box : m_window->view().Text1)
+        QVERIFY(box->text().isEmpty());
+}
+
+void TestLogLoading::tooManyFiles_reportedOnceAndNothingDecoded()
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
+    ScriptedDialog dialog({chosen({a}), LogFileChoice{LogFileChoice::TooManyFiles, {}},
+                           LogFileChoice{LogFileChoice::Cancelled, {}}});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+
+    QStringList messages;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&messages] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            messages << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    LoadLogFiles(context, dialog);
+    closer.stop();
+
+    QCOMPARE(messages, QStringList{QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
+    QCOMPARE(m_window->store().BeaconCount(), 0);
+    QCOMPARE(context.List3, QStringList{a});
+    LoadLogFiles(context, dialog);   // the cancel decodes the choice from before
+    QCOMPARE(m_window->store().BeaconCount(), 3);
+}
+
+void TestLogLoading::missingLog_stopsAfterTheLogsBeforeIt()
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
+    const QString b = writeLog(QStringLiteral("b.kss"), 2, 2);
+    const QString c = writeLog(QStringLiteral("c.kss"), 4, 3);
+    ScriptedDialog dialog({chosen({c, b, a})});
+    QFile::remove(b);   // gone between the choice and its turn
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+
+    QCOMPARE(m_window->store().BeaconCount(), 3);
+    QCOMPARE(context.CurrentLogPath, b);
+    QCOMPARE(context.Text4->text(), native(b) + QStringLiteral(" cannot be opened"));
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 3"));
+    QCOMPARE(context.window->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestLogLoading::openChosenDuringLoad_isIgnored()
+{
+    const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
+    const QString b = writeLog(QStringLiteral("b.kss"), 2, 2);
+    ScriptedDialog dialog({chosen({a, b})});
+    ScriptedDialog second({chosen({b})});
+    WindowContext &context = m_window->form->context();
+    // Runs in the pass of pending events before the first log.
+    QTimer::singleShot(0, [&] { LoadLogFiles(context, second); });
+    LoadLogFiles(context, dialog);
+
+    QCOMPARE(second.shown, 0);
+    QCOMPARE(m_window->store().BeaconCount(), 5);
+    QCOMPARE(context.List3, (QStringList{a, b}));
+}
+
+void TestLogLoading::logWithoutBeacons_stillRefreshesTheView()
+{
+    const QString empty = writeLog(QStringLiteral("quiet.kss"), 0, 0);
+    ScriptedDialog dialog({chosen({empty})});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+    QCOMPARE(m_window->view().SelectedChannel, 3);
+    QVERIFY(m_window->view().Option1[3]->isChecked());
+    QCOMPARE(context.Text4->text(), native(empty));
+}
+
+void TestLogLoading::fileNameRoom_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<bool>("fits");
+    const QString dir = QStringLiteral("/logs/");   // 5 characters before the names
+    QTest::addRow("one path of 2048") << QStringList{dir + QString(2042, 'a')} << true;
+    QTest::addRow("one path of 2049") << QStringList{dir + QString(2043, 'a')} << false;
+    // 5 + 2 x (1 + 1021) = 2049
+    QTest::addRow("two names, one too many") << QStringList{dir + QString(1021, 'a'), dir + QString(1021, 'b')} << false;
+    QTest::addRow("two names that fit") << QStringList{dir + QString(1020, 'a'), dir + QString(1021, 'b')} << true;
+}
+
+void TestLogLoading::fileNameRoom()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(bool, fits);
+    QCOMPARE(FitsFileNameRoom(paths), fits);
+}
+
+QTEST_MAIN(TestLogLoading)
+#include "tst_log_loading.moc"
