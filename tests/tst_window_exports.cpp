@@ -1,0 +1,98 @@
+#include "window_fixture.h"
+#include "app/log_file_dialog.h"
+#include "decode/log_loading.h"
+#include "export/export_commands.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+
+class TestWindowExports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void beforeAnyLog_noInputFile();
+    void afterLoad_sameBytesAsBatchProgram_data();
+    void afterLoad_sameBytesAsBatchProgram();
+};
+
+static QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+static QString writeLog(const QString &path)
+{
+    QByteArray log = KissBytes::stamp("2017-06-21 12:00:00");
+    for (unsigned char bus : {1, 2, 3})
+        log += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, bus * 11));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(log);
+    return path;
+}
+
+void TestWindowExports::beforeAnyLog_noInputFile()
+{
+    WindowFixture window;
+    WindowContext &context = window.form->context();
+    for (auto command : {&ExportCsv, &ExportTlmReport}) {
+        context.Text4->clear();
+        command(context);
+        QCOMPARE(context.Text4->text(), QStringLiteral("no input file"));
+    }
+    QVERIFY(QDir(window.programDir.path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.tlm")}).isEmpty());
+}
+
+void TestWindowExports::afterLoad_sameBytesAsBatchProgram_data()
+{
+    QTest::addColumn<QString>("localeName");
+    QTest::addRow("German") << "de_DE";
+    QTest::addRow("English") << "en_US";
+}
+
+// The menu commands and quendar-decode write the same files: the report's
+// channel table from the beacon the navigator shows.
+void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
+{
+    QFETCH(QString, localeName);
+    QLocale::setDefault(QLocale(localeName));
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("window")));
+    QDir().mkpath(dir.filePath(QStringLiteral("batch")));
+    const QString windowLog = writeLog(dir.filePath(QStringLiteral("window/pass.kss")));
+    const QString batchLog = writeLog(dir.filePath(QStringLiteral("batch/pass.kss")));
+
+    WindowFixture window;
+    WindowContext &context = window.form->context();
+    PresetLogFileDialog dialog({windowLog});
+    LoadLogFiles(context, dialog);
+    window.view().HScroll1->setValue(2);
+    ExportCsv(context);
+    QCOMPARE(context.Text4->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
+                                        + QStringLiteral(" has been written"));
+    ExportTlmReport(context);
+
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), localeName + QStringLiteral(".UTF-8"));
+    batch.setProcessEnvironment(environment);
+    batch.start(QStringLiteral(QUENDAR_DECODE), {QStringLiteral("--csv"), batchLog});
+    QVERIFY(batch.waitForFinished() && batch.exitCode() == 0);
+    batch.start(QStringLiteral(QUENDAR_DECODE), {QStringLiteral("--tlm"), QStringLiteral("--beacon"), QStringLiteral("2"), batchLog});
+    QVERIFY(batch.waitForFinished() && batch.exitCode() == 0);
+
+    const QByteArray csv = contents(dir.filePath(QStringLiteral("window/pass.csv")));
+    QVERIFY(csv.contains(localeName == QLatin1String("de_DE") ? ";4,65;" : ";4.65;"));
+    QCOMPARE(csv, contents(dir.filePath(QStringLiteral("batch/pass.csv"))));
+    const QByteArray report = contents(dir.filePath(QStringLiteral("window/pass.tlm")));
+    QVERIFY(report.contains(localeName == QLatin1String("de_DE") ? "4,10" : "4.10"));   // slot 2's voltage
+    QCOMPARE(report, contents(dir.filePath(QStringLiteral("batch/pass.tlm"))));
+}
+
+QTEST_MAIN(TestWindowExports)
+#include "tst_window_exports.moc"

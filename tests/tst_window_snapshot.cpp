@@ -1,0 +1,184 @@
+#include "window_fixture.h"
+#include "app/log_file_dialog.h"
+#include "decode/log_loading.h"
+#include "export/window_snapshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestWindowSnapshot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void beforeAnyLog_noInputFile();
+    void converterStarted_withBitmapAsOneArgument();
+    void picture_isClientAreaWithoutBAndS();
+    void noConverter_reportedInMessageBox();
+    void unwritablePictureDirectory_reported();
+
+private:
+    void loadLog(const QString &name);
+    // A stand-in converter, first on PATH, that writes its arguments one per line.
+    void installConverter();
+    QStringList converterArguments() const;
+    QStringList acceptMessageBoxesWhile(const std::function<void()> &action);
+
+    std::unique_ptr<WindowFixture> m_window;
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    QString m_pictures;
+};
+
+void TestWindowSnapshot::init()
+{
+    m_path = qgetenv("PATH");
+    m_window = std::make_unique<WindowFixture>();
+    m_window->form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
+    // Blanks, quotes and a semicolon: the path must reach the converter whole.
+    m_pictures = m_dir.filePath(QStringLiteral("my \"pics\"; 'x'/"));
+    QVERIFY(QDir().mkpath(m_pictures));
+    m_window->form->context().ImagePath = m_pictures;
+}
+
+void TestWindowSnapshot::cleanup()
+{
+    qputenv("PATH", m_path);
+    m_window.reset();
+}
+
+void TestWindowSnapshot::loadLog(const QString &name)
+{
+    QFile file(m_dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon()));
+    file.close();
+    PresetLogFileDialog dialog({file.fileName()});
+    LoadLogFiles(m_window->form->context(), dialog);
+}
+
+void TestWindowSnapshot::installConverter()
+{
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile::remove(bin + QStringLiteral("/arguments"));
+    QFile script(bin + QLatin1Char('/') + ConverterProgram);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/arguments\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit() + ':' + m_path);
+}
+
+QStringList TestWindowSnapshot::converterArguments() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("bin/arguments")));
+    // The converter runs detached: give it a moment to write.
+    for (int i = 0; i < 100 && !file.exists(); ++i)
+        QTest::qWait(20);
+    QTest::qWait(50);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList TestWindowSnapshot::acceptMessageBoxesWhile(const std::function<void()> &action)
+{
+    QStringList seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
+                        + QString::number(box->icon());
+            box->accept();
+        }
+    });
+    closer.start(10);
+    action();
+    return seen;
+}
+
+void TestWindowSnapshot::beforeAnyLog_noInputFile()
+{
+    installConverter();
+    SaveWindowSnapshot(m_window->form->context());
+    QCOMPARE(m_window->form->context().Text4->text(), QStringLiteral("no input file"));
+    QVERIFY(QDir(m_pictures).isEmpty());
+}
+
+void TestWindowSnapshot::converterStarted_withBitmapAsOneArgument()
+{
+    loadLog(QStringLiteral("pass.2017.kss"));
+    installConverter();
+    WindowContext &context = m_window->form->context();
+    SaveWindowSnapshot(context);
+
+    const QString bitmap = m_pictures + QStringLiteral("pass.2017.bmp");
+    QVERIFY(QFile::exists(bitmap));
+    QCOMPARE(context.Text4->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
+    QCOMPARE(converterArguments(),
+             (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bitmap}));
+    QVERIFY(context.view.Check1->isVisible());
+    QVERIFY(context.Command1->isVisible());
+}
+
+void TestWindowSnapshot::picture_isClientAreaWithoutBAndS()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    installConverter();
+    WindowContext &context = m_window->form->context();
+    SaveWindowSnapshot(context);
+    const QImage saved(m_pictures + QStringLiteral("pass.bmp"));
+    QCOMPARE(saved.size(), context.clientArea->size());
+
+    // The same area drawn now with both controls hidden by hand.
+    context.view.Check1->hide();
+    context.Command1->hide();
+    const QImage expected = context.clientArea->grab().toImage().convertToFormat(saved.format());
+    for (QWidget *control : {static_cast<QWidget *>(context.view.Check1), static_cast<QWidget *>(context.Command1)}) {
+        const QRect area(control->mapTo(context.clientArea, QPoint(0, 0)), control->size());
+        QCOMPARE(saved.copy(area), expected.copy(area));
+    }
+}
+
+void TestWindowSnapshot::noConverter_reportedInMessageBox()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toLocal8Bit());
+    WindowContext &context = m_window->form->context();
+    const QStringList boxes = acceptMessageBoxesWhile([&] { SaveWindowSnapshot(context); });
+
+    QCOMPARE(boxes, QStringList{QStringLiteral("Error|nconvert.exe not found|%1").arg(int(QMessageBox::Information))});
+    QCOMPARE(context.Text4->text(), m_pictures + QStringLiteral("pass.bmp saved"));
+    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+}
+
+void TestWindowSnapshot::unwritablePictureDirectory_reported()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    installConverter();
+    // A directory under a regular file cannot be written, not even by root.
+    QFile plain(m_dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    WindowContext &context = m_window->form->context();
+    context.ImagePath = plain.fileName() + QStringLiteral("/pics/");
+    SaveWindowSnapshot(context);
+
+    QCOMPARE(context.Text4->text(), context.ImagePath + QStringLiteral("pass.bmp could not be saved"));
+    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
+}
+
+QTEST_MAIN(TestWindowSnapshot)
+#include "tst_window_snapshot.moc"
