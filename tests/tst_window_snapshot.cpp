@@ -12,6 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 class TestWindowSnapshot : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,7 @@ private slots:
     void picture_isClientAreaWithoutBAndS();
     void noConverter_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
+    void fullDisk_keepsOlderBitmap();
 
 private:
     void loadLog(const QString &name);
@@ -45,7 +51,8 @@ void TestWindowSnapshot::init()
     m_window->form->showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
     // Blanks, quotes and a semicolon: the path must reach the converter whole.
-    m_pictures = m_dir.filePath(QStringLiteral("my \"pics\"; 'x'/"));
+    static int run = 0;
+    m_pictures = m_dir.filePath(QStringLiteral("my \"pics\"; 'x' %1/").arg(++run));
     QVERIFY(QDir().mkpath(m_pictures));
     m_window->form->context().ImagePath = m_pictures;
 }
@@ -178,6 +185,39 @@ void TestWindowSnapshot::unwritablePictureDirectory_reported()
     QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
+}
+
+// A full disk, for root too: the kernel refuses to grow a file past the limit.
+void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
+{
+#ifdef Q_OS_UNIX
+    loadLog(QStringLiteral("pass.kss"));
+    installConverter();
+    const QString bitmap = m_pictures + QStringLiteral("pass.bmp");
+    QFile older(bitmap);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older picture");
+    older.close();
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    WindowContext &context = m_window->form->context();
+    SaveWindowSnapshot(context);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(context.Text4->text(), bitmap + QStringLiteral(" could not be saved"));
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older picture"));
+    QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pass.bmp")});
+    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 QTEST_MAIN(TestWindowSnapshot)

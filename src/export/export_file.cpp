@@ -2,12 +2,12 @@
 
 #include "csv_writer.h"
 #include "export_path.h"
+#include "save_whole.h"
 #include "tlm_report.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -33,22 +33,6 @@ bool sameFile(const QString &a, const QString &b)
            && first.canonicalFilePath().compare(second.canonicalFilePath(), letterCase) == 0;
 }
 
-// Writes all of `bytes`; an empty text when done, otherwise why not.
-QString writeAll(QSaveFile &file, const QByteArray &bytes)
-{
-    // Unbuffered, so the reason of a failed write is still there to report:
-    // a buffered QSaveFile flushes only in commit(), which then forgets it.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return file.errorString();
-        done += n;
-    }
-    return QString();
-}
-
-// The file is written whole or not at all: QSaveFile writes beside the target
-// and replaces it only on commit, so an older file survives any failure.
 ExportOutcome saveExport(const QString &logPath, const QString &extension,
                          const std::function<bool(QIODevice &)> &write)
 {
@@ -63,15 +47,8 @@ ExportOutcome saveExport(const QString &logPath, const QString &extension,
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     write(buffer);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(nativePath, file.errorString());
-    if (const QString reason = writeAll(file, buffer.data()); !reason.isEmpty()) {
-        file.cancelWriting();
+    if (const QString reason = SaveWhole(path, buffer.data()); !reason.isEmpty())
         return failed(nativePath, reason);
-    }
-    if (!file.commit())
-        return failed(nativePath, file.errorString());
     return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
 }
 }

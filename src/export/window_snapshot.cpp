@@ -1,10 +1,12 @@
 #include "window_snapshot.h"
 
 #include "export_path.h"
+#include "save_whole.h"
 
 #include "app/window_context.h"
 #include "view/beacon_view.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -36,18 +37,11 @@ void captureClientArea(WindowContext &context)
     context.clientArea->render(&painter);
 }
 
-// Whole or not at all: an older bitmap survives a failed save.
 bool saveBitmap(const QImage &picture, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    return QImageWriter(&bytes, "bmp").write(picture) && SaveWhole(path, bytes.data()).isEmpty();
 }
 }
 
