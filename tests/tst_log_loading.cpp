@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,8 @@ private slots:
     void missingLog_stopsAfterTheLogsBeforeIt();
     void openChosenDuringLoad_isIgnored();
     void logWithoutBeacons_stillRefreshesTheView();
+    void badLog_data();
+    void badLog();
     void fileNameRoom_data();
     void fileNameRoom();
 
@@ -185,6 +188,55 @@ void TestLogLoading::logWithoutBeacons_stillRefreshesTheView()
     QCOMPARE(m_window->view().SelectedChannel, 3);
     QVERIFY(m_window->view().Option1[3]->isChecked());
     QCOMPARE(context.Text4->text(), native(empty));
+}
+
+void TestLogLoading::badLog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");   // null: a directory of that name
+    QTest::addColumn<int>("beacons");   // negative: at least that many
+    QTest::addColumn<bool>("opened");
+
+    QRandomGenerator random(47);
+    QByteArray noise(1 << 20, '\0');
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    const QByteArray beacon = KissBytes::framed(KissBytes::beacon());
+    QTest::addRow("empty file") << "empty.kss" << QByteArray("") << 0 << true;
+    QTest::addRow("no FEND") << "plain.kss" << QByteArray("no frames at all") << 0 << true;
+    QTest::addRow("only FESC bytes") << "fesc.kss" << QByteArray(1 << 16, char(0xDB)) << 0 << true;
+    QTest::addRow("single 50 MB frame without closing FEND")
+        << "huge.kss" << KissBytes::hex("C0 00") + QByteArray(50 << 20, 'U') << 0 << true;
+    QTest::addRow("random bytes, then a beacon") << "noise.kss" << noise + beacon << -1 << true;
+    QTest::addRow("blanks, quotes, semicolon and umlaut")
+        << "pass 'one' \"two\"; ü.kss" << beacon + beacon << 2 << true;
+    QTest::addRow("directory") << "folder.kss" << QByteArray() << 0 << false;
+}
+
+void TestLogLoading::badLog()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, beacons);
+    QFETCH(bool, opened);
+    const QString path = m_dir.filePath(name);
+    if (bytes.isNull()) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ScriptedDialog dialog({chosen({path})});
+    WindowContext &context = m_window->form->context();
+    LoadLogFiles(context, dialog);
+
+    if (beacons < 0)
+        QVERIFY(m_window->store().BeaconCount() >= -beacons);
+    else
+        QCOMPARE(m_window->store().BeaconCount(), beacons);
+    QCOMPARE(context.Text4->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
+    QCOMPARE(context.Loading, false);
 }
 
 void TestLogLoading::fileNameRoom_data()
