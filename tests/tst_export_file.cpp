@@ -12,10 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "file_size_limit.h"
 
 class TestExportFile : public QObject
 {
@@ -163,7 +160,6 @@ void TestExportFile::directoryIsRegularFile_reportsNotWritten()
     QVERIFY(outcome.status.size() > (QDir::toNativeSeparators(output) + " could not be written: ").size());
 }
 
-// A full disk, for root too: the kernel refuses to grow a file past the limit.
 void TestExportFile::fileSizeLimit_keepsOlderFile()
 {
 #ifdef Q_OS_UNIX
@@ -174,15 +170,12 @@ void TestExportFile::fileSizeLimit_keepsOlderFile()
     writeFile(output, older);
     QVERIFY(expectedBytes().size() > 100);
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const ExportOutcome outcome = save(dir.filePath("pass.kss"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    ExportOutcome outcome;
+    {
+        const FileSizeLimit fullDisk(100);
+        QVERIFY(fullDisk.active());
+        outcome = save(dir.filePath("pass.kss"));
+    }
 
     QCOMPARE(outcome.result, ExportOutcome::Failed);
     QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),

@@ -12,10 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
+#include "file_size_limit.h"
 
 class TestWindowSnapshot : public QObject
 {
@@ -187,7 +184,6 @@ void TestWindowSnapshot::unwritablePictureDirectory_reported()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
 }
 
-// A full disk, for root too: the kernel refuses to grow a file past the limit.
 void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
 {
 #ifdef Q_OS_UNIX
@@ -199,16 +195,12 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
     older.write("older picture");
     older.close();
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     WindowContext &context = m_window->form->context();
-    SaveWindowSnapshot(context);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const FileSizeLimit fullDisk(4096);
+        QVERIFY(fullDisk.active());
+        SaveWindowSnapshot(context);
+    }
 
     QCOMPARE(context.Text4->text(), bitmap + QStringLiteral(" could not be saved"));
     QVERIFY(older.open(QIODevice::ReadOnly));
