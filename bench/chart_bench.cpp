@@ -96,6 +96,6 @@ int main(int argc, char *argv[])
             json << QStringLiteral("\"%1_%2\":%3").arg(count).arg(QLatin1String(form), stats.json());
         }
     }
-    std::printf("{%s}\n", qPrintable(json.join(QLatin1Char(','))));
+    std::printf("JSON {%s}\n", qPrintable(json.join(QLatin1Char(','))));
     return 0;
 }

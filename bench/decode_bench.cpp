@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
 
     catSeconds(log);   // bring the log into the page cache
     const long baseKilobytes = peakKilobytes();
-    QList<double> decode, cat;
+    QList<double> decode, cat, ratio;   // ratio: decoding speed over cat's, run by run
     qsizetype frames = 0;
     for (int run = 0; run < runs; ++run) {
         cat << catSeconds(log);
@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         decode << timer.nsecsElapsed() / 1e9;
+        ratio << cat.last() / decode.last();
         frames = state.frameLog.count();
     }
     const BenchStats d = BenchStats::of(decode);
@@ -74,7 +75,8 @@ int main(int argc, char *argv[])
                 megabytes / c.median);
     std::printf("decode / cat speed %.2f\n", c.median / d.median);
     std::printf("peak memory        %.0f MB above start-up, %.2f x the log\n", peakMb, peakMb / megabytes);
-    std::printf("JSON {\"log_mb\":%.1f,\"frames\":%lld,\"decode_s\":%s,\"cat_s\":%s,\"peak_mb\":%.0f}\n", megabytes,
-                qlonglong(frames), qPrintable(d.json()), qPrintable(c.json()), peakMb);
+    std::printf("JSON {\"log_mb\":%.1f,\"frames\":%lld,\"decode_s\":%s,\"cat_s\":%s,\"ratio\":%s,\"peak_mb\":%.0f}\n",
+                megabytes, qlonglong(frames), qPrintable(d.json()), qPrintable(c.json()),
+                qPrintable(BenchStats::of(ratio).json()), peakMb);
     return 0;
 }

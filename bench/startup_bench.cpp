@@ -66,10 +66,11 @@ int main(int argc, char *argv[])
     const QString self = QCoreApplication::applicationFilePath();
     runChild(self, QStringLiteral("bare"));   // warm the caches
     runChild(self, QStringLiteral("window"));
-    QList<double> bare, window;
+    QList<double> bare, window, ratio;
     for (int run = 0; run < runs; ++run) {
         bare << runChild(self, QStringLiteral("bare"));
         window << runChild(self, QStringLiteral("window"));
+        ratio << window.last() / bare.last();
     }
     const BenchStats bareStats = BenchStats::of(bare);
     const BenchStats windowStats = BenchStats::of(window);
@@ -77,8 +78,10 @@ int main(int argc, char *argv[])
     std::printf("%-28s %10.1f %10.1f %10.1f\n", "bare window with one chart", bareStats.median, bareStats.min, bareStats.max);
     std::printf("%-28s %10.1f %10.1f %10.1f\n", "quendar-decoder main window", windowStats.median, windowStats.min,
                 windowStats.max);
-    std::printf("ratio of medians: %.2f\n", windowStats.median / bareStats.median);
-    std::printf("{\"bare\":%s,\"window\":%s,\"ratio\":%.3f}\n", qPrintable(bareStats.json()),
-                qPrintable(windowStats.json()), windowStats.median / bareStats.median);
+    const BenchStats ratioStats = BenchStats::of(ratio);
+    std::printf("ratio, window / bare of the same run: %.2f (min %.2f, max %.2f)\n", ratioStats.median,
+                ratioStats.min, ratioStats.max);
+    std::printf("JSON {\"bare\":%s,\"window\":%s,\"ratio\":%s}\n", qPrintable(bareStats.json()),
+                qPrintable(windowStats.json()), qPrintable(ratioStats.json()));
     return 0;
 }

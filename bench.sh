@@ -1,0 +1,129 @@
+#!/bin/sh
+# Builds in Release, generates the benchmark logs in a temporary folder, runs
+# every benchmark, prints the table (Markdown) and writes bench/results.json.
+# Each bench's own report goes to standard error as it runs.
+set -e
+cd "$(dirname "$0")"
+scripts/install-deps.sh xvfb xauth time jq
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF >/dev/null
+cmake --build build >&2
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+gen=build/samples/generator/quendar-genlog
+big="$tmp/big.kss"
+
+echo "== generating a 200 MB log and 365 logs of 100 beacons in $tmp" >&2
+"$gen" --megabytes 200 --stamp-every 10 "$big" >/dev/null
+mkdir "$tmp/year"
+day=0
+while [ $day -lt 365 ]; do
+    ymd=$(date -u -d "2024-01-01 +$day day" +%Y-%m-%d)
+    "$gen" --beacons 100 --stamp-every 10 --start "$ymd 06:00:00" --seed $((day + 1)) \
+        "$tmp/year/quendar-$ymd.kss" >/dev/null
+    day=$((day + 1))
+done
+
+# Runs a bench, shows its report, keeps its JSON line in $tmp/NAME.json.
+bench() {
+    name=$1
+    shift
+    echo "== $name: $*" >&2
+    "$@" >"$tmp/$name.out"
+    cat "$tmp/$name.out" >&2
+    sed -n 's/^JSON //p' "$tmp/$name.out" | tail -n 1 >"$tmp/$name.json"
+    [ -s "$tmp/$name.json" ] || { echo "bench.sh: $name printed no JSON" >&2; exit 1; }
+}
+
+stats='sort | {median: (if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end), min: .[0], max: .[-1]}'
+
+bench decode build/bench/decode_bench "$big" 7
+bench chart xvfb-run -a build/bench/chart_bench 20
+bench load365 xvfb-run -a build/bench/load_bench 7 "$tmp"/year/*.kss
+bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
+bench startup env QT_QPA_PLATFORM=offscreen build/bench/startup_bench 15
+
+# Peak memory of decoding, one decode per process: as the kernel counts the
+# whole process, and as decode_bench counts it above its own start-up.
+echo "== peak memory of decoding: /usr/bin/time -f %M build/bench/decode_bench LOG 1, 5 runs" >&2
+for run in 1 2 3 4 5; do
+    /usr/bin/time -f %M -o "$tmp/rss" build/bench/decode_bench "$big" 1 | sed -n 's/^JSON //p' >>"$tmp/decode_grown"
+    cat "$tmp/rss"
+done | jq -s "map(. * 1024 / 1e6) | $stats" >"$tmp/decode_rss.json"
+jq -s "map(.peak_mb) | $stats" "$tmp/decode_grown" >"$tmp/decode_grown.json"
+cat "$tmp/decode_rss.json" "$tmp/decode_grown.json" >&2
+
+jq -n \
+    --arg date "$(date -u '+%Y-%m-%d %H:%M UTC')" \
+    --arg commit "$(git describe --always --dirty 2>/dev/null || echo unknown)" \
+    --argjson cores "$(nproc)" \
+    --argjson log_bytes "$(stat -c %s "$big")" \
+    --slurpfile decode "$tmp/decode.json" \
+    --slurpfile rss "$tmp/decode_rss.json" \
+    --slurpfile grown "$tmp/decode_grown.json" \
+    --slurpfile chart "$tmp/chart.json" \
+    --slurpfile load365 "$tmp/load365.json" \
+    --slurpfile load200 "$tmp/load200.json" \
+    --slurpfile startup "$tmp/startup.json" \
+    '{date: $date, commit: $commit, cores: $cores,
+      platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
+      decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
+               process_peak_ratio: ($rss[0] | map_values(. * 1e6 / $log_bytes)), grown_mb: $grown[0],
+               grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
+      chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0]}' \
+    >bench/results.json
+
+# One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
+jq -r '
+    def inv(k): {median: (k / .median), min: (k / .max), max: (k / .min)};
+    def scale(k): map_values(. * k);
+    def row(caption; s; decimals; target; met):
+        [caption, s.median, s.min, s.max, decimals, target, (if met == null then "" elif met then "met" else "missed" end)] | @tsv;
+    .decode as $d | .chart as $c | .load_365_logs as $l | .load_200mb_window as $w | .startup as $s |
+    row("1. decode 200 MB log (\($d.frames) frames, \($w.beacons) beacons), s"; $d.decode_s; 3; ""; null),
+    row("1. decode, MB/s"; $d.decode_s | inv($d.log_mb); 0; ""; null),
+    row("1. decode, M frames/s"; $d.decode_s | inv($d.frames / 1e6); 2; ""; null),
+    row("1. `cat LOG >/dev/null`, s"; $d.cat_s; 3; ""; null),
+    row("1. `cat LOG >/dev/null`, MB/s"; $d.cat_s | inv($d.log_mb); 0; ""; null),
+    row("1. decode speed / cat speed, same run"; $d.ratio; 2; ">= 0.10"; $d.ratio.median >= 0.1),
+    row("2. DrawChannelChart + replot, 1,000 beacons, bars, ms"; $c["1000_bars"]; 2; "<= 20"; $c["1000_bars"].median <= 20),
+    row("2. DrawChannelChart + replot, 1,000 beacons, line, ms"; $c["1000_line"]; 2; "<= 20"; $c["1000_line"].median <= 20),
+    row("2. DrawChannelChart + replot, 100,000 beacons, bars, ms"; $c["100000_bars"]; 2; "<= 60"; $c["100000_bars"].median <= 60),
+    row("2. DrawChannelChart + replot, 100,000 beacons, line, ms"; $c["100000_line"]; 2; "<= 60"; $c["100000_line"].median <= 60),
+    row("3. load of \($l.files) logs, \($l.beacons) beacons, s"; $l.total_ms | scale(1e-3); 2; "<= 3"; $l.total_ms.median <= 3000),
+    row("3. refresh after a file, files 1-10, ms"; $l.refresh_first_ms; 2; "<= next row"; $l.refresh_first_ms.median <= $l.redraw_first_ms.median),
+    row("3. chart redraw over the beacons of files 1-10, ms"; $l.redraw_first_ms; 2; ""; null),
+    row("3. refresh after a file, last 10 files, ms"; $l.refresh_last_ms; 2; "<= next row"; $l.refresh_last_ms.median <= $l.redraw_last_ms.median),
+    row("3. chart redraw over all \($l.beacons) beacons, ms"; $l.redraw_last_ms; 2; ""; null),
+    row("3. slowest refresh of the load, ms"; $l.refresh_max_ms; 2; ""; null),
+    row("4. start-up, bare window with one empty plot, ms"; $s.bare; 1; ""; null),
+    row("4. start-up, main window, ms"; $s.window; 1; ""; null),
+    row("4. start-up, main window / bare, same run"; $s.ratio; 2; "<= 1.5"; $s.ratio.median <= 1.5),
+    row("5. peak memory, decoding the 200 MB log (own process), MB"; .decode.process_peak_mb; 0; ""; null),
+    row("5. peak memory of decoding / log size"; .decode.process_peak_ratio; 2; "< 1.5"; .decode.process_peak_ratio.median < 1.5),
+    row("5. peak memory of decoding above start-up, MB"; .decode.grown_mb; 0; ""; null),
+    row("5. the same / log size"; .decode.grown_ratio; 2; "< 1.5"; .decode.grown_ratio.median < 1.5),
+    row("5. peak memory, load of \($l.files) logs in the window (own process), MB"; $l.peak_mb; 1; ""; null),
+    row("5. the same, above the start-up of the window, MB"; $l.grown_mb; 1; ""; null),
+    row("200 MB log in the window: load until painted, s"; $w.total_ms | scale(1e-3); 2; ""; null),
+    row("200 MB log in the window: decode, s"; $w.decode_first_ms | scale(1e-3); 2; ""; null),
+    row("200 MB log in the window: refresh after it, ms"; $w.refresh_first_ms; 0; ""; null),
+    row("200 MB log in the window: chart redraw, \($w.beacons) beacons, ms"; $w.redraw_last_ms; 0; ""; null),
+    row("200 MB log in the window: peak memory (own process), MB"; $w.peak_mb; 0; "< 1.5 x log"; $w.peak_mb.median * 1e6 < 1.5 * .decode.log_bytes),
+    row("200 MB log in the window: peak above start-up, MB"; $w.grown_mb; 0; "< 1.5 x log"; $w.grown_mb.median * 1e6 < 1.5 * .decode.log_bytes)
+' bench/results.json >"$tmp/rows.tsv"
+
+echo
+echo "$(nproc) cores, $(jq -r .date bench/results.json), commit $(jq -r .commit bench/results.json)."
+echo "Median, min and max of: decode 7 runs, chart 20, load of 365 logs 7 and of the 200 MB log 3 (a process each),"
+echo "start-up 15 pairs, decoding memory 5 processes. Chart and loads under xvfb-run -a, start-up offscreen."
+echo
+awk -F '\t' '
+    function num(v, d) { return v == "" ? "" : sprintf("%." d "f", v) }
+    BEGIN { print "| Figure | median | min | max | target | |"; print "|---|---:|---:|---:|---|---|" }
+    { printf "| %s | %s | %s | %s | %s | %s |\n", $1, num($2, $5), num($3, $5), num($4, $5), $6, $7 }
+' "$tmp/rows.tsv"
+echo
+jq -r '"The chart painted before the next file was decoded after \(.load_365_logs.painted_between_min) of \(.load_365_logs.files) files (fewest over the runs); after the 200 MB log: \(.load_200mb_window.painted_between_min) of 1."' bench/results.json
