@@ -25,6 +25,7 @@ while [ $day -lt 365 ]; do
         "$tmp/year/quendar-$ymd.kss" >/dev/null
     day=$((day + 1))
 done
+sync   # no write-back of the new logs while the benches run
 
 # Runs a bench, shows its report, keeps its JSON line in $tmp/NAME.json.
 bench() {
