@@ -20,6 +20,8 @@ private slots:
     void values_handedInFull();
     void emptyStore_drawsNoRows();
     void manyRows_barsGatheredPerPixelColumn();
+    void gatherLinePoints_data();
+    void gatherLinePoints();
     void aggregateBars_data();
     void aggregateBars();
 };
@@ -142,10 +144,37 @@ void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
     QVERIFY(reading.seriesPoints >= chart.pixelColumns() - 1);
     QCOMPARE(std::count(reading.seriesValues.cbegin(), reading.seriesValues.cend(), 6375.0), 1);
 
-    // A line is sampled by the chart itself: every row goes in.
+    // A line keeps the lowest and the highest point of each column.
     fixture.view().Check1->click();
     reading = chart.reading();
-    QCOMPARE(reading.seriesPoints, rows);
+    QCOMPARE(reading.form, ChartForm::Line);
+    QVERIFY(reading.seriesPoints <= 2 * chart.pixelColumns());
+    QCOMPARE(std::count(reading.seriesValues.cbegin(), reading.seriesValues.cend(), 6375.0), 1);
+    QVERIFY(reading.seriesValues.contains(25.0));
+}
+
+void TestChannelChart::gatherLinePoints_data()
+{
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QVector<double>>("keys");
+    QTest::addColumn<QVector<double>>("points");
+
+    QTest::addRow("low before high") << QVector<double>{2, 1, 5, 3} << 1 << QVector<double>{2, 3} << QVector<double>{1, 5};
+    QTest::addRow("high before low") << QVector<double>{9, 4, 0, 4} << 2 << QVector<double>{1, 2, 3, 4}
+                                     << QVector<double>{9, 4, 0, 4};
+    QTest::addRow("flat column: one point") << QVector<double>{7, 7, 7} << 1 << QVector<double>{1} << QVector<double>{7};
+}
+
+void TestChannelChart::gatherLinePoints()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(int, columns);
+    QFETCH(QVector<double>, keys);
+    QFETCH(QVector<double>, points);
+    const LinePoints line = GatherLinePoints(values.size(), columns, [&values](qsizetype row) { return values[row - 1]; });
+    QCOMPARE(line.keys, keys);
+    QCOMPARE(line.values, points);
 }
 
 void TestChannelChart::aggregateBars_data()
@@ -171,7 +200,7 @@ void TestChannelChart::aggregateBars()
     QFETCH(QVector<double>, keys);
     QFETCH(QVector<double>, bars);
     QFETCH(double, width);
-    const BarColumns gathered = AggregateBars(values, columns);
+    const BarColumns gathered = AggregateBars(values.size(), columns, [&values](qsizetype row) { return values[row - 1]; });
     QCOMPARE(gathered.keys, keys);
     QCOMPARE(gathered.values, bars);
     QCOMPARE(gathered.width, width);

@@ -69,47 +69,69 @@ int ChannelChart::pixelColumns() const
     return std::max(1, width() - PlotMargins.left() - PlotMargins.right());
 }
 
-void ChannelChart::setRowValues(const QVector<double> &values)
+namespace {
+// Rows keyed 1 to n, when every row gets its own bar or point.
+QVector<double> rowKeys(qsizetype rows)
+{
+    QVector<double> keys(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        keys[i] = double(i + 1);
+    return keys;
+}
+
+QVector<double> rowValues(qsizetype rows, const RowValue &valueOf)
+{
+    QVector<double> values(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        values[i] = valueOf(i + 1);
+    return values;
+}
+
+// The value axis spans what is drawn; bars stand on 0, so it takes 0 in too.
+QCPRange valueRange(const QVector<double> &values, bool withZero)
+{
+    double low = withZero || values.isEmpty() ? 0 : values.first();
+    double high = low;
+    for (const double value : values) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    const double margin = high > low ? (high - low) * 0.05 : 1;
+    return QCPRange(low - margin, high + margin);
+}
+}
+
+void ChannelChart::setRowValues(const RowValue &valueOf)
 {
     // Value labels in the user's locale, as of this drawing.
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     setLocale(locale);
 
-    double low = 0;
-    double high = 0;
-    if (!values.isEmpty()) {
-        const auto [least, most] = std::minmax_element(values.begin(), values.end());
-        low = *least;
-        high = *most;
-    }
-    QVector<double> keys;
     m_bars->data()->clear();
     m_line->data()->clear();
+    const int columns = pixelColumns();
     if (m_form == ChartForm::Bars) {
-        // Bars stand on 0, so the value axis takes it in.
-        low = std::min(low, 0.0);
-        high = std::max(high, 0.0);
-        const int columns = pixelColumns();
-        if (values.size() > columns) {
-            const BarColumns gathered = AggregateBars(values, columns);
+        if (m_rows > columns) {
+            const BarColumns gathered = AggregateBars(m_rows, columns, valueOf);
             m_bars->setWidth(gathered.width);
             m_bars->setData(gathered.keys, gathered.values, true);
+            yAxis->setRange(valueRange(gathered.values, true));
         } else {
-            keys.resize(values.size());
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                keys[i] = double(i + 1);
+            const QVector<double> values = rowValues(m_rows, valueOf);
             m_bars->setWidth(1 - BarGap);
-            m_bars->setData(keys, values, true);
+            m_bars->setData(rowKeys(m_rows), values, true);
+            yAxis->setRange(valueRange(values, true));
         }
+    } else if (m_rows > 2 * columns) {
+        const LinePoints gathered = GatherLinePoints(m_rows, columns, valueOf);
+        m_line->setData(gathered.keys, gathered.values, true);
+        yAxis->setRange(valueRange(gathered.values, false));
     } else {
-        keys.resize(values.size());
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            keys[i] = double(i + 1);
-        m_line->setData(keys, values, true);
+        const QVector<double> values = rowValues(m_rows, valueOf);
+        m_line->setData(rowKeys(m_rows), values, true);
+        yAxis->setRange(valueRange(values, false));
     }
-    const double margin = high > low ? (high - low) * 0.05 : 1;
-    yAxis->setRange(low - margin, high + margin);
 }
 
 void ChannelChart::setRowLabels(const std::function<QString(int row)> &labelOf)

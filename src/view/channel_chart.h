@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bar_columns.h"
+
 #include <qcustomplot.h>
 
 #include <QStringList>
@@ -38,8 +40,10 @@ public:
     // Automatic labelling labels every row.
     void setAutoLabels() { m_labelStep = 0; }
     void setLabelDivisions(int rowsPerLabel) { m_labelStep = rowsPerLabel; }
-    // Hands the series its values in one call, row i at index i - 1.
-    void setRowValues(const QVector<double> &values);
+    // Hands the series the values of all rows in one call. Beyond the plot's
+    // pixel columns the rows are gathered per column, so that neither memory
+    // nor drawing grows with the store.
+    void setRowValues(const RowValue &valueOf);
     // Asks `labelOf` only for the rows that show a label.
     void setRowLabels(const std::function<QString(int row)> &labelOf);
 

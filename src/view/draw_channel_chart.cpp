@@ -39,10 +39,7 @@ void DrawChannelChart(BeaconView &view, const BeaconStore &store, int channel)
     else
         chart.setAutoLabels();
 
-    QVector<double> values(rows);
-    for (int i = 0; i < rows; ++i)
-        values[i] = store.value(i + 1, channel);
-    chart.setRowValues(values);
+    chart.setRowValues([&store, channel](qsizetype row) { return store.value(int(row), channel); });
     // Characters 12 to 19 of the reception time: the time of day.
     chart.setRowLabels([&store](int row) { return store.rxTime(row).mid(11, 8); });
     chart.replot(QCustomPlot::rpQueuedReplot);
