@@ -94,11 +94,18 @@ jq -r '
     row("2. DrawChannelChart + replot, 100,000 beacons, bars, ms"; $c["100000_bars"]; 2; "<= 60"; $c["100000_bars"].median <= 60),
     row("2. DrawChannelChart + replot, 100,000 beacons, line, ms"; $c["100000_line"]; 2; "<= 60"; $c["100000_line"].median <= 60),
     row("3. load of \($l.files) logs, \($l.beacons) beacons, s"; $l.total_ms | scale(1e-3); 2; "<= 3"; $l.total_ms.median <= 3000),
-    row("3. refresh after a file, files 1-10, ms"; $l.refresh_first_ms; 2; "<= next row"; $l.refresh_first_ms.median <= $l.redraw_first_ms.median),
+    row("3. refresh after a file, files 1-10, ms"; $l.refresh_first_ms; 2; ""; null),
     row("3. chart redraw over the beacons of files 1-10, ms"; $l.redraw_first_ms; 2; ""; null),
-    row("3. refresh after a file, last 10 files, ms"; $l.refresh_last_ms; 2; "<= next row"; $l.refresh_last_ms.median <= $l.redraw_last_ms.median),
+    row("3. refresh after a file, last 10 files, ms"; $l.refresh_last_ms; 2; ""; null),
     row("3. chart redraw over all \($l.beacons) beacons, ms"; $l.redraw_last_ms; 2; ""; null),
     row("3. slowest refresh of the load, ms"; $l.refresh_max_ms; 2; ""; null),
+    # The refresh is one chart redraw plus the view and the navigator: what it
+    # adds to the redraw must not grow with the files before it.
+    ($l.refresh_first_ms.median - $l.redraw_first_ms.median) as $early |
+    ($l.refresh_last_ms.median - $l.redraw_last_ms.median) as $late |
+    row("3. refresh beyond its chart redraw, files 1-10, ms"; {median: $early, min: null, max: null}; 2; ""; null),
+    row("3. refresh beyond its chart redraw, last 10 files, ms"; {median: $late, min: null, max: null}; 2;
+        "<= files 1-10 + 1 ms"; $late <= $early + 1),
     row("4. start-up, bare window with one empty plot, ms"; $s.bare; 1; ""; null),
     row("4. start-up, main window, ms"; $s.window; 1; ""; null),
     row("4. start-up, main window / bare, same run"; $s.ratio; 2; "<= 1.5"; $s.ratio.median <= 1.5),
