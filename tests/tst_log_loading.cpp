@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -42,6 +44,7 @@ private slots:
     void logWithoutBeacons_stillRefreshesTheView();
     void badLog_data();
     void badLog();
+    void fileDialog_offersTheThreeFiltersAndReportsCancel();
     void fileNameRoom_data();
     void fileNameRoom();
 
@@ -237,6 +240,28 @@ void TestLogLoading::badLog()
         QCOMPARE(m_window->store().BeaconCount(), beacons);
     QCOMPARE(context.Text4->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
     QCOMPARE(context.Loading, false);
+}
+
+void TestLogLoading::fileDialog_offersTheThreeFiltersAndReportsCancel()
+{
+    QStringList filters;
+    QStringList allFilesPatterns;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.value(2));
+        emit dialog->filterSelected(filters.value(2));
+        if (auto *model = dialog->findChild<QFileSystemModel *>())
+            allFilesPatterns = model->nameFilters();
+        dialog->reject();
+    });
+    QtLogFileDialog dialog;
+    const LogFileChoice choice = dialog.choose(m_window->form.get());
+    QCOMPARE(choice.result, LogFileChoice::Cancelled);
+    QCOMPARE(filters, (QStringList{"Log Files (*.kss)", "Text Files (*.txt)", "All Files (*.*)"}));
+    QCOMPARE(allFilesPatterns, QStringList{"*"});   // names without a dot too
 }
 
 void TestLogLoading::fileNameRoom_data()
