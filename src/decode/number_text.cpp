@@ -2,27 +2,35 @@
 
 #include <QLocale>
 
-// Format in the C locale and swap only the decimal separator: that keeps the
-// plain "-" and leaves out any grouping, whatever the locale does with them.
-static QString withLocaleDecimal(QString text)
+#include <charconv>
+
+namespace {
+// Format as the C locale does and swap only the decimal separator: that keeps
+// the plain "-" and leaves out any grouping, whatever the locale does with
+// them. std::to_chars is exact and several times faster than a general
+// formatter, which matters for a CSV file of millions of values.
+QString formatted(double value, std::chars_format format, int precision)
 {
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value, format, precision);
+    QString number = QString::fromLatin1(text, result.ptr - text);
+    if (number == QLatin1String("-0.00"))
+        number.remove(0, 1);   // a tiny negative value rounds to plain zero
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
-    return text;
+        number.replace(QLatin1Char('.'), point);
+    return number;
+}
 }
 
 QString NumberText(double value)
 {
     if (value == 0)
         return QStringLiteral("0");   // also for -0
-    return withLocaleDecimal(QString::number(value, 'g', 15));
+    return formatted(value, std::chars_format::general, 15);
 }
 
 QString TwoDecimalText(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text.remove(0, 1);
-    return withLocaleDecimal(text);
+    return formatted(value, std::chars_format::fixed, 2);
 }
