@@ -1,54 +1,114 @@
 #include "json_lines.h"
 
 #include "decode/beacon_store.h"
-#include "decode/date_text.h"
 
-QByteArray JsonString(const QString &text)
+#include <charconv>
+
+// A pipeline may read millions of these lines: they are built by appending to
+// one buffer, without a string per field.
+namespace {
+void appendChars(QByteArray &out, const char *begin, const char *end)
 {
-    QByteArray out = "\"";
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+    out.append(begin, end - begin);
+}
+
+void appendInteger(QByteArray &out, qint64 value)
+{
+    char text[24];
+    appendChars(out, text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Shortest text that reads back to the same double.
+void appendNumber(QByteArray &out, double value)
+{
+    char text[32];
+    appendChars(out, text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char text[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        text[i] = char('0' + value % 10);
+    out.append(text, width);
+}
+
+// "2017-06-21T12:00:00": ISO 8601 without a zone.
+void appendIsoDateTime(QByteArray &out, const QDateTime &dateTime)
+{
+    int year, month, day;
+    dateTime.date().getDate(&year, &month, &day);
+    const QTime time = dateTime.time();
+    appendDigits(out, year, 4);
+    out += '-';
+    appendDigits(out, month, 2);
+    out += '-';
+    appendDigits(out, day, 2);
+    out += 'T';
+    appendDigits(out, time.hour(), 2);
+    out += ':';
+    appendDigits(out, time.minute(), 2);
+    out += ':';
+    appendDigits(out, time.second(), 2);
+}
+}
+
+void AppendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"': out += "\\\""; break;
+        case u'\\': out += "\\\\"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
         default:
             if (u < 0x20 || u == 0x7F) {
+                static const char hex[] = "0123456789abcdef";
                 out += "\\u00";
-                out += QByteArray::number(u, 16).rightJustified(2, '0');
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
+            } else if (u < 0x80) {
+                out += char(u);
+            } else if (u < 0x800) {
+                out += char(0xC0 | (u >> 6));
+                out += char(0x80 | (u & 0x3F));
             } else {
-                out += c;
+                out += QString(c).toUtf8();
             }
         }
     }
     out += '"';
-    return out;
 }
 
-// Shortest text that reads back to the same double.
-static QByteArray jsonNumber(double value)
+void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
 {
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QByteArray BeaconJson(const BeaconStore &store, int slot)
-{
-    QByteArray line = "{\"slot\":" + QByteArray::number(slot);
-    line += ",\"address\":" + JsonString(store.addressText(slot));
-    line += ",\"rx_time\":" + JsonString(store.rxTime(slot));
-    const std::optional<quint32> seconds = store.obcSeconds(slot);
-    line += ",\"obc_seconds\":" + (seconds ? QByteArray::number(*seconds) : QByteArray("null"));
-    const std::optional<QDateTime> date = store.obcDate(slot);
-    line += ",\"obc_time\":" + (date ? JsonString(IsoDateTimeText(*date)) : QByteArray("null"));
-    line += ",\"values\":[";
+    out += "{\"slot\":";
+    appendInteger(out, slot);
+    out += ",\"address\":";
+    AppendJsonString(out, store.addressText(slot));
+    out += ",\"rx_time\":";
+    AppendJsonString(out, store.rxTime(slot));
+    out += ",\"obc_seconds\":";
+    if (const std::optional<quint32> seconds = store.obcSeconds(slot))
+        appendInteger(out, *seconds);
+    else
+        out += "null";
+    out += ",\"obc_time\":";
+    if (const std::optional<QDateTime> date = store.obcDate(slot)) {
+        out += '"';
+        appendIsoDateTime(out, *date);
+        out += '"';
+    } else {
+        out += "null";
+    }
+    out += ",\"values\":[";
     for (int c = 0; c < ChannelCount; ++c) {
         if (c)
-            line += ',';
-        line += jsonNumber(store.value(slot, c));
+            out += ',';
+        appendNumber(out, store.value(slot, c));
     }
-    line += "]}";
-    return line;
+    out += "]}";
 }

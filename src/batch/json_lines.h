@@ -5,9 +5,9 @@
 
 class BeaconStore;
 
-// A JSON string literal: quotes, backslashes and control characters escaped,
-// the text in UTF-8.
-QByteArray JsonString(const QString &text);
+// Appends a JSON string literal: quotes, backslashes and control characters
+// escaped, the text in UTF-8.
+void AppendJsonString(QByteArray &out, const QString &text);
 
-// One line of JSON for a stored beacon, without the line end.
-QByteArray BeaconJson(const BeaconStore &store, int slot);
+// Appends one line of JSON for a stored beacon, without the line end.
+void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot);

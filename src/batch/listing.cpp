@@ -11,16 +11,36 @@ static void write(const QByteArray &text)
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
+// Lines are gathered into blocks before they are written.
+constexpr qsizetype BlockSize = 1 << 20;
+
 void PrintBeacons(const DecoderState &state)
 {
-    for (int slot = 1; slot <= state.beacons.BeaconCount(); ++slot)
-        write(BeaconJson(state.beacons, slot) + '\n');
+    QByteArray block;
+    block.reserve(BlockSize + 1024);
+    for (int slot = 1; slot <= state.beacons.BeaconCount(); ++slot) {
+        AppendBeaconJson(block, state.beacons, slot);
+        block += '\n';
+        if (block.size() >= BlockSize) {
+            write(block);
+            block.resize(0);   // keeps its room
+        }
+    }
+    write(block);
 }
 
 void PrintFrames(const DecoderState &state)
 {
-    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
-        write(state.frameLog.line(i) + '\n');
+    QByteArray block;
+    for (qsizetype i = 0; i < state.frameLog.count(); ++i) {
+        block += state.frameLog.line(i);
+        block += '\n';
+        if (block.size() >= BlockSize) {
+            write(block);
+            block.resize(0);   // keeps its room
+        }
+    }
+    write(block);
 }
 
 void PrintSummary(const DecoderState &state)
