@@ -24,6 +24,7 @@ private slots:
     void beforeAnyLog_noInputFile();
     void converterStarted_withBitmapAsOneArgument();
     void picture_isClientAreaWithoutBAndS();
+    void afterMinimiseAndRestore_pictureStillFitsClientArea();
     void noConverter_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
     void fullDisk_keepsOlderBitmap();
@@ -152,6 +153,23 @@ void TestWindowSnapshot::picture_isClientAreaWithoutBAndS()
         const QRect area(control->mapTo(context.clientArea, QPoint(0, 0)), control->size());
         QCOMPARE(saved.copy(area), expected.copy(area));
     }
+}
+
+void TestWindowSnapshot::afterMinimiseAndRestore_pictureStillFitsClientArea()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    installConverter();
+    WindowContext &context = m_window->form->context();
+    const QString shown = context.view.Text1[3]->text();
+    m_window->form->showMinimized();
+    QTest::qWait(20);
+    m_window->form->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
+    QCOMPARE(context.view.Text1[3]->text(), shown);
+
+    SaveWindowSnapshot(context);
+    QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), context.clientArea->size());
+    QCOMPARE(context.Picture2.size(), context.clientArea->size());
 }
 
 void TestWindowSnapshot::noConverter_reportedInMessageBox()
