@@ -1,6 +1,7 @@
 #include "json_lines.h"
 
 #include "decode/beacon_store.h"
+#include "decode/date_text.h"
 
 #include <charconv>
 
@@ -23,33 +24,6 @@ void appendNumber(QByteArray &out, double value)
 {
     char text[32];
     appendChars(out, text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-void appendDigits(QByteArray &out, int value, int width)
-{
-    char text[8];
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        text[i] = char('0' + value % 10);
-    out.append(text, width);
-}
-
-// "2017-06-21T12:00:00": ISO 8601 without a zone.
-void appendIsoDateTime(QByteArray &out, const QDateTime &dateTime)
-{
-    int year, month, day;
-    dateTime.date().getDate(&year, &month, &day);
-    const QTime time = dateTime.time();
-    appendDigits(out, year, 4);
-    out += '-';
-    appendDigits(out, month, 2);
-    out += '-';
-    appendDigits(out, day, 2);
-    out += 'T';
-    appendDigits(out, time.hour(), 2);
-    out += ':';
-    appendDigits(out, time.minute(), 2);
-    out += ':';
-    appendDigits(out, time.second(), 2);
 }
 }
 
@@ -99,7 +73,7 @@ void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
     out += ",\"obc_time\":";
     if (const std::optional<QDateTime> date = store.obcDate(slot)) {
         out += '"';
-        appendIsoDateTime(out, *date);
+        out += IsoDateTimeText(*date);
         out += '"';
     } else {
         out += "null";

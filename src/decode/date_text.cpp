@@ -44,8 +44,32 @@ QString DateTimeText(const QDateTime &dateTime)
     return text;
 }
 
-QString IsoDateTimeText(const QDateTime &dateTime)
+namespace {
+char *writeDigits(char *out, int value, int width)
 {
-    return dateTime.date().toString(Qt::ISODate) + QLatin1Char('T')
-        + dateTime.time().toString(Qt::ISODate);
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+    return out + width;
+}
+}
+
+// Written digit by digit: the batch program prints one for every beacon.
+QByteArray IsoDateTimeText(const QDateTime &dateTime)
+{
+    int year, month, day;
+    dateTime.date().getDate(&year, &month, &day);
+    const QTime time = dateTime.time();
+    char text[19];
+    char *p = writeDigits(text, year, 4);
+    *p++ = '-';
+    p = writeDigits(p, month, 2);
+    *p++ = '-';
+    p = writeDigits(p, day, 2);
+    *p++ = 'T';
+    p = writeDigits(p, time.hour(), 2);
+    *p++ = ':';
+    p = writeDigits(p, time.minute(), 2);
+    *p++ = ':';
+    writeDigits(p, time.second(), 2);
+    return QByteArray(text, sizeof text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -13,5 +14,5 @@ std::optional<QDateTime> ObcSecondsToDate(double seconds);
 // blank and the long time without a zone name; the date alone at midnight.
 QString DateTimeText(const QDateTime &dateTime);
 
-// "2017-06-21T12:00:00": ISO 8601 without a zone.
-QString IsoDateTimeText(const QDateTime &dateTime);
+// "2017-06-21T12:00:00": ISO 8601 without a zone, in ASCII.
+QByteArray IsoDateTimeText(const QDateTime &dateTime);

@@ -39,7 +39,6 @@ public:
     }
     void append(unsigned char b) { append(&b, 1); }
     size_t openLength() const { return m_size - m_open; }
-    const unsigned char *openBytes() const { return m_bytes.data() + m_open; }
     // Adds the collected bytes as a frame and returns its index.
     qsizetype commitFrame()
     {
