@@ -5,21 +5,21 @@
 #include "decode/decoder_state.h"
 
 #include <cstdio>
+#include <functional>
 
 static void write(const QByteArray &text)
 {
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
-// Lines are gathered into blocks before they are written.
-constexpr qsizetype BlockSize = 1 << 20;
-
-void PrintBeacons(const DecoderState &state)
+// Lines are gathered into blocks of about a megabyte before they are written.
+static void writeLines(qsizetype count, const std::function<void(QByteArray &, qsizetype)> &appendLine)
 {
+    constexpr qsizetype BlockSize = 1 << 20;
     QByteArray block;
     block.reserve(BlockSize + 1024);
-    for (int slot = 1; slot <= state.beacons.BeaconCount(); ++slot) {
-        AppendBeaconJson(block, state.beacons, slot);
+    for (qsizetype i = 0; i < count; ++i) {
+        appendLine(block, i);
         block += '\n';
         if (block.size() >= BlockSize) {
             write(block);
@@ -29,18 +29,16 @@ void PrintBeacons(const DecoderState &state)
     write(block);
 }
 
+void PrintBeacons(const DecoderState &state)
+{
+    writeLines(state.beacons.BeaconCount(), [&state](QByteArray &out, qsizetype i) {
+        AppendBeaconJson(out, state.beacons, int(i) + 1);
+    });
+}
+
 void PrintFrames(const DecoderState &state)
 {
-    QByteArray block;
-    for (qsizetype i = 0; i < state.frameLog.count(); ++i) {
-        block += state.frameLog.line(i);
-        block += '\n';
-        if (block.size() >= BlockSize) {
-            write(block);
-            block.resize(0);   // keeps its room
-        }
-    }
-    write(block);
+    writeLines(state.frameLog.count(), [&state](QByteArray &out, qsizetype i) { out += state.frameLog.line(i); });
 }
 
 void PrintSummary(const DecoderState &state)
