@@ -5,7 +5,6 @@
 #include "save_whole.h"
 #include "tlm_report.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,10 +43,7 @@ ExportOutcome saveExport(const QString &logPath, const QString &extension,
     if (sameFile(path, logPath))
         return failed(nativePath, QStringLiteral("it is the log being exported"));
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    write(buffer);
-    if (const QString reason = SaveWhole(path, buffer.data()); !reason.isEmpty())
+    if (const QString reason = SaveWhole(path, write); !reason.isEmpty())
         return failed(nativePath, reason);
     return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
 }

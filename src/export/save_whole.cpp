@@ -3,31 +3,66 @@
 #include <QSaveFile>
 
 namespace {
-// Unbuffered, so the reason of a failed write is still there to report: a
-// buffered QSaveFile flushes only in commit(), which can then report success
-// for a file cut short by a full disk.
-QString writeAll(QSaveFile &file, const QByteArray &bytes)
+// Gathers small writes into blocks of a megabyte for an unbuffered file, and
+// keeps the reason of the first failed write. Unbuffered, because a buffered
+// QSaveFile flushes only in commit(), which can then report success for a
+// file cut short by a full disk.
+class BlockWriter : public QIODevice
 {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return file.errorString();
-        done += n;
+public:
+    explicit BlockWriter(QSaveFile &file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+    bool flushBlock()
+    {
+        for (qsizetype done = 0; m_error.isEmpty() && done < m_block.size();) {
+            const qint64 n = m_file.write(m_block.constData() + done, m_block.size() - done);
+            if (n <= 0)
+                m_error = m_file.errorString();
+            else
+                done += n;
+        }
+        m_block.resize(0);
+        return m_error.isEmpty();
     }
-    return QString();
-}
+    const QString &error() const { return m_error; }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_error.isEmpty())
+            return -1;
+        m_block.append(data, size);
+        if (m_block.size() >= BlockSize && !flushBlock())
+            return -1;
+        return size;
+    }
+    qint64 readData(char *, qint64) override { return -1; }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 20;
+    QSaveFile &m_file;
+    QByteArray m_block;
+    QString m_error;
+};
 }
 
-QString SaveWhole(const QString &path, const QByteArray &bytes)
+QString SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (const QString reason = writeAll(file, bytes); !reason.isEmpty()) {
+    BlockWriter writer(file);
+    const bool written = write(writer) && writer.flushBlock();
+    if (!written) {
         file.cancelWriting();
-        return reason;
+        return writer.error().isEmpty() ? QStringLiteral("the content could not be made") : writer.error();
     }
     if (!file.commit())
         return file.errorString();
     return QString();
+}
+
+QString SaveWhole(const QString &path, const QByteArray &bytes)
+{
+    return SaveWhole(path, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
 }
