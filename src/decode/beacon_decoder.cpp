@@ -23,11 +23,3 @@ bool IsTimeStamp(const unsigned char *frame, qsizetype length)
     }
     return false;
 }
-
-QByteArray DecoderState::RxTimeText() const
-{
-    if (stampFrame < 0)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(frameLog.bytes(stampFrame) + 1),
-                      frameLog.length(stampFrame) - 1);
-}

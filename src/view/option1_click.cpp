@@ -4,6 +4,7 @@
 #include "draw_channel_chart.h"
 #include "show_beacon.h"
 #include "view_colours.h"
+#include "app/window_look.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,13 +12,6 @@
 #include <QRadioButton>
 
 namespace {
-void setBackground(QLineEdit *box, const QColor &colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
-}
-
 // An auto-exclusive button refuses to be unmarked while it is the marked one;
 // the selection unmarks the others whether or not one of them is marked.
 void unmark(QRadioButton *button)
@@ -39,10 +33,10 @@ void Option1_Click(BeaconView &view, const BeaconStore &store, int Index)
     for (int i = 0; i < ChannelCount; ++i) {
         if (i == Index)
             continue;
-        setBackground(view.Text1[i], ValueBoxWhite);
+        SetColour(view.Text1[i], QPalette::Base, ValueBoxWhite);
         unmark(view.Option1[i]);
     }
-    setBackground(view.Text1[Index], ValueBoxSelected);
+    SetColour(view.Text1[Index], QPalette::Base, ValueBoxSelected);
     ShowBeacon(view, store);
     DrawChannelChart(view, store, Index);
 }
