@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -13,6 +14,9 @@ constexpr char Fend = char(0xC0);
 constexpr char Fesc = char(0xDB);
 constexpr char Tfend = char(0xDC);
 constexpr char Tfesc = char(0xDD);
+constexpr int BeaconLength = 47;
+constexpr int ClockOffset = 30;
+constexpr int FirstChannelOffset = 36;
 
 struct Options
 {
@@ -24,6 +28,7 @@ struct Options
     bool otherFrames = true;      // a non-beacon frame now and then
     QDateTime start = QDateTime(QDate(2017, 6, 21), QTime(12, 0), Qt::UTC);
     quint32 seed = 1;
+    bool everyByte = false;       // the fixed log of every byte value instead
 };
 
 void appendEscaped(QByteArray &out, const QByteArray &frame)
@@ -44,6 +49,19 @@ void appendCallSign(QByteArray &frame, const char *call)
         frame += char(uchar(call[i]) << 1);
 }
 
+quint32 clockSeconds(const QDateTime &time)
+{
+    return quint32(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(time));
+}
+
+void appendClock(QByteArray &frame, quint32 seconds)
+{
+    frame += char(seconds >> 24);
+    frame += char(seconds >> 16);
+    frame += char(seconds >> 8);
+    frame += char(seconds);
+}
+
 QByteArray beaconFrame(std::mt19937 &random, const QDateTime &obc, int index)
 {
     QByteArray frame;
@@ -61,11 +79,7 @@ QByteArray beaconFrame(std::mt19937 &random, const QDateTime &obc, int index)
         frame[22] = char(0xC0);
     if (index % 11 == 0)
         frame[23] = char(0xDB);
-    const quint32 seconds = quint32(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(obc));
-    frame += char(seconds >> 24);
-    frame += char(seconds >> 16);
-    frame += char(seconds >> 8);
-    frame += char(seconds);
+    appendClock(frame, clockSeconds(obc));
     frame += char(0x00);
     frame += char(0x00);
     const int modes[] = {0, 1, 3, 3, 3, 4};
@@ -80,6 +94,51 @@ QByteArray beaconFrame(std::mt19937 &random, const QDateTime &obc, int index)
     frame += char(0x00);
     frame += char(0x00);
     frame += char(0x00);
+    return frame;
+}
+
+// Both sides of every new year the 32-bit clock reaches, the ends of its
+// signed and unsigned range, and days around 29 February, at midnight and not.
+QList<quint32> edgeClockValues()
+{
+    QList<quint32> seconds = {0x7FFFFFFE, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+    for (int year = 2000; year <= 2136; ++year) {
+        const quint32 newYear = clockSeconds(QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC));
+        if (newYear > 0)
+            seconds += newYear - 1;
+        seconds += newYear;
+    }
+    const QDateTime days[] = {
+        QDateTime(QDate(2000, 2, 29), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(12, 34, 56), Qt::UTC),
+        QDateTime(QDate(2017, 6, 21), QTime(11, 59, 57), Qt::UTC),
+        QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1), Qt::UTC),
+        QDateTime(QDate(2100, 2, 28), QTime(23, 59, 59), Qt::UTC),   // 2100 has no 29 February
+        QDateTime(QDate(2100, 3, 1), QTime(0, 0), Qt::UTC),
+    };
+    for (const QDateTime &day : days)
+        seconds += clockSeconds(day);
+    std::sort(seconds.begin(), seconds.end());
+    seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
+    return seconds;
+}
+
+// Byte p of beacon i is (i + 31 * (p - 36)) mod 256: 31 is odd, so over 256
+// beacons each of these bytes takes every value, and channel c of beacon i
+// holds (i + 31 * c) mod 256. The KISS command, the SSIDs, control and PID stay
+// those of a beacon; the clock comes from the caller.
+QByteArray everyByteFrame(int index, quint32 seconds)
+{
+    QByteArray frame(BeaconLength, char(0x00));
+    for (int p = 1; p < BeaconLength; ++p)
+        frame[p] = char((index + 31 * (p - FirstChannelOffset)) & 0xFF);
+    frame[7] = char(0xE0);
+    frame[14] = char(0x61);
+    frame[15] = char(0x03);
+    frame[16] = char(0xF0);
+    QByteArray clock;
+    appendClock(clock, seconds);
+    frame.replace(ClockOffset, clock.size(), clock);
     return frame;
 }
 
@@ -124,13 +183,25 @@ private:
     qint64 m_written = 0;
 };
 
-bool writeLog(const QString &path, const Options &options)
+// As many beacons as clock values, and at least 256. The first beacons come
+// before any time stamp; one stamp is written the German way.
+void writeEveryByte(LogWriter &writer)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    const QList<quint32> clocks = edgeClockValues();
+    const int count = std::max(256, int(clocks.size()));
+    const QDateTime start(QDate(2017, 6, 21), QTime(12, 0), Qt::UTC);
+    constexpr int StampEvery = 16;
+    constexpr int GermanStampAt = 136;
+    for (int i = 0; i < count; ++i) {
+        if (i % StampEvery == StampEvery / 2)
+            writer.frame(stampFrame(start.addSecs(20 * i), i == GermanStampAt));
+        writer.frame(everyByteFrame(i, clocks[i % clocks.size()]));
+    }
+}
+
+void writeRandom(LogWriter &writer, const Options &options)
+{
     std::mt19937 random(options.seed);
-    LogWriter writer(file, options.sharedFend);
     QDateTime rx = options.start;
     for (qint64 i = 0; options.targetBytes ? writer.size() < options.targetBytes : i < options.beacons; ++i) {
         if (options.stampEvery > 0 && i % options.stampEvery == 0)
@@ -140,6 +211,18 @@ bool writeLog(const QString &path, const Options &options)
         writer.frame(beaconFrame(random, rx.addSecs(-3), int(i)));
         rx = rx.addSecs(20);
     }
+}
+
+bool writeLog(const QString &path, const Options &options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    LogWriter writer(file, options.sharedFend);
+    if (options.everyByte)
+        writeEveryByte(writer);
+    else
+        writeRandom(writer, options);
     writer.flush();
     return file.error() == QFile::NoError;
 }
@@ -159,7 +242,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption noOther(QStringLiteral("no-other-frames"), QStringLiteral("Only beacons and time stamps."));
     const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("First reception time, yyyy-MM-dd HH:mm:ss."), QStringLiteral("TIME"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("S"), QStringLiteral("1"));
-    parser.addOptions({beacons, megabytes, stampEvery, german, shared, noOther, start, seed});
+    const QCommandLineOption everyByte(QStringLiteral("every-byte"),
+                                       QStringLiteral("The fixed log of every byte value in every beacon byte and the "
+                                                      "clock at each new year; only --shared-fend applies."));
+    parser.addOptions({beacons, megabytes, stampEvery, german, shared, noOther, start, seed, everyByte});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Log file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -173,6 +259,7 @@ int main(int argc, char *argv[])
     options.sharedFend = parser.isSet(shared);
     options.otherFrames = !parser.isSet(noOther);
     options.seed = parser.value(seed).toUInt();
+    options.everyByte = parser.isSet(everyByte);
     if (parser.isSet(start))
         options.start = QDateTime(QDate::fromString(parser.value(start).left(10), Qt::ISODate),
                                   QTime::fromString(parser.value(start).mid(11), Qt::ISODate), Qt::UTC);
