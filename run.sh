@@ -8,8 +8,8 @@ cmake --build build
 if [ "$#" -eq 0 ]; then
     set -- samples/*.kss
 fi
-if [ -x build/src/quendar-decoder ] && [ -n "$DISPLAY$WAYLAND_DISPLAY" ]; then
-    exec build/src/quendar-decoder "$@"
+if [ -x build/src/window/quendar-decoder ] && [ -n "$DISPLAY$WAYLAND_DISPLAY" ]; then
+    exec build/src/window/quendar-decoder "$@"
 fi
 echo "No display: decoding with the batch program quendar-decode instead." >&2
-exec build/src/quendar-decode "$@"
+exec build/src/batch/quendar-decode "$@"

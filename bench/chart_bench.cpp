@@ -3,13 +3,10 @@
 // Usage: chart_bench [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
 
-#include "app/form1.h"
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
-#include "view/channel_chart.h"
-#include "view/draw_channel_chart.h"
-#include "view/hscroll1_change.h"
-#include "view/option1_click.h"
+#include "form1.h"
+#include "session/decode_session.h"
+#include "channel_chart.h"
+#include "beacon_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,27 +64,26 @@ int main(int argc, char *argv[])
                 "beacons", "form", "median", "min", "max", runs);
     QStringList json;
     for (const int count : {1000, 100000}) {
-        DecoderState state;
-        Form1 window(state, programDir.path());   // its start-up resets the count: decode after it
+        DecodeSession state;
+        Form1 window(state, programDir.path());
         const QByteArray log = beaconLog(count);
-        DecodeKissBytes(state, log.constData(), log.size());
-        BeaconView &view = window.context().view;
-        Option1_Click(view, state.beacons, 3);
-        view.Option1[3]->setChecked(true);
-        HScroll1_Change(view, state.beacons);
+        state.DecodeKissBytes(log.constData(), log.size());
+        BeaconView &view = window.view();
+        view.refreshAfterLog();
         window.showCentred();
         QApplication::processEvents();
 
         for (const bool bars : {true, false}) {
             view.Check1->setChecked(bars);
+            view.Check1_Click(bars);
             QList<double> samples;
             for (int run = 0; run < runs; ++run) {
                 const int channel = 1 + run % 7;
                 QElapsedTimer timer;
                 timer.start();
-                DrawChannelChart(view, state.beacons, channel);
+                view.DrawChannelChart(channel);
                 view.MSChart1->replot(QCustomPlot::rpImmediateRefresh);
-                samples << timer.nsecsElapsed() / 1e6;
+                samples << double(timer.nsecsElapsed()) / 1e6;
                 QApplication::processEvents();
             }
             const BenchStats stats = BenchStats::of(samples);

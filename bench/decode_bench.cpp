@@ -3,8 +3,8 @@
 // Usage: decode_bench LOG [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
 
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +24,7 @@ double catSeconds(const QString &log)
     timer.start();
     cat.start(QStringLiteral("cat"), {log});
     cat.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 long peakKilobytes()
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     }
     const QString log = args[1];
     const int runs = args.size() > 2 ? args[2].toInt() : 5;
-    const double megabytes = QFileInfo(log).size() / 1e6;
+    const double megabytes = double(QFileInfo(log).size()) / 1e6;
 
     catSeconds(log);   // bring the log into the page cache
     const long baseKilobytes = peakKilobytes();
@@ -53,24 +53,24 @@ int main(int argc, char *argv[])
     qsizetype frames = 0;
     for (int run = 0; run < runs; ++run) {
         cat << catSeconds(log);
-        DecoderState state;
+        DecodeSession state;
         QElapsedTimer timer;
         timer.start();
-        if (!DecodeKissFile(state, log)) {
+        if (!state.DecodeKissFile(log)) {
             std::fprintf(stderr, "decode_bench: cannot open %s\n", qPrintable(log));
             return 1;
         }
-        decode << timer.nsecsElapsed() / 1e9;
+        decode << double(timer.nsecsElapsed()) / 1e9;
         ratio << cat.last() / decode.last();
-        frames = state.frameLog.count();
+        frames = state.frameLog().count();
     }
     const BenchStats d = BenchStats::of(decode);
     const BenchStats c = BenchStats::of(cat);
-    const double peakMb = (peakKilobytes() - baseKilobytes) * 1024 / 1e6;
+    const double peakMb = double((peakKilobytes() - baseKilobytes) * 1024) / 1e6;
 
     std::printf("log                %.1f MB, %lld frames, %d runs\n", megabytes, qlonglong(frames), runs);
     std::printf("decode             %.3f s (min %.3f, max %.3f)  %.0f MB/s  %.2f M frames/s\n", d.median, d.min,
-                d.max, megabytes / d.median, frames / d.median / 1e6);
+                d.max, megabytes / d.median, double(frames) / d.median / 1e6);
     std::printf("cat LOG >/dev/null %.3f s (min %.3f, max %.3f)  %.0f MB/s\n", c.median, c.min, c.max,
                 megabytes / c.median);
     std::printf("decode / cat speed %.2f\n", c.median / d.median);

@@ -4,13 +4,12 @@
 // Usage: load_bench RUNS LOG...; prints a table and one line of JSON.
 #include "bench_stats.h"
 
-#include "app/form1.h"
-#include "app/log_file_dialog.h"
-#include "decode/decoder_state.h"
-#include "decode/log_loading.h"
-#include "decode/log_order.h"
-#include "view/channel_chart.h"
-#include "view/draw_channel_chart.h"
+#include "form1.h"
+#include "log_file_dialog.h"
+#include "session/decode_session.h"
+#include "session/log_order.h"
+#include "channel_chart.h"
+#include "beacon_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,7 +30,7 @@ double peakMegabytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss * 1024 / 1e6;
+    return double(usage.ru_maxrss * 1024) / 1e6;
 }
 
 // The command sets the busy pointer exactly around DecodeKissFile, so the
@@ -83,7 +82,7 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
 {
     QApplication app(argc, argv);
     QTemporaryDir programDir;
-    DecoderState state;
+    DecodeSession state;
     Form1 window(state, programDir.path());
     window.showCentred();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
@@ -91,8 +90,7 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
     QApplication::processEvents();
     const double startMb = peakMegabytes();
 
-    WindowContext &context = window.context();
-    ChannelChart *chart = context.view.MSChart1;
+    ChannelChart *chart = window.view().MSChart1;
     FileClock clock(&window, chart);
     window.installEventFilter(&clock);
     chart->installEventFilter(&clock);
@@ -110,31 +108,31 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
         QList<double> redraw;
         for (int run = 0; run < 10; ++run) {
             const qint64 start = clock.now();
-            DrawChannelChart(context.view, state.beacons, 1 + run % 7);
-            redraw << (chartPaintAfter(start) - start) / 1e6;
+            window.view().DrawChannelChart(1 + run % 7);
+            redraw << double(chartPaintAfter(start) - start) / 1e6;
         }
         return median(redraw);
     };
 
     PresetLogFileDialog dialog(logs);
     const qint64 begin = clock.now();
-    LoadLogFiles(context, dialog);
+    window.LoadLogFiles(dialog);
     // The load ends when the chart shows the last file.
     const qint64 end = chartPaintAfter(clock.decodeEnd.isEmpty() ? begin : clock.decodeEnd.last());
     const double peakMb = peakMegabytes();
 
-    const int files = clock.decodeEnd.size();
+    const int files = int(clock.decodeEnd.size());
     if (files != logs.size() || clock.decodeStart.size() != files) {
         std::fprintf(stderr, "load_bench: %d of %lld logs decoded\n", files, qlonglong(logs.size()));
         return 1;
     }
-    const int beacons = state.beacons.BeaconCount();
+    const int beacons = state.beacons().BeaconCount();
     QList<double> decodeMs, refreshMs;
     int paintedBetween = 0;
     for (int i = 0; i < files; ++i) {
         const qint64 next = i + 1 < files ? clock.decodeStart[i + 1] : end;
-        decodeMs << (clock.decodeEnd[i] - clock.decodeStart[i]) / 1e6;
-        refreshMs << (next - clock.decodeEnd[i]) / 1e6;
+        decodeMs << double(clock.decodeEnd[i] - clock.decodeStart[i]) / 1e6;
+        refreshMs << double(next - clock.decodeEnd[i]) / 1e6;
         for (const qint64 paint : std::as_const(clock.chartPaints)) {
             if (paint > clock.decodeEnd[i] && paint <= next) {
                 ++paintedBetween;
@@ -158,13 +156,13 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
     double redrawFirst = redrawLast;
     if (files > 2 * EndFiles) {
         PresetLogFileDialog firstFiles(SortLogPaths(logs).mid(0, EndFiles));
-        LoadLogFiles(context, firstFiles);
+        window.LoadLogFiles(firstFiles);
         chartPaintAfter(clock.decodeEnd.last());
         redrawFirst = chartRedrawMs();
     }
 
     std::printf("files=%d\nbeacons=%d\npainted_between=%d\ntotal_ms=%f\n", files, beacons, paintedBetween,
-                (end - begin) / 1e6);
+                double(end - begin) / 1e6);
     std::printf("decode_first_ms=%f\nrefresh_first_ms=%f\nrefresh_last_ms=%f\nfile_first_ms=%f\nfile_last_ms=%f\n",
                 median(firstDecode), median(firstRefresh), median(lastRefresh), median(firstFile), median(lastFile));
     std::printf("refresh_max_ms=%f\nredraw_first_ms=%f\nredraw_last_ms=%f\n",

@@ -4,8 +4,8 @@
 // Usage: startup_bench [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
 
-#include "app/form1.h"
-#include "decode/decoder_state.h"
+#include "form1.h"
+#include "session/decode_session.h"
 
 #include <qcustomplot.h>
 
@@ -25,7 +25,7 @@ int showAndQuit(int argc, char *argv[], bool mainWindow)
 {
     QApplication app(argc, argv);
     QTemporaryDir programDir;
-    DecoderState state;
+    DecodeSession state;
     std::unique_ptr<QWidget> window;
     if (mainWindow) {
         auto form = std::make_unique<Form1>(state, programDir.path());
@@ -52,7 +52,7 @@ double runChild(const QString &program, const QString &kind)
     timer.start();
     child.start(program, {QStringLiteral("--child"), kind});
     child.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e6;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 }
 

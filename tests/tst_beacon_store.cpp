@@ -1,6 +1,6 @@
-#include "decode/date_text.h"
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "text/date_text.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 #include "kiss_bytes.h"
 
 #include <QTest>
@@ -24,10 +24,10 @@ private slots:
     void neverFilledSlot_readsEmpty();
 };
 
-static void decode(DecoderState &state, const QByteArray &frame)
+static void decode(DecodeSession &state, const QByteArray &frame)
 {
     const QByteArray log = KissBytes::framed(frame);
-    DecodeKissBytes(state, log.constData(), log.size());
+    state.DecodeKissBytes(log.constData(), log.size());
 }
 
 // The eight channel bytes at offsets 36 to 43 all set to b.
@@ -52,9 +52,9 @@ void TestBeaconStore::channelValues()
 {
     QFETCH(int, byte);
     QFETCH(QList<double>, values);
-    DecoderState state;
+    DecodeSession state;
     decode(state, beaconWithChannelBytes(uchar(byte)));
-    const BeaconRecord record = state.beacons.record(1);
+    const BeaconRecord record = state.beacons().record(1);
     for (int c = 0; c < ChannelCount; ++c)
         QCOMPARE(record.Values[c], values[c]);   // exact: the order of operations matters
     // Division before multiplication, bit for bit.
@@ -80,9 +80,9 @@ void TestBeaconStore::addressText()
     QByteArray frame = KissBytes::beacon();
     frame.replace(1, 6, destination);
     frame.replace(8, 6, source);
-    DecoderState state;
+    DecodeSession state;
     decode(state, frame);
-    QCOMPARE(state.beacons.record(1).AddressText, text);
+    QCOMPARE(state.beacons().record(1).AddressText, text);
 }
 
 void TestBeaconStore::obcTime_data()
@@ -105,10 +105,10 @@ void TestBeaconStore::obcTime()
     QFETCH(QString, iso);
     QByteArray frame = KissBytes::beacon();
     frame.replace(30, 4, clock);
-    DecoderState state;
+    DecodeSession state;
     decode(state, frame);
-    QCOMPARE(state.beacons.record(1).ObcTime, text);
-    QCOMPARE(IsoDateTimeText(*state.beacons.obcDate(1)), iso);
+    QCOMPARE(state.beacons().record(1).ObcTime, text);
+    QCOMPARE(IsoDateTimeText(*state.beacons().obcDate(1)), iso);
 }
 
 void TestBeaconStore::countReset_overwritesFromSlotOne()
@@ -118,16 +118,16 @@ void TestBeaconStore::countReset_overwritesFromSlotOne()
     QByteArray shortName = KissBytes::beacon();
     shortName.replace(1, 6, hex("828240404040"));   // "AA    "
 
-    DecoderState state;
+    DecodeSession state;
     decode(state, longName);
     decode(state, longName);
-    state.beacons.resetCount();
-    QCOMPARE(state.beacons.BeaconCount(), 0);
+    state.resetCount();
+    QCOMPARE(state.beacons().BeaconCount(), 0);
     decode(state, shortName);
-    QCOMPARE(state.beacons.BeaconCount(), 1);
-    QCOMPARE(state.beacons.record(1).AddressText, QStringLiteral("AA     -> N0CALL"));
+    QCOMPARE(state.beacons().BeaconCount(), 1);
+    QCOMPARE(state.beacons().record(1).AddressText, QStringLiteral("AA     -> N0CALL"));
     // The second slot keeps the first load's beacon.
-    QCOMPARE(state.beacons.record(2).AddressText, QStringLiteral("CQ     -> N0CALL"));
+    QCOMPARE(state.beacons().record(2).AddressText, QStringLiteral("CQ     -> N0CALL"));
 }
 
 void TestBeaconStore::moreThanThousandBeacons_allKept()
@@ -135,16 +135,16 @@ void TestBeaconStore::moreThanThousandBeacons_allKept()
     QByteArray log;
     for (int i = 0; i < 1500; ++i)
         log += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, uchar(i % 256)));
-    DecoderState state;
-    DecodeKissBytes(state, log.constData(), log.size());
-    QCOMPARE(state.beacons.BeaconCount(), 1500);
-    QCOMPARE(state.beacons.value(1500, 3), 1499 % 256 * 25.0);
+    DecodeSession state;
+    state.DecodeKissBytes(log.constData(), log.size());
+    QCOMPARE(state.beacons().BeaconCount(), 1500);
+    QCOMPARE(state.beacons().value(1500, 3), 1499 % 256 * 25.0);
 }
 
 void TestBeaconStore::neverFilledSlot_readsEmpty()
 {
-    DecoderState state;
-    const BeaconRecord record = state.beacons.record(1);
+    DecodeSession state;
+    const BeaconRecord record = state.beacons().record(1);
     QCOMPARE(record.Values[1], 0.0);
     QVERIFY(record.AddressText.isEmpty() && record.RxTime.isEmpty() && record.ObcTime.isEmpty());
 }

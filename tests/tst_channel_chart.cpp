@@ -1,6 +1,6 @@
 #include "window_fixture.h"
-#include "view/bar_columns.h"
-#include "view/channel_chart.h"
+#include "bar_columns.h"
+#include "channel_chart.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -89,7 +89,7 @@ void TestChannelChart::checkB_togglesFormForSelectedChannel()
                + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 41, uchar(145 + 4 * i)));
     fixture.load(log);
     BeaconView &view = fixture.view();
-    Option1_Click(view, fixture.store(), 5);
+    view.Option1_Click(5);
     const QString beaconShown = view.Text1[5]->text();
     fixture.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
@@ -114,7 +114,7 @@ void TestChannelChart::values_handedInFull()
 {
     WindowFixture fixture;
     fixture.load(BeaconLog(2, 2, [](int i) { return uchar(i == 1 ? 0 : 255); }));
-    Option1_Click(fixture.view(), fixture.store(), 2);
+    fixture.view().Option1_Click(2);
     QCOMPARE(fixture.view().Text1[2]->text(), QStringLiteral("-968.50"));
     QCOMPARE(fixture.view().MSChart1->reading().seriesValues,
              (QVector<double>{-968.503937007874, 1039.3700787401574}));

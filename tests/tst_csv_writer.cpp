@@ -1,7 +1,7 @@
 #include "export/csv_writer.h"
 
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 #include "export_fixture.h"
 
 #include <QBuffer>
@@ -51,28 +51,28 @@ void TestCsvWriter::fixture_writesHeaderAndValueLines()
     QFETCH(QLocale, locale);
     QFETCH(QByteArray, csv);
     QLocale::setDefault(locale);
-    DecoderState state;
+    DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    DecodeKissBytes(state, log.constData(), log.size());
-    QCOMPARE(csvOf(state.beacons), csv);
+    state.DecodeKissBytes(log.constData(), log.size());
+    QCOMPARE(csvOf(state.beacons()), csv);
 }
 
 void TestCsvWriter::emptyStore_writesHeaderAlone()
 {
-    DecoderState state;
-    QCOMPARE(csvOf(state.beacons), Header);
+    DecodeSession state;
+    QCOMPARE(csvOf(state.beacons()), Header);
 }
 
 // Slots above the count keep an earlier load's beacons; they are not exported.
 void TestCsvWriter::countReset_writesOnlyTheNewLoad()
 {
-    DecoderState state;
+    DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    DecodeKissBytes(state, log.constData(), log.size());
-    state.beacons.resetCount();
+    state.DecodeKissBytes(log.constData(), log.size());
+    state.resetCount();
     const QByteArray second = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4));
-    DecodeKissBytes(state, second.constData(), second.size());
-    QCOMPARE(csvOf(state.beacons), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
+    state.DecodeKissBytes(second.constData(), second.size());
+    QCOMPARE(csvOf(state.beacons()), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
 }
 
 QTEST_APPLESS_MAIN(TestCsvWriter)

@@ -3,8 +3,8 @@
 #include "export/csv_writer.h"
 #include "export/tlm_report.h"
 
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 #include "export_fixture.h"
 
 #include <QBuffer>
@@ -36,14 +36,14 @@ private:
     ExportOutcome save(const QString &logPath) const;
     QByteArray expectedBytes() const;
 
-    std::unique_ptr<DecoderState> m_state;
+    std::unique_ptr<DecodeSession> m_state;
 };
 
 void TestExportFile::init()
 {
-    m_state = std::make_unique<DecoderState>();
+    m_state = std::make_unique<DecodeSession>();
     const QByteArray log = ExportFixtureLog();
-    DecodeKissBytes(*m_state, log.constData(), log.size());
+    m_state->DecodeKissBytes(log.constData(), log.size());
 }
 
 void TestExportFile::kinds()
@@ -57,8 +57,8 @@ ExportOutcome TestExportFile::save(const QString &logPath) const
 {
     QFETCH(QString, extension);
     if (extension == QLatin1String(".csv"))
-        return SaveCsvFile(logPath, m_state->beacons);
-    return SaveTlmReport(logPath, m_state->beacons, ShownChannelRows(m_state->beacons, 1));
+        return SaveCsvFile(logPath, m_state->beacons());
+    return SaveTlmReport(logPath, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
 }
 
 QByteArray TestExportFile::expectedBytes() const
@@ -67,9 +67,9 @@ QByteArray TestExportFile::expectedBytes() const
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (extension == QLatin1String(".csv"))
-        WriteCsv(buffer, m_state->beacons);
+        WriteCsv(buffer, m_state->beacons());
     else
-        WriteTlmReport(buffer, m_state->beacons, ShownChannelRows(m_state->beacons, 1));
+        WriteTlmReport(buffer, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
     return buffer.data();
 }
 

@@ -1,7 +1,6 @@
 #include "window_fixture.h"
-#include "app/info_box.h"
-#include "view/init_channels.h"
-#include "view/view_colours.h"
+#include "info_box.h"
+#include "view_colours.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +101,7 @@ void TestForm1::startUp_showsCaptionsEmptyBoxesAndTickedB()
     QVERIFY(!control<QPushButton>(form, "Command1")->isHidden());
     QVERIFY(control<QWidget>(form, "MSChart1")->toolTip() == QLatin1String("graphical value"));
     QCOMPARE(fixture.store().BeaconCount(), 0);
-    QCOMPARE(form.context().ImagePath,
+    QCOMPARE(form.imagePath(),
              QDir::toNativeSeparators(QDir(fixture.programDir.path()).absolutePath() + QLatin1Char('/')));
     for (const char *item : {"MenuFileOpen", "MenuFileExit", "WriteCSVFile", "WriteTLMFile", "MnuInfo"})
         QVERIFY2(control<QAction>(form, item)->isEnabled(), item);
@@ -133,7 +132,7 @@ void TestForm1::startUp_confIniHidesSnapshotButton()
     QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
     QVERIFY(!control<QPushButton>(*fixture.form, "Command1")->isVisible());
 #ifndef Q_OS_WIN
-    QCOMPARE(fixture.form->context().ImagePath, QStringLiteral("/srv/Shots/"));
+    QCOMPARE(fixture.form->imagePath(), QStringLiteral("/srv/Shots/"));
 #endif
 }
 
@@ -160,7 +159,7 @@ void TestForm1::selectChannel()
     // Twice: selecting the selected channel changes nothing.
     for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(view.Option1[channel], Qt::LeftButton, {}, QPoint(6, view.Option1[channel]->height() / 2));
-        QCOMPARE(view.SelectedChannel, channel);
+        QCOMPARE(view.SelectedChannel(), channel);
         QCOMPARE(view.Frame1->title(), frameCaption);
         for (int n = 0; n < ChannelCount; ++n) {
             QCOMPARE(background(view.Text1[n]), n == channel ? ValueBoxSelected : ValueBoxWhite);
@@ -174,7 +173,7 @@ void TestForm1::selectFromCode_unmarksTheOthers()
     WindowFixture fixture;
     BeaconView &view = fixture.view();
     view.Option1[5]->setChecked(true);
-    Option1_Click(view, fixture.store(), 2);
+    view.Option1_Click(2);
     // The selection does not mark its own button; no other stays marked.
     for (int n = 0; n < ChannelCount; ++n)
         QVERIFY(!view.Option1[n]->isChecked());
@@ -246,13 +245,14 @@ void TestForm1::navigator_emptyStore_changesNothing()
 {
     WindowFixture fixture;
     BeaconView &view = fixture.view();
-    HScroll1_Change(view, fixture.store());
+    view.HScroll1_Change();
     QVERIFY(view.Text2->text().isEmpty());
     QVERIFY(view.Text1[0]->text().isEmpty());
 
     fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
-    InitChannels(view, fixture.state.beacons);
-    HScroll1_Change(view, fixture.store());
+    view.InitChannels();
+    fixture.state.resetCount();
+    view.HScroll1_Change();
     QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
     QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));
     QCOMPARE(view.HScroll1->minimum(), 1);
@@ -283,7 +283,8 @@ void TestForm1::navigator_maximumBelowPosition_pullsBack()
     QCOMPARE(view.Text2->text(), QStringLiteral("#3 / 3"));
 
     // A new load of a single beacon.
-    InitChannels(view, fixture.state.beacons);
+    view.InitChannels();
+    fixture.state.resetCount();
     fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
     QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
     QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));

@@ -1,7 +1,7 @@
 // Inputs on which the fuzzers once found a fault. They run in every build;
 // the sanitizer build of ./test.sh catches a fault coming back.
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 
 #include <QDir>
 #include <QTest>
@@ -28,25 +28,23 @@ void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit_data()
 void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit()
 {
     QFETCH(QString, path);
-    DecoderState whole;
-    QVERIFY(DecodeKissFile(whole, path));
+    DecodeSession whole;
+    QVERIFY(whole.DecodeKissFile(path));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    DecoderState split;
-    KissFramer framer(split);
+    DecodeSession split;
     for (qsizetype i = 0; i < bytes.size(); i += 3)
-        framer.feed(reinterpret_cast<const unsigned char *>(bytes.constData()) + i,
-                    size_t(std::min<qsizetype>(3, bytes.size() - i)));
-    framer.finish();
+        split.feed(bytes.constData() + i, std::min<qsizetype>(3, bytes.size() - i));
+    split.finish();
 
-    QCOMPARE(split.frameLog.count(), whole.frameLog.count());
-    for (qsizetype i = 0; i < whole.frameLog.count(); ++i)
-        QCOMPARE(split.frameLog.line(i), whole.frameLog.line(i));
-    QCOMPARE(split.beacons.BeaconCount(), whole.beacons.BeaconCount());
-    for (int slot = 1; slot <= whole.beacons.BeaconCount(); ++slot)
-        QCOMPARE(split.beacons.record(slot).AddressText, whole.beacons.record(slot).AddressText);
+    QCOMPARE(split.frameLog().count(), whole.frameLog().count());
+    for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
+        QCOMPARE(split.frameLog().line(i), whole.frameLog().line(i));
+    QCOMPARE(split.beacons().BeaconCount(), whole.beacons().BeaconCount());
+    for (int slot = 1; slot <= whole.beacons().BeaconCount(); ++slot)
+        QCOMPARE(split.beacons().record(slot).AddressText, whole.beacons().record(slot).AddressText);
 }
 
 QTEST_APPLESS_MAIN(TestFuzzRegressions)

@@ -1,5 +1,5 @@
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 #include "kiss_bytes.h"
 
 #include <QFile>
@@ -18,15 +18,15 @@ private slots:
     void timeStamp_data();
     void timeStamp();
     void stampCarriesAcrossFiles();
-    void longFrame_fillsFrameBytesAndLogsAllBytes();
+    void longFrame_logsAllBytes();
     void unreadableFile_changesNothing();
 };
 
-static QByteArrayList lines(const DecoderState &state)
+static QByteArrayList lines(const DecodeSession &state)
 {
     QByteArrayList result;
-    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
-        result << state.frameLog.line(i);
+    for (qsizetype i = 0; i < state.frameLog().count(); ++i)
+        result << state.frameLog().line(i);
     return result;
 }
 
@@ -79,16 +79,15 @@ void TestKissReader::framing()
     QFETCH(QByteArrayList, expectedLines);
     QFETCH(int, expectedBeacons);
 
-    DecoderState whole;
-    DecodeKissBytes(whole, log.constData(), log.size());
+    DecodeSession whole;
+    whole.DecodeKissBytes(log.constData(), log.size());
     QCOMPARE(lines(whole), expectedLines);
-    QCOMPARE(whole.beacons.BeaconCount(), expectedBeacons);
+    QCOMPARE(whole.beacons().BeaconCount(), expectedBeacons);
 
-    DecoderState byByte;
-    KissFramer framer(byByte);
+    DecodeSession byByte;
     for (const char c : log)
-        framer.feed(reinterpret_cast<const unsigned char *>(&c), 1);
-    framer.finish();
+        byByte.feed(&c, 1);
+    byByte.finish();
     QCOMPARE(lines(byByte), expectedLines);
 
     QTemporaryDir dir;
@@ -96,10 +95,10 @@ void TestKissReader::framing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(log);
     file.close();
-    DecoderState fromFile;
-    QVERIFY(DecodeKissFile(fromFile, file.fileName()));
+    DecodeSession fromFile;
+    QVERIFY(fromFile.DecodeKissFile(file.fileName()));
     QCOMPARE(lines(fromFile), expectedLines);
-    QCOMPARE(fromFile.beacons.BeaconCount(), expectedBeacons);
+    QCOMPARE(fromFile.beacons().BeaconCount(), expectedBeacons);
 }
 
 void TestKissReader::timeStamp_data()
@@ -133,11 +132,11 @@ void TestKissReader::timeStamp()
     QFETCH(QByteArray, rxTimeText);
     QFETCH(QString, beaconRxTime);
 
-    DecoderState state;
-    DecodeKissBytes(state, log.constData(), log.size());
+    DecodeSession state;
+    state.DecodeKissBytes(log.constData(), log.size());
     QCOMPARE(state.RxTimeText(), rxTimeText);
-    QCOMPARE(state.beacons.BeaconCount(), 1);
-    QCOMPARE(state.beacons.record(1).RxTime, beaconRxTime);
+    QCOMPARE(state.beacons().BeaconCount(), 1);
+    QCOMPARE(state.beacons().record(1).RxTime, beaconRxTime);
 }
 
 void TestKissReader::stampCarriesAcrossFiles()
@@ -152,38 +151,35 @@ void TestKissReader::stampCarriesAcrossFiles()
     a.close();
     b.close();
 
-    DecoderState state;
-    QVERIFY(DecodeKissFile(state, first));
-    QVERIFY(DecodeKissFile(state, second));
-    QCOMPARE(state.beacons.record(1).RxTime, QStringLiteral("2017-06-21 12:00:00"));
+    DecodeSession state;
+    QVERIFY(state.DecodeKissFile(first));
+    QVERIFY(state.DecodeKissFile(second));
+    QCOMPARE(state.beacons().record(1).RxTime, QStringLiteral("2017-06-21 12:00:00"));
 }
 
-void TestKissReader::longFrame_fillsFrameBytesAndLogsAllBytes()
+void TestKissReader::longFrame_logsAllBytes()
 {
     QByteArray frame(600, '\0');
     for (int i = 1; i < frame.size(); ++i)
         frame[i] = char(i % 97);
     const QByteArray log = KissBytes::framed(frame) + hex("C0 00 AA BB C0");
 
-    DecoderState state;
-    DecodeKissBytes(state, log.constData(), log.size());
-    QCOMPARE(state.frameLog.line(0), "600 | " + frame.mid(1).toHex().toUpper());
-    QCOMPARE(state.FrameBytes[0], 0xAA);   // the short frame overwrote positions 1 and 2 only
-    QCOMPARE(state.FrameBytes[1], 0xBB);
-    QCOMPARE(state.FrameBytes[2], 3);
-    QCOMPARE(state.FrameBytes[511], 512 % 97);
+    DecodeSession state;
+    state.DecodeKissBytes(log.constData(), log.size());
+    QCOMPARE(state.frameLog().line(0), "600 | " + frame.mid(1).toHex().toUpper());
+    QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
 }
 
 void TestKissReader::unreadableFile_changesNothing()
 {
     QTemporaryDir dir;
-    DecoderState state;
+    DecodeSession state;
     QString error;
-    QVERIFY(!DecodeKissFile(state, dir.filePath(QStringLiteral("missing.kss")), &error));
+    QVERIFY(!state.DecodeKissFile(dir.filePath(QStringLiteral("missing.kss")), &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!DecodeKissFile(state, dir.path(), &error));
-    QCOMPARE(state.frameLog.count(), 0);
-    QCOMPARE(state.beacons.BeaconCount(), 0);
+    QVERIFY(!state.DecodeKissFile(dir.path(), &error));
+    QCOMPARE(state.frameLog().count(), 0);
+    QCOMPARE(state.beacons().BeaconCount(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestKissReader)

@@ -1,6 +1,5 @@
 #include "window_fixture.h"
-#include "app/log_file_dialog.h"
-#include "decode/log_loading.h"
+#include "log_file_dialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,18 +79,20 @@ void TestLogLoading::twoLogsInReverse_decodedInSortedOrder()
     const QString b = writeLog(QStringLiteral("b.kss"), 5, 2);
     const QString a = writeLog(QStringLiteral("A.kss"), 3, 1);
     ScriptedDialog dialog({chosen({b, a})});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
 
-    QCOMPARE(context.List3, (QStringList{a, b}));
     QCOMPARE(m_window->store().BeaconCount(), 8);
+    QCOMPARE(m_window->store().value(1, 3), 25.0);
     QCOMPARE(m_window->store().value(3, 3), 25.0);   // slots 1 to 3 from A.kss
     QCOMPARE(m_window->store().value(4, 3), 50.0);
-    QCOMPARE(context.CurrentLogPath, b);
-    QCOMPARE(context.Text4->text(), native(b));
+    QCOMPARE(form.statusLine()->text(), native(b));
+    // Exports are named after the log read last.
+    form.WriteCSVFile_Click();
+    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
     QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 8"));
     QVERIFY(m_window->view().Option1[3]->isChecked());
-    QCOMPARE(m_window->view().SelectedChannel, 3);
+    QCOMPARE(m_window->view().SelectedChannel(), 3);
 }
 
 void TestLogLoading::cancel_decodesTheLastChoiceAgain()
@@ -99,25 +100,26 @@ void TestLogLoading::cancel_decodesTheLastChoiceAgain()
     const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
     const QString b = writeLog(QStringLiteral("b.kss"), 2, 2);
     ScriptedDialog dialog({chosen({a, b}), LogFileChoice{LogFileChoice::Cancelled, {}}});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
-    Option1_Click(m_window->view(), m_window->store(), 5);
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
+    m_window->view().Option1_Click(5);
+    form.LoadLogFiles(dialog);
 
     QCOMPARE(dialog.shown, 2);
     QCOMPARE(m_window->store().BeaconCount(), 5);
-    QCOMPARE(context.Text4->text(), native(b));
-    QCOMPARE(m_window->view().SelectedChannel, 3);
+    QCOMPARE(form.statusLine()->text(), native(b));
+    QCOMPARE(m_window->view().SelectedChannel(), 3);
 }
 
 void TestLogLoading::cancelAtFirstUse_decodesNothing()
 {
     ScriptedDialog dialog({LogFileChoice{LogFileChoice::Cancelled, {}}});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
     QCOMPARE(m_window->store().BeaconCount(), 0);
-    QVERIFY(context.Text4->text().isEmpty());
-    QVERIFY(context.CurrentLogPath.isEmpty());
+    QVERIFY(form.statusLine()->text().isEmpty());
+    form.WriteCSVFile_Click();
+    QCOMPARE(form.statusLine()->text(), QStringLiteral("no input file"));
     for (QLineEdit *box : m_window->view().Text1)
         QVERIFY(box->text().isEmpty());
 }
@@ -127,8 +129,8 @@ void TestLogLoading::tooManyFiles_reportedOnceAndNothingDecoded()
     const QString a = writeLog(QStringLiteral("a.kss"), 3, 1);
     ScriptedDialog dialog({chosen({a}), LogFileChoice{LogFileChoice::TooManyFiles, {}},
                            LogFileChoice{LogFileChoice::Cancelled, {}}});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
 
     QStringList messages;
     QTimer closer;
@@ -139,13 +141,12 @@ void TestLogLoading::tooManyFiles_reportedOnceAndNothingDecoded()
         }
     });
     closer.start(10);
-    LoadLogFiles(context, dialog);
+    form.LoadLogFiles(dialog);
     closer.stop();
 
     QCOMPARE(messages, QStringList{QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
     QCOMPARE(m_window->store().BeaconCount(), 0);
-    QCOMPARE(context.List3, QStringList{a});
-    LoadLogFiles(context, dialog);   // the cancel decodes the choice from before
+    form.LoadLogFiles(dialog);   // the cancel decodes the choice from before
     QCOMPARE(m_window->store().BeaconCount(), 3);
 }
 
@@ -156,14 +157,16 @@ void TestLogLoading::missingLog_stopsAfterTheLogsBeforeIt()
     const QString c = writeLog(QStringLiteral("c.kss"), 4, 3);
     ScriptedDialog dialog({chosen({c, b, a})});
     QFile::remove(b);   // gone between the choice and its turn
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
 
     QCOMPARE(m_window->store().BeaconCount(), 3);
-    QCOMPARE(context.CurrentLogPath, b);
-    QCOMPARE(context.Text4->text(), native(b) + QStringLiteral(" cannot be opened"));
+    QCOMPARE(form.statusLine()->text(), native(b) + QStringLiteral(" cannot be opened"));
     QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 3"));
-    QCOMPARE(context.window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+    // The exports are named after the log that could not be opened.
+    form.WriteCSVFile_Click();
+    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
 }
 
 void TestLogLoading::openChosenDuringLoad_isIgnored()
@@ -172,25 +175,28 @@ void TestLogLoading::openChosenDuringLoad_isIgnored()
     const QString b = writeLog(QStringLiteral("b.kss"), 2, 2);
     ScriptedDialog dialog({chosen({a, b})});
     ScriptedDialog second({chosen({b})});
-    WindowContext &context = m_window->form->context();
+    Form1 &form = *m_window->form;
     // Runs in the pass of pending events before the first log.
-    QTimer::singleShot(0, [&] { LoadLogFiles(context, second); });
-    LoadLogFiles(context, dialog);
+    QTimer::singleShot(0, [&] { form.LoadLogFiles(second); });
+    form.LoadLogFiles(dialog);
 
     QCOMPARE(second.shown, 0);
     QCOMPARE(m_window->store().BeaconCount(), 5);
-    QCOMPARE(context.List3, (QStringList{a, b}));
+    // The work list is still the first choice: a cancel decodes it again.
+    form.LoadLogFiles(dialog);
+    QCOMPARE(m_window->store().BeaconCount(), 5);
+    QCOMPARE(form.statusLine()->text(), native(b));
 }
 
 void TestLogLoading::logWithoutBeacons_stillRefreshesTheView()
 {
     const QString empty = writeLog(QStringLiteral("quiet.kss"), 0, 0);
     ScriptedDialog dialog({chosen({empty})});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
-    QCOMPARE(m_window->view().SelectedChannel, 3);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
+    QCOMPARE(m_window->view().SelectedChannel(), 3);
     QVERIFY(m_window->view().Option1[3]->isChecked());
-    QCOMPARE(context.Text4->text(), native(empty));
+    QCOMPARE(form.statusLine()->text(), native(empty));
 }
 
 void TestLogLoading::badLog_data()
@@ -231,15 +237,17 @@ void TestLogLoading::badLog()
         file.write(bytes);
     }
     ScriptedDialog dialog({chosen({path})});
-    WindowContext &context = m_window->form->context();
-    LoadLogFiles(context, dialog);
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
 
     if (beacons < 0)
         QVERIFY(m_window->store().BeaconCount() >= -beacons);
     else
         QCOMPARE(m_window->store().BeaconCount(), beacons);
-    QCOMPARE(context.Text4->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
-    QCOMPARE(context.Loading, false);
+    QCOMPARE(form.statusLine()->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
+    // The command is over: the next Open Kissfile shows the dialog again.
+    form.LoadLogFiles(dialog);
+    QCOMPARE(dialog.shown, 2);
 }
 
 void TestLogLoading::fileDialog_offersTheThreeFiltersAndReportsCancel()

@@ -1,7 +1,7 @@
-#include "decode/channel_table.h"
-#include "decode/date_text.h"
-#include "decode/hex_byte.h"
-#include "decode/number_text.h"
+#include "beacon/channel_table.h"
+#include "text/date_text.h"
+#include "text/hex_byte.h"
+#include "text/number_text.h"
 
 #include <QTest>
 

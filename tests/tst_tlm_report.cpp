@@ -1,7 +1,7 @@
 #include "export/tlm_report.h"
 
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 #include "export_fixture.h"
 
 #include <QBuffer>
@@ -77,16 +77,16 @@ void TestTlmReport::fixture_writesReport()
     QFETCH(int, shownSlot);
     QFETCH(QByteArray, report);
     QLocale::setDefault(locale);
-    DecoderState state;
+    DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    DecodeKissBytes(state, log.constData(), log.size());
-    QCOMPARE(reportOf(state.beacons, ShownChannelRows(state.beacons, shownSlot)), report);
+    state.DecodeKissBytes(log.constData(), log.size());
+    QCOMPARE(reportOf(state.beacons(), ShownChannelRows(state.beacons(), shownSlot)), report);
 }
 
 void TestTlmReport::emptyStore_writesEightLines()
 {
-    DecoderState state;
-    const QByteArray report = reportOf(state.beacons, ShownChannelRows(state.beacons, 1));
+    DecodeSession state;
+    const QByteArray report = reportOf(state.beacons(), ShownChannelRows(state.beacons(), 1));
     QCOMPARE(report,
              Head + "\r\n"
                  + "Mode                                     |  Batt Voltage                  V       \r\n"
@@ -99,11 +99,11 @@ void TestTlmReport::emptyStore_writesEightLines()
 // The window hands over what its controls show, whatever that is.
 void TestTlmReport::windowTexts_longValuePushesUnitAndLatin1IsOneByte()
 {
-    DecoderState state;
-    ChannelRowTexts rows = ShownChannelRows(state.beacons, 1);
+    DecodeSession state;
+    ChannelRowTexts rows = ShownChannelRows(state.beacons(), 1);
     rows[3].value = QStringLiteral("123456789012");
     rows[5].unit = QStringLiteral("\u00B0C");
-    const QList<QByteArray> lines = reportOf(state.beacons, rows).split('\n');
+    const QList<QByteArray> lines = reportOf(state.beacons(), rows).split('\n');
     QCOMPARE(lines.at(5), QByteArray("Batt Current                  mA         |  "
                                      "3V3 Bus Current     123456789012mA      \r"));
     QCOMPARE(lines.at(6), QByteArray("5V Bus Current                mA         |  "

@@ -1,7 +1,5 @@
 #include "window_fixture.h"
-#include "app/log_file_dialog.h"
-#include "decode/log_loading.h"
-#include "export/export_commands.h"
+#include "log_file_dialog.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -28,7 +26,7 @@ static QByteArray contents(const QString &path)
 static QString writeLog(const QString &path)
 {
     QByteArray log = KissBytes::stamp("2017-06-21 12:00:00");
-    for (unsigned char bus : {1, 2, 3})
+    for (const unsigned char bus : {uchar(1), uchar(2), uchar(3)})
         log += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, bus * 11));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -39,11 +37,11 @@ static QString writeLog(const QString &path)
 void TestWindowExports::beforeAnyLog_noInputFile()
 {
     WindowFixture window;
-    WindowContext &context = window.form->context();
-    for (auto command : {&ExportCsv, &ExportTlmReport}) {
-        context.Text4->clear();
-        command(context);
-        QCOMPARE(context.Text4->text(), QStringLiteral("no input file"));
+    Form1 &form = *window.form;
+    for (auto command : {&Form1::WriteCSVFile_Click, &Form1::WriteTLMFile_Click}) {
+        form.statusLine()->clear();
+        (form.*command)();
+        QCOMPARE(form.statusLine()->text(), QStringLiteral("no input file"));
     }
     QVERIFY(QDir(window.programDir.path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.tlm")}).isEmpty());
 }
@@ -68,14 +66,14 @@ void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
     const QString batchLog = writeLog(dir.filePath(QStringLiteral("batch/pass.kss")));
 
     WindowFixture window;
-    WindowContext &context = window.form->context();
+    Form1 &form = *window.form;
     PresetLogFileDialog dialog({windowLog});
-    LoadLogFiles(context, dialog);
+    form.LoadLogFiles(dialog);
     window.view().HScroll1->setValue(2);
-    ExportCsv(context);
-    QCOMPARE(context.Text4->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
+    form.WriteCSVFile_Click();
+    QCOMPARE(form.statusLine()->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
                                         + QStringLiteral(" has been written"));
-    ExportTlmReport(context);
+    form.WriteTLMFile_Click();
 
     QProcess batch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,7 +1,6 @@
 #include "window_fixture.h"
-#include "app/log_file_dialog.h"
-#include "decode/log_loading.h"
-#include "export/window_snapshot.h"
+#include "log_file_dialog.h"
+#include "window_snapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +29,8 @@ private slots:
     void fullDisk_keepsOlderBitmap();
 
 private:
+    // The main window, its pictures going to `pictures` as conf.ini says.
+    void openWindow(const QString &pictures);
     void loadLog(const QString &name);
     // A stand-in converter, first on PATH, that writes its arguments one per line.
     void installConverter();
@@ -45,14 +46,18 @@ private:
 void TestWindowSnapshot::init()
 {
     m_path = qgetenv("PATH");
-    m_window = std::make_unique<WindowFixture>();
-    m_window->form->showCentred();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
     // Blanks, quotes and a semicolon: the path must reach the converter whole.
     static int run = 0;
     m_pictures = m_dir.filePath(QStringLiteral("my \"pics\"; 'x' %1/").arg(++run));
     QVERIFY(QDir().mkpath(m_pictures));
-    m_window->form->context().ImagePath = m_pictures;
+    openWindow(m_pictures);
+}
+
+void TestWindowSnapshot::openWindow(const QString &pictures)
+{
+    m_window = std::make_unique<WindowFixture>("IMAGE_PATH = " + pictures.toLocal8Bit() + '\n');
+    m_window->form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
 }
 
 void TestWindowSnapshot::cleanup()
@@ -68,7 +73,7 @@ void TestWindowSnapshot::loadLog(const QString &name)
     file.write(KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon()));
     file.close();
     PresetLogFileDialog dialog({file.fileName()});
-    LoadLogFiles(m_window->form->context(), dialog);
+    m_window->form->LoadLogFiles(dialog);
 }
 
 void TestWindowSnapshot::installConverter()
@@ -115,8 +120,8 @@ QStringList TestWindowSnapshot::acceptMessageBoxesWhile(const std::function<void
 void TestWindowSnapshot::beforeAnyLog_noInputFile()
 {
     installConverter();
-    SaveWindowSnapshot(m_window->form->context());
-    QCOMPARE(m_window->form->context().Text4->text(), QStringLiteral("no input file"));
+    m_window->form->Command1_Click();
+    QCOMPARE(m_window->form->statusLine()->text(), QStringLiteral("no input file"));
     QVERIFY(QDir(m_pictures).isEmpty());
 }
 
@@ -124,33 +129,33 @@ void TestWindowSnapshot::converterStarted_withBitmapAsOneArgument()
 {
     loadLog(QStringLiteral("pass.2017.kss"));
     installConverter();
-    WindowContext &context = m_window->form->context();
-    SaveWindowSnapshot(context);
+    Form1 &form = *m_window->form;
+    form.Command1_Click();
 
     const QString bitmap = m_pictures + QStringLiteral("pass.2017.bmp");
     QVERIFY(QFile::exists(bitmap));
-    QCOMPARE(context.Text4->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
+    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
     QCOMPARE(converterArguments(),
              (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bitmap}));
-    QVERIFY(context.view.Check1->isVisible());
-    QVERIFY(context.Command1->isVisible());
+    QVERIFY(form.view().Check1->isVisible());
+    QVERIFY(form.snapshotButton()->isVisible());
 }
 
 void TestWindowSnapshot::picture_isClientAreaWithoutBAndS()
 {
     loadLog(QStringLiteral("pass.kss"));
     installConverter();
-    WindowContext &context = m_window->form->context();
-    SaveWindowSnapshot(context);
+    Form1 &form = *m_window->form;
+    form.Command1_Click();
     const QImage saved(m_pictures + QStringLiteral("pass.bmp"));
-    QCOMPARE(saved.size(), context.clientArea->size());
+    QCOMPARE(saved.size(), form.clientArea()->size());
 
     // The same area drawn now with both controls hidden by hand.
-    context.view.Check1->hide();
-    context.Command1->hide();
-    const QImage expected = context.clientArea->grab().toImage().convertToFormat(saved.format());
-    for (QWidget *control : {static_cast<QWidget *>(context.view.Check1), static_cast<QWidget *>(context.Command1)}) {
-        const QRect area(control->mapTo(context.clientArea, QPoint(0, 0)), control->size());
+    form.view().Check1->hide();
+    form.snapshotButton()->hide();
+    const QImage expected = form.clientArea()->grab().toImage().convertToFormat(saved.format());
+    for (QWidget *control : {static_cast<QWidget *>(form.view().Check1), static_cast<QWidget *>(form.snapshotButton())}) {
+        const QRect area(control->mapTo(form.clientArea(), QPoint(0, 0)), control->size());
         QCOMPARE(saved.copy(area), expected.copy(area));
     }
 }
@@ -159,45 +164,45 @@ void TestWindowSnapshot::afterMinimiseAndRestore_pictureStillFitsClientArea()
 {
     loadLog(QStringLiteral("pass.kss"));
     installConverter();
-    WindowContext &context = m_window->form->context();
-    const QString shown = context.view.Text1[3]->text();
+    Form1 &form = *m_window->form;
+    const QString shown = form.view().Text1[3]->text();
     m_window->form->showMinimized();
     QTest::qWait(20);
     m_window->form->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
-    QCOMPARE(context.view.Text1[3]->text(), shown);
+    QCOMPARE(form.view().Text1[3]->text(), shown);
 
-    SaveWindowSnapshot(context);
-    QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), context.clientArea->size());
-    QCOMPARE(context.Picture2.size(), context.clientArea->size());
+    form.Command1_Click();
+    QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), form.clientArea()->size());
 }
 
 void TestWindowSnapshot::noConverter_reportedInMessageBox()
 {
     loadLog(QStringLiteral("pass.kss"));
     qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toLocal8Bit());
-    WindowContext &context = m_window->form->context();
-    const QStringList boxes = acceptMessageBoxesWhile([&] { SaveWindowSnapshot(context); });
+    Form1 &form = *m_window->form;
+    const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
     QCOMPARE(boxes, QStringList{QStringLiteral("Error|nconvert.exe not found|%1").arg(int(QMessageBox::Information))});
-    QCOMPARE(context.Text4->text(), m_pictures + QStringLiteral("pass.bmp saved"));
-    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.bmp saved"));
+    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
 }
 
 void TestWindowSnapshot::unwritablePictureDirectory_reported()
 {
-    loadLog(QStringLiteral("pass.kss"));
     installConverter();
     // A directory under a regular file cannot be written, not even by root.
     QFile plain(m_dir.filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    WindowContext &context = m_window->form->context();
-    context.ImagePath = plain.fileName() + QStringLiteral("/pics/");
-    SaveWindowSnapshot(context);
+    const QString pictures = plain.fileName() + QStringLiteral("/pics/");
+    openWindow(pictures);
+    loadLog(QStringLiteral("pass.kss"));
+    Form1 &form = *m_window->form;
+    form.Command1_Click();
 
-    QCOMPARE(context.Text4->text(), context.ImagePath + QStringLiteral("pass.bmp could not be saved"));
-    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+    QCOMPARE(form.statusLine()->text(), pictures + QStringLiteral("pass.bmp could not be saved"));
+    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
 }
@@ -213,18 +218,18 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
     older.write("older picture");
     older.close();
 
-    WindowContext &context = m_window->form->context();
+    Form1 &form = *m_window->form;
     {
         const FileSizeLimit fullDisk(4096);
         QVERIFY(fullDisk.active());
-        SaveWindowSnapshot(context);
+        form.Command1_Click();
     }
 
-    QCOMPARE(context.Text4->text(), bitmap + QStringLiteral(" could not be saved"));
+    QCOMPARE(form.statusLine()->text(), bitmap + QStringLiteral(" could not be saved"));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older picture"));
     QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pass.bmp")});
-    QVERIFY(context.view.Check1->isVisible() && context.Command1->isVisible());
+    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
 #else
     QSKIP("needs a file size limit");
 #endif

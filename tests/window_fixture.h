@@ -1,11 +1,8 @@
 #pragma once
 
 #include "kiss_bytes.h"
-#include "app/form1.h"
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
-#include "view/hscroll1_change.h"
-#include "view/option1_click.h"
+#include "form1.h"
+#include "session/decode_session.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -29,22 +26,20 @@ struct WindowFixture
         form = std::make_unique<Form1>(state, programDir.path());
     }
 
-    BeaconView &view() { return form->context().view; }
-    const BeaconStore &store() const { return state.beacons; }
+    BeaconView &view() { return form->view(); }
+    const BeaconStore &store() const { return state.beacons(); }
 
     // Decodes a log held in memory, then refreshes the window as Open
     // Kissfile does after each file: channel 3 selected and marked, then the
     // navigator update.
     void load(const QByteArray &log)
     {
-        DecodeKissBytes(state, log.constData(), log.size());
-        Option1_Click(view(), store(), 3);
-        view().Option1[3]->setChecked(true);
-        HScroll1_Change(view(), store());
+        state.DecodeKissBytes(log.constData(), log.size());
+        view().refreshAfterLog();
     }
 
     QTemporaryDir programDir;
-    DecoderState state;
+    DecodeSession state;
     std::unique_ptr<Form1> form;
 };
 

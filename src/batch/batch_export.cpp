@@ -1,9 +1,8 @@
 #include "batch_export.h"
 
+#include "beacon/beacon_store.h"
 #include "export/channel_rows.h"
 #include "export/export_file.h"
-
-#include "decode/beacon_store.h"
 
 #include <QCommandLineParser>
 

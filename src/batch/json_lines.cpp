@@ -1,7 +1,7 @@
 #include "json_lines.h"
 
-#include "decode/beacon_store.h"
-#include "decode/date_text.h"
+#include "beacon/beacon_store.h"
+#include "text/date_text.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 
 #include "json_lines.h"
 
-#include "decode/decoder_state.h"
+#include "session/decode_session.h"
 
 #include <cstdio>
 #include <functional>
@@ -29,20 +29,22 @@ static void writeLines(qsizetype count, const std::function<void(QByteArray &, q
     write(block);
 }
 
-void PrintBeacons(const DecoderState &state)
+void PrintBeacons(const DecodeSession &session)
 {
-    writeLines(state.beacons.BeaconCount(), [&state](QByteArray &out, qsizetype i) {
-        AppendBeaconJson(out, state.beacons, int(i) + 1);
+    const BeaconStore &store = session.beacons();
+    writeLines(store.BeaconCount(), [&store](QByteArray &out, qsizetype i) {
+        AppendBeaconJson(out, store, int(i) + 1);
     });
 }
 
-void PrintFrames(const DecoderState &state)
+void PrintFrames(const DecodeSession &session)
 {
-    writeLines(state.frameLog.count(), [&state](QByteArray &out, qsizetype i) { out += state.frameLog.line(i); });
+    const FrameLog &log = session.frameLog();
+    writeLines(log.count(), [&log](QByteArray &out, qsizetype i) { out += log.line(i); });
 }
 
-void PrintSummary(const DecoderState &state)
+void PrintSummary(const DecodeSession &session)
 {
-    std::printf("frames=%lld beacons=%d stamps=%lld\n", qlonglong(state.frameLog.count()),
-                state.beacons.BeaconCount(), qlonglong(state.stampCount));
+    std::printf("frames=%lld beacons=%d stamps=%lld\n", qlonglong(session.frameLog().count()),
+                session.beacons().BeaconCount(), qlonglong(session.stampCount()));
 }

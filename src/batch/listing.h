@@ -1,8 +1,8 @@
 #pragma once
 
-struct DecoderState;
+class DecodeSession;
 
 // What quendar-decode prints on standard output when it writes no export.
-void PrintBeacons(const DecoderState &state);   // one JSON object per beacon
-void PrintFrames(const DecoderState &state);    // the frame log
-void PrintSummary(const DecoderState &state);   // frames=N beacons=M stamps=K
+void PrintBeacons(const DecodeSession &session);   // one JSON object per beacon
+void PrintFrames(const DecodeSession &session);    // the frame log
+void PrintSummary(const DecodeSession &session);   // frames=N beacons=M stamps=K

@@ -2,9 +2,8 @@
 #include "batch_export.h"
 #include "listing.h"
 
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
-#include "decode/log_order.h"
+#include "session/decode_session.h"
+#include "session/log_order.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,18 +21,15 @@ int usageError(const QCommandLineParser &parser, const QString &message)
     return ExitUsage;
 }
 
-// Decodes the logs in order until one cannot be opened.
-bool decodeLogs(DecoderState &state, const QStringList &logs)
+// False when a log cannot be opened: the logs after it are not read.
+bool decodeLogs(DecodeSession &session, const QStringList &logs)
 {
-    for (const QString &log : logs) {
-        QString error;
-        if (!DecodeKissFile(state, log, &error)) {
-            std::fprintf(stderr, "quendar-decode: %s: %s\n",
-                         qPrintable(QDir::toNativeSeparators(log)), qPrintable(error));
-            return false;
-        }
+    const auto failure = session.decodeLogs(logs);
+    if (failure) {
+        std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(failure->path)),
+                     qPrintable(failure->error));
     }
-    return true;
+    return !failure;
 }
 }
 
@@ -72,16 +68,15 @@ int main(int argc, char *argv[])
     if (!requestError.isEmpty())
         return usageError(parser, requestError);
 
-    DecoderState state;
-    const QStringList sorted = SortLogPaths(logs);
-    const bool allRead = decodeLogs(state, sorted);
+    DecodeSession session;
+    const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
-        return allRead ? WriteExports(sorted.last(), state.beacons, exports) : ExitUnreadable;
+        return allRead ? WriteExports(SortLogPaths(logs).last(), session.beacons(), exports) : ExitUnreadable;
     if (parser.isSet(summaryOption))
-        PrintSummary(state);
+        PrintSummary(session);
     else if (parser.isSet(framesOption))
-        PrintFrames(state);
+        PrintFrames(session);
     else
-        PrintBeacons(state);
+        PrintBeacons(session);
     return allRead ? 0 : ExitUnreadable;
 }

@@ -1,42 +1,41 @@
 // libFuzzer target: any byte stream, cut into two blocks at a point the input
 // chooses, must decode to the same frames as in one block, without a crash or
 // a read outside a buffer.
-#include "decode/decoder_state.h"
-#include "decode/kiss_reader.h"
+#include "session/decode_session.h"
+#include "session/decode_session.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-void readEverything(const DecoderState &state)
+void readEverything(const DecodeSession &state)
 {
-    for (qsizetype i = 0; i < state.frameLog.count(); ++i)
-        state.frameLog.line(i);
-    for (int slot = 0; slot <= state.beacons.BeaconCount() + 1; ++slot)
-        state.beacons.record(slot);
+    for (qsizetype i = 0; i < state.frameLog().count(); ++i)
+        state.frameLog().line(i);
+    for (int slot = 0; slot <= state.beacons().BeaconCount() + 1; ++slot)
+        state.beacons().record(slot);
     state.RxTimeText();
 }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DecoderState whole;
-    DecodeKissBytes(whole, reinterpret_cast<const char *>(data), qsizetype(size));
+    DecodeSession whole;
+    whole.DecodeKissBytes(reinterpret_cast<const char *>(data), qsizetype(size));
     readEverything(whole);
 
     const size_t cut = size ? data[0] % (size + 1) : 0;
-    DecoderState split;
-    KissFramer framer(split);
-    framer.feed(data, cut);
-    framer.feed(data + cut, size - cut);
-    framer.finish();
+    DecodeSession split;
+    split.feed(reinterpret_cast<const char *>(data), qsizetype(cut));
+    split.feed(reinterpret_cast<const char *>(data + cut), qsizetype(size - cut));
+    split.finish();
 
-    if (split.frameLog.count() != whole.frameLog.count()
-        || split.beacons.BeaconCount() != whole.beacons.BeaconCount()
+    if (split.frameLog().count() != whole.frameLog().count()
+        || split.beacons().BeaconCount() != whole.beacons().BeaconCount()
         || split.RxTimeText() != whole.RxTimeText())
         std::abort();
-    for (qsizetype i = 0; i < whole.frameLog.count(); ++i)
-        if (split.frameLog.line(i) != whole.frameLog.line(i))
+    for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
+        if (split.frameLog().line(i) != whole.frameLog().line(i))
             std::abort();
     return 0;
 }

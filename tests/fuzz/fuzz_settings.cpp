@@ -1,6 +1,6 @@
 // libFuzzer target: any conf.ini reads without a crash, and reads the same
 // whatever its line ends.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <cstdint>
 #include <cstdlib>

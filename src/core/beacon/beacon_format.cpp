@@ -1,0 +1,49 @@
+#include "beacon_format.h"
+
+namespace {
+// A call-sign character is shifted left by one bit; an odd byte halves to
+// x.5, which goes to the even neighbour.
+QChar callSignChar(unsigned char b)
+{
+    int code = b >> 1;
+    if ((b & 1) && (code & 1))
+        ++code;
+    return QChar(char16_t(code));
+}
+
+void appendCallSign(QString &text, const unsigned char *bytes)
+{
+    for (int i = 0; i < BeaconFormat::CallSignLength; ++i)
+        text += callSignChar(bytes[i]);
+}
+}
+
+double ChannelValue(int index, unsigned char b)
+{
+    const double v = b;
+    switch (index) {
+    case 0: return v;
+    case 1: return (v + 60) / 20;
+    // Divide before multiplying: the other order changes the last bit.
+    case 2: return (v - 123) / 127 * 1000;
+    case 3:
+    case 4: return v * 25;
+    default: return (v - 60) / 4;
+    }
+}
+
+QString AddressText(const unsigned char *frame)
+{
+    QString text;
+    text.reserve(2 * BeaconFormat::CallSignLength + 4);
+    appendCallSign(text, frame + BeaconFormat::DestinationOffset);
+    text += QLatin1String(" -> ");
+    appendCallSign(text, frame + BeaconFormat::SourceOffset);
+    return text;
+}
+
+uint32_t ObcSeconds(const unsigned char *frame)
+{
+    const unsigned char *b = frame + BeaconFormat::ObcClockOffset;
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}

@@ -1,0 +1,64 @@
+#include "beacon_store.h"
+
+#include "kiss/frame_log.h"
+#include "text/date_text.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qsizetype RxTimeLength = 19;
+}
+
+const unsigned char *BeaconStore::beaconBytes(int slot) const
+{
+    if (slot < 1 || size_t(slot) > m_filled)
+        return nullptr;
+    return m_frames.bytes(entries()[slot - 1].frame);
+}
+
+double BeaconStore::value(int slot, int channel) const
+{
+    const unsigned char *bytes = beaconBytes(slot);
+    return bytes ? ChannelValue(channel, bytes[ChannelOffset(channel)]) : 0.0;
+}
+
+QString BeaconStore::rxTime(int slot) const
+{
+    if (!beaconBytes(slot) || entries()[slot - 1].stamp < 0)
+        return QString();
+    const qsizetype stamp = entries()[slot - 1].stamp;
+    const qsizetype length = std::min(m_frames.length(stamp) - 1, RxTimeLength);
+    return QString::fromLatin1(reinterpret_cast<const char *>(m_frames.bytes(stamp) + 1), length);
+}
+
+QString BeaconStore::addressText(int slot) const
+{
+    const unsigned char *bytes = beaconBytes(slot);
+    return bytes ? AddressText(bytes) : QString();
+}
+
+std::optional<quint32> BeaconStore::obcSeconds(int slot) const
+{
+    const unsigned char *bytes = beaconBytes(slot);
+    return bytes ? std::optional<quint32>(ObcSeconds(bytes)) : std::nullopt;
+}
+
+std::optional<QDateTime> BeaconStore::obcDate(int slot) const
+{
+    const std::optional<quint32> seconds = obcSeconds(slot);
+    return seconds ? ObcSecondsToDate(*seconds) : std::nullopt;
+}
+
+BeaconRecord BeaconStore::record(int slot) const
+{
+    BeaconRecord record;
+    if (!beaconBytes(slot))
+        return record;
+    for (int c = 0; c < ChannelCount; ++c)
+        record.Values[c] = value(slot, c);
+    record.AddressText = addressText(slot);
+    record.RxTime = rxTime(slot);
+    if (const std::optional<QDateTime> date = obcDate(slot))
+        record.ObcTime = DateTimeText(*date);
+    return record;
+}

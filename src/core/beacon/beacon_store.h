@@ -1,0 +1,58 @@
+#pragma once
+
+#include "beacon_record.h"
+#include "kiss/grow_buffer.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class FrameLog;
+
+// The decoded beacons, in slots numbered from 1. A beacon is kept as the index
+// of its frame in the frame log and of the time stamp it was received under;
+// its values and texts are made when a slot is read. The store grows with the
+// load and never shrinks: the count reset only sets the count to 0, and slots
+// above the count keep what an earlier load put there.
+class BeaconStore
+{
+public:
+    explicit BeaconStore(const FrameLog &frames) : m_frames(frames) {}
+
+    int BeaconCount() const { return m_count; }
+    void resetCount() { m_count = 0; }
+
+    // Fills the next slot and returns its number.
+    int add(qsizetype frameIndex, qsizetype stampFrameIndex)
+    {
+        if (size_t(m_count) == m_filled) {
+            if ((m_filled + 1) * sizeof(Entry) > m_entries.capacity())
+                m_entries.reserve((m_filled + 1) * sizeof(Entry));
+            ++m_filled;
+        }
+        entries()[m_count] = Entry{quint32(frameIndex), qint32(stampFrameIndex)};
+        return ++m_count;
+    }
+
+    // A slot never filled reads as an empty record (all values 0).
+    BeaconRecord record(int slot) const;
+    double value(int slot, int channel) const;
+    QString rxTime(int slot) const;
+    QString addressText(int slot) const;
+    std::optional<quint32> obcSeconds(int slot) const;
+    std::optional<QDateTime> obcDate(int slot) const;
+
+private:
+    struct Entry
+    {
+        quint32 frame;
+        qint32 stamp;   // -1: no time stamp read yet
+    };
+    Entry *entries() const { return reinterpret_cast<Entry *>(m_entries.data()); }
+    const unsigned char *beaconBytes(int slot) const;
+
+    const FrameLog &m_frames;
+    GrowBuffer m_entries;   // slot s at index s - 1
+    size_t m_filled = 0;    // slots that ever held a beacon
+    int m_count = 0;
+};

@@ -1,0 +1,102 @@
+#include "form1.h"
+
+#include "author_tag.h"
+#include "info_box.h"
+#include "satellite_picture.h"
+#include "window_look.h"
+
+#include "session/decode_session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLayout>
+#include <QMenuBar>
+
+Form1::Form1(DecodeSession &session, const QString &programDir)
+    : m_session(session), m_view(session.beacons())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QLatin1String("QUENDAR Telemetry Beacon Decoder (") + AuthorTag + QLatin1String(")   "));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(SatelliteIcon());
+    setFont(SansFont(8.25));
+    SetColour(this, QPalette::Window, FormBackground);
+
+    m_clientArea = buildClientArea();
+    setCentralWidget(m_clientArea);
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Start-up, before the window is first shown.
+    m_view.InitChannels();
+    ImagePath = QDir::toNativeSeparators(QDir(programDir).absolutePath() + QLatin1Char('/'));
+    ReadSettings(programDir);
+}
+
+// The About box has no owner, so it is not a child of this window; it ends
+// with the program all the same.
+Form1::~Form1()
+{
+    delete m_info;
+}
+
+void Form1::showCentred()
+{
+    adjustSize();
+    CentreOnScreen(this);
+    show();
+}
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("MnuFile"));
+    QAction *open = file->addAction(QStringLiteral("Open Kissfile"), this, &Form1::MenuFileOpen_Click);
+    open->setObjectName(QStringLiteral("MenuFileOpen"));
+    QAction *exit = file->addAction(QStringLiteral("Exit"), this, &Form1::MenuFileExit_Click);
+    exit->setObjectName(QStringLiteral("MenuFileExit"));
+
+    QMenu *tlm = bar->addMenu(QStringLiteral("TLM File"));
+    tlm->setObjectName(QStringLiteral("MnuSettings"));
+    QAction *csv = tlm->addAction(QStringLiteral("Write CSV File"), this, &Form1::WriteCSVFile_Click);
+    csv->setObjectName(QStringLiteral("WriteCSVFile"));
+    QAction *report = tlm->addAction(QStringLiteral("Write TLM File"), this, &Form1::WriteTLMFile_Click);
+    report->setObjectName(QStringLiteral("WriteTLMFile"));
+
+    // A menu title that is itself the command.
+    QAction *info = bar->addAction(QStringLiteral("Info"), this, &Form1::MnuInfo_Click);
+    info->setObjectName(QStringLiteral("MnuInfo"));
+}
+
+void Form1::loadCommandLineLogs()
+{
+    if (m_commandLineLogs.isEmpty())
+        return;
+    PresetLogFileDialog preset(m_commandLineLogs);
+    LoadLogFiles(preset);
+}
+
+void Form1::MenuFileOpen_Click()
+{
+    LoadLogFiles(m_openDialog);
+}
+
+void Form1::MenuFileExit_Click()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void Form1::MnuInfo_Click()
+{
+    if (!m_info) {
+        m_info = new Info;
+        m_info->setAttribute(Qt::WA_DeleteOnClose);
+        CentreOnScreen(m_info);
+    }
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "beacon_view.h"
+#include "log_file_dialog.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class DecodeSession;
+class Info;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// The main window. It lays out the controls, runs the start-up and handles
+// each command and notification; it is the only code that writes widgets.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `programDir` holds conf.ini and is the default picture directory.
+    Form1(DecodeSession &session, const QString &programDir);
+    ~Form1() override;
+
+    void showCentred();
+    // Logs named on the program's command line, loaded as if chosen in the
+    // dialog once the window shows.
+    void setCommandLineLogs(const QStringList &paths) { m_commandLineLogs = paths; }
+    void loadCommandLineLogs();
+
+    // The commands, as the menus and the button run them.
+    void LoadLogFiles(LogFileDialog &dialog);
+    void WriteCSVFile_Click();
+    void WriteTLMFile_Click();
+    void Command1_Click();
+    void MenuFileExit_Click();
+
+    // The controls, for looking at what the window shows.
+    const BeaconView &view() const { return m_view; }
+    BeaconView &view() { return m_view; }
+    QLineEdit *statusLine() const { return Text4; }
+    QPushButton *snapshotButton() const { return Command1; }
+    QWidget *clientArea() const { return m_clientArea; }
+    const QString &imagePath() const { return ImagePath; }
+
+private:
+    QWidget *buildClientArea();
+    void buildBeaconRows(QGroupBox *frame2);
+    void buildChartArea(QGroupBox *frame1);
+    void buildMenus();
+    void ReadSettings(const QString &programDir);
+
+    void MenuFileOpen_Click();
+    void MnuInfo_Click();
+    bool beforeLog(const QString &path);
+    void SaveWindowSnapshot();
+    QString picturePath(const QString &extension) const;
+
+    DecodeSession &m_session;
+    BeaconView m_view;
+    QWidget *m_clientArea = nullptr;
+    QLineEdit *Text4 = nullptr;       // the status line
+    QPushButton *Command1 = nullptr;  // "S"
+    QPointer<Info> m_info;
+    QtLogFileDialog m_openDialog;
+    QStringList m_commandLineLogs;
+
+    QString CurrentLogPath;
+    QString ImagePath;                // prefix of snapshot files
+    QStringList List3;                // work list of Open Kissfile, in sorted order
+    bool m_loading = false;           // Open Kissfile is running
+};

@@ -1,0 +1,66 @@
+// Open Kissfile: the logs chosen in the dialog, decoded one after the other
+// into the store, the window refreshed after each.
+#include "form1.h"
+
+#include "session/decode_session.h"
+#include "session/log_order.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+namespace {
+void reportTooManyFiles(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Es wurden zu viele Dateien ausgewählt!"),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+}
+
+// Shows the log about to be read, and lets the status line paint and what
+// the user did meanwhile run before the busy pointer.
+bool Form1::beforeLog(const QString &path)
+{
+    CurrentLogPath = path;
+    Text4->setText(QDir::toNativeSeparators(path));
+    QCoreApplication::processEvents();
+    setCursor(Qt::WaitCursor);
+    return true;
+}
+
+void Form1::LoadLogFiles(LogFileDialog &dialog)
+{
+    // Chosen again while a load lets pending events run: the loop must not
+    // run over a list that changes under it.
+    if (m_loading)
+        return;
+    m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
+
+    m_view.InitChannels();
+    m_session.resetCount();
+    m_view.clearValues();
+    m_session.resetCount();
+
+    const LogFileChoice choice = dialog.choose(this);
+    if (choice.result == LogFileChoice::TooManyFiles) {
+        reportTooManyFiles(this);
+        return;
+    }
+    if (choice.result == LogFileChoice::Chosen)
+        List3 = SortLogPaths(choice.paths);
+
+    DecodeSession::LoadSteps steps;
+    steps.beforeEach = [this](const QString &path) { return beforeLog(path); };
+    steps.afterEach = [this](const QString &) {
+        unsetCursor();
+        m_view.refreshAfterLog();
+    };
+    if (const auto failure = m_session.decodeLogs(List3, steps)) {
+        unsetCursor();
+        Text4->setText(QDir::toNativeSeparators(failure->path) + QLatin1String(" cannot be opened"));
+    }
+}

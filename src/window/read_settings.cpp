@@ -1,0 +1,17 @@
+#include "form1.h"
+
+#include "settings/settings_file.h"
+
+#include <QDir>
+#include <QPushButton>
+
+// conf.ini is read once at start-up: it may replace the picture directory and
+// show or hide the snapshot button. Without the file nothing changes.
+void Form1::ReadSettings(const QString &programDir)
+{
+    const SettingsValues values = ReadSettingsFile(QDir(programDir).filePath(QStringLiteral("conf.ini")));
+    if (values.imagePath)
+        ImagePath = *values.imagePath;
+    if (values.showSnapshotButton)
+        Command1->setVisible(*values.showSnapshotButton);
+}

@@ -1,0 +1,84 @@
+#include "window_snapshot.h"
+
+#include "form1.h"
+
+#include "export/export_path.h"
+#include "export/save_whole.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+// The window's background, transparent in the PNG copy.
+const QStringList ConverterOptions = {
+    QStringLiteral("-out"), QStringLiteral("png"), QStringLiteral("-transpcolor"), QStringLiteral("240"),
+    QStringLiteral("240"), QStringLiteral("240"), QStringLiteral("-colors"), QStringLiteral("256"),
+    QStringLiteral("-quiet"), QStringLiteral("-D")};
+
+QImage captureClientArea(QWidget *clientArea)
+{
+    QImage picture(clientArea->size(), QImage::Format_RGB32);
+    picture.fill(clientArea->palette().window().color());
+    QPainter painter(&picture);
+    clientArea->render(&painter);
+    return picture;
+}
+
+bool saveBitmap(const QImage &picture, const QString &path)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    return QImageWriter(&bytes, "bmp").write(picture) && SaveWhole(path, bytes.data()).isEmpty();
+}
+}
+
+QString Form1::picturePath(const QString &extension) const
+{
+    return ImagePath + ExportPath(QFileInfo(CurrentLogPath).fileName(), extension);
+}
+
+void Form1::Command1_Click()
+{
+    SaveWindowSnapshot();
+}
+
+void Form1::SaveWindowSnapshot()
+{
+    if (CurrentLogPath.isEmpty()) {
+        Text4->setText(QStringLiteral("no input file"));
+        return;
+    }
+    // "S" comes back only if it was offered: conf.ini may hide it.
+    const bool commandShown = !Command1->isHidden();
+    m_view.Check1->hide();
+    Command1->hide();
+    QCoreApplication::processEvents();
+    const QImage picture = captureClientArea(m_clientArea);
+
+    const QString bitmap = picturePath(QStringLiteral(".bmp"));
+    const bool saved = saveBitmap(picture, bitmap);
+    Text4->setText(bitmap + (saved ? QLatin1String(" saved") : QLatin1String(" could not be saved")));
+    m_view.Check1->show();
+    Command1->setVisible(commandShown);
+    if (!saved)
+        return;
+
+    // An argument list, not a command line: the path stays one argument
+    // whatever blanks or quotes it holds, and no shell sees it.
+    if (QProcess::startDetached(ConverterProgram, ConverterOptions + QStringList{bitmap})) {
+        Text4->setText(picturePath(QStringLiteral(".png")) + QLatin1String(" converted and saved"));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
