@@ -1,5 +1,8 @@
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,8 @@ private slots:
     void parse();
     void readFile_givesWhatTheBytesGive();
     void missingFile_setsNothing();
+    void location_data();
+    void location();
 };
 
 namespace {
@@ -96,6 +101,31 @@ void TestSettingsFile::missingFile_setsNothing()
     const SettingsValues values = ReadSettingsFile(dir.filePath(QStringLiteral("conf.ini")));
     QVERIFY(!values.imagePath);
     QCOMPARE(buttonState(values), Unset);
+}
+
+void TestSettingsFile::location_data()
+{
+    QTest::addColumn<bool>("besideProgram");
+    QTest::addColumn<QString>("expected");   // relative to the temporary folder
+    QTest::addRow("beside the program") << true << "program/conf.ini";
+    QTest::addRow("none beside the program: the configuration home") << false << "config/quendar/conf.ini";
+}
+
+void TestSettingsFile::location()
+{
+    QFETCH(bool, besideProgram);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("program"))));
+    if (besideProgram) {
+        QFile conf(dir.filePath(QStringLiteral("program/conf.ini")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+    }
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QString path = SettingsFilePath(dir.filePath(QStringLiteral("program")));
+    qputenv("XDG_CONFIG_HOME", old);
+    QCOMPARE(path, dir.filePath(expected));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

@@ -2,6 +2,7 @@
 #include "batch_export.h"
 #include "listing.h"
 
+#include "quendar_version.h"
 #include "session/decode_session.h"
 #include "session/log_order.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Decodes QUENDAR beacons from KISS logs and prints one JSON object per beacon."));
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption framesOption(QStringLiteral("frames"),
                                           QStringLiteral("Print the frame log instead of the beacons."));
     const QCommandLineOption summaryOption(QStringLiteral("summary"),
@@ -54,6 +56,10 @@ int main(int argc, char *argv[])
         return usageError(parser, parser.errorText());
     if (parser.isSet(helpOption)) {
         std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("quendar-decode %s\n", QUENDAR_VERSION);
         return 0;
     }
     const QStringList logs = parser.positionalArguments();

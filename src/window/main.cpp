@@ -1,4 +1,5 @@
 // quendar-decoder: the window program.
+#include "command_line.h"
 #include "form1.h"
 #include "satellite_picture.h"
 
@@ -6,32 +7,33 @@
 #include "session/decode_session.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTimer>
+
+namespace {
+QStringList argumentList(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+}
 
 int main(int argc, char *argv[])
 {
+    int exitCode = 0;
+    const std::optional<WindowCommandLine> commandLine = ParseWindowCommandLine(argumentList(argc, argv), &exitCode);
+    if (!commandLine)
+        return exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));
     QApplication::setWindowIcon(SatelliteIcon());
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Decodes and shows the telemetry beacons of QUENDAR KISS logs."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
-                                 QStringLiteral("[LOG...]"));
-    parser.process(app);
-
-    QStringList logs;
-    for (const QString &path : parser.positionalArguments())
-        logs.append(QFileInfo(path).absoluteFilePath());
-
     DecodeSession session;
     Form1 window(session, QCoreApplication::applicationDirPath());
-    window.setCommandLineLogs(logs);
+    window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
     QTimer::singleShot(0, &window, &Form1::loadCommandLineLogs);
     return app.exec();

@@ -1,15 +1,15 @@
 #include "form1.h"
 
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
-#include <QDir>
 #include <QPushButton>
 
 // conf.ini is read once at start-up: it may replace the picture directory and
 // show or hide the snapshot button. Without the file nothing changes.
 void Form1::ReadSettings(const QString &programDir)
 {
-    const SettingsValues values = ReadSettingsFile(QDir(programDir).filePath(QStringLiteral("conf.ini")));
+    const SettingsValues values = ReadSettingsFile(SettingsFilePath(programDir));
     if (values.imagePath)
         ImagePath = *values.imagePath;
     if (values.showSnapshotButton)
