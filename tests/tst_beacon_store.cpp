@@ -46,6 +46,8 @@ void TestBeaconStore::channelValues_data()
     QTest::addRow("byte 0") << 0 << QList<double>{0, 3, -968.503937007874, 0, 0, -15, -15, -15};
     QTest::addRow("byte 123") << 123 << QList<double>{123, 9.15, 0, 3075, 3075, 15.75, 15.75, 15.75};
     QTest::addRow("byte 255") << 255 << QList<double>{255, 15.75, 1039.3700787401574, 6375, 6375, 48.75, 48.75, 48.75};
+    // Multiplying before dividing would give -952.7559055118111.
+    QTest::addRow("byte 2") << 2 << QList<double>{2, 3.1, -952.755905511811, 50, 50, -14.5, -14.5, -14.5};
 }
 
 void TestBeaconStore::channelValues()
@@ -55,10 +57,10 @@ void TestBeaconStore::channelValues()
     DecodeSession state;
     decode(state, beaconWithChannelBytes(uchar(byte)));
     const BeaconRecord record = state.beacons().record(1);
+    // Bit for bit: QCOMPARE on doubles would allow a relative tolerance, and
+    // the listing prints the last bit.
     for (int c = 0; c < ChannelCount; ++c)
-        QCOMPARE(record.Values[c], values[c]);   // exact: the order of operations matters
-    // Division before multiplication, bit for bit.
-    QCOMPARE(record.Values[2], (double(byte) - 123) / 127 * 1000);
+        QCOMPARE(QByteArray::number(record.Values[c], 'g', 17), QByteArray::number(values[c], 'g', 17));
 }
 
 void TestBeaconStore::addressText_data()

@@ -118,6 +118,8 @@ void TestKissReader::timeStamp_data()
                                     << QByteArray("2017-06-21 12:00:00 UTC station 1") << "2017-06-21 12:00:00";
     QTest::addRow("shorter than 19") << KissBytes::stamp("RX 2017-06-21") + beacon
                                      << QByteArray("RX 2017-06-21") << "RX 2017-06-21";
+    QTest::addRow("year last") << KissBytes::stamp("12:00:00 21.06.2017") + beacon
+                               << QByteArray("12:00:00 21.06.2017") << "12:00:00 21.06.2017";
     QTest::addRow("year 1999 is no stamp") << KissBytes::stamp("1999-12-31 23:59:59") + beacon
                                            << QByteArray() << QString();
     QTest::addRow("20 and one digit is no stamp") << KissBytes::stamp("note 20x5") + beacon << QByteArray() << QString();
