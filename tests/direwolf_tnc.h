@@ -63,10 +63,7 @@ inline bool waitForPort(quint16 port, int timeoutMs)
 class DirewolfTnc
 {
 public:
-    // What one frame must look like for gen_packets to produce it: command
-    // byte 0, two addresses with the bits Dire Wolf sets (destination SSID
-    // byte E0 | ssid << 1, source E1 | ssid << 1), UI control, no layer 3, and
-    // the line feed gen_packets ends every line with as the last byte.
+    // A beacon frame, the KISS command byte included.
     static constexpr int FrameSize = 47;
 
     DirewolfTnc()
@@ -89,8 +86,11 @@ public:
     QByteArray output() const { return m_output; }
 
     // The gen_packets input line that yields `frame`, or an empty text with
-    // the reason in `why`. Every information byte goes as a <0xNN> escape, so
-    // any value passes, a '<' or a NUL included.
+    // the reason in `why`. gen_packets can only make command byte 0, two
+    // addresses with the bits Dire Wolf sets (destination SSID byte
+    // E0 | ssid << 1, source E1 | ssid << 1), UI control, no layer 3, and the
+    // line feed that ends every line as the last byte. Every information byte
+    // goes as a <0xNN> escape, so any value passes, a '<' or a NUL included.
     static QString packetLine(const QByteArray &frame, QString *why)
     {
         const auto byte = [&frame](int i) { return quint8(frame.at(i)); };
