@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));
     QApplication::setWindowIcon(SatelliteIcon());
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
     DecodeSession session;
     Form1 window(session, QCoreApplication::applicationDirPath());
