@@ -45,6 +45,7 @@ bench chart xvfb-run -a build/bench/chart_bench 20
 bench load365 xvfb-run -a build/bench/load_bench 7 "$tmp"/year/*.kss
 bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
 bench startup env QT_QPA_PLATFORM=offscreen build/bench/startup_bench 15
+bench exports bench/export_bench.sh build/src/batch/quendar-decode "$big" 5
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -68,12 +69,14 @@ jq -n \
     --slurpfile load365 "$tmp/load365.json" \
     --slurpfile load200 "$tmp/load200.json" \
     --slurpfile startup "$tmp/startup.json" \
+    --slurpfile exports "$tmp/exports.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
                process_peak_ratio: ($rss[0] | map_values(. * 1e6 / $log_bytes)), grown_mb: $grown[0],
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
-      chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0]}' \
+      chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
+      exports: $exports[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -83,6 +86,7 @@ jq -r '
     def row(caption; s; decimals; target; met):
         [caption, s.median, s.min, s.max, decimals, target, (if met == null then "" elif met then "met" else "missed" end)] | @tsv;
     .decode as $d | .chart as $c | .load_365_logs as $l | .load_200mb_window as $w | .startup as $s |
+    .exports as $x |
     row("1. decode 200 MB log (\($d.frames) frames, \($w.beacons) beacons), s"; $d.decode_s; 3; ""; null),
     row("1. decode, MB/s"; $d.decode_s | inv($d.log_mb); 0; ""; null),
     row("1. decode, M frames/s"; $d.decode_s | inv($d.frames / 1e6); 2; ""; null),
@@ -120,13 +124,25 @@ jq -r '
     row("200 MB log in the window: refresh after it, ms"; $w.refresh_first_ms; 0; ""; null),
     row("200 MB log in the window: chart redraw, \($w.beacons) beacons, ms"; $w.redraw_last_ms; 0; ""; null),
     row("200 MB log in the window: peak memory (own process), MB"; $w.peak_mb; 0; "< 1.5 x log"; $w.peak_mb.median * 1e6 < 1.5 * .decode.log_bytes),
-    row("200 MB log in the window: peak above start-up, MB"; $w.grown_mb; 0; "< 1.5 x log"; $w.grown_mb.median * 1e6 < 1.5 * .decode.log_bytes)
+    row("200 MB log in the window: peak above start-up, MB"; $w.grown_mb; 0; "< 1.5 x log"; $w.grown_mb.median * 1e6 < 1.5 * .decode.log_bytes),
+    row("6. quendar-decode --summary, 200 MB log, s"; $x.summary.s; 2; ""; null),
+    row("6. --csv (\($x.csv_bytes / 1e6 | round) MB file), s"; $x.csv.s; 2; ""; null),
+    row("6. --csv / --summary, same run"; $x.csv.ratio; 2; "<= 3"; $x.csv.ratio.median <= 3),
+    row("6. --tlm, s"; $x.tlm.s; 2; ""; null),
+    row("6. --tlm / --summary, same run"; $x.tlm.ratio; 2; "<= 3"; $x.tlm.ratio.median <= 3),
+    row("6. JSON listing >/dev/null, s"; $x.listing.s; 2; ""; null),
+    row("6. JSON listing / --summary, same run"; $x.listing.ratio; 2; "<= 4"; $x.listing.ratio.median <= 4),
+    row("6. peak memory, --summary, MB"; $x.summary.peak_mb; 0; ""; null),
+    row("6. peak memory, --csv, MB"; $x.csv.peak_mb; 0; "<= --summary + 1"; $x.csv.peak_mb.median <= $x.summary.peak_mb.median + 1),
+    row("6. peak memory, --tlm, MB"; $x.tlm.peak_mb; 0; "<= --summary + 1"; $x.tlm.peak_mb.median <= $x.summary.peak_mb.median + 1),
+    row("6. peak memory, JSON listing, MB"; $x.listing.peak_mb; 0; "<= --summary + 1"; $x.listing.peak_mb.median <= $x.summary.peak_mb.median + 1)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo
 echo "$(nproc) cores, $(jq -r .date bench/results.json), commit $(jq -r .commit bench/results.json)."
 echo "Median, min and max of: decode 7 runs, chart 20, load of 365 logs 7 and of the 200 MB log 3 (a process each),"
-echo "start-up 15 pairs, decoding memory 5 processes. Chart and loads under xvfb-run -a, start-up offscreen."
+echo "start-up 15 pairs, decoding memory 5 processes, exports 5 runs of each (a process each, in turn with --summary)."
+echo "Chart and loads under xvfb-run -a, start-up offscreen."
 echo
 awk -F '\t' '
     function num(v, d) { return v == "" ? "" : sprintf("%." d "f", v) }

@@ -110,7 +110,7 @@ void TestBeaconStore::obcTime()
     DecodeSession state;
     decode(state, frame);
     QCOMPARE(state.beacons().record(1).ObcTime, text);
-    QCOMPARE(IsoDateTimeText(*state.beacons().obcDate(1)), iso);
+    QCOMPARE(IsoDateTimeText(*state.beacons().obcSeconds(1)), iso);
 }
 
 void TestBeaconStore::countReset_overwritesFromSlotOne()

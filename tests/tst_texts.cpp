@@ -18,6 +18,7 @@ private slots:
     void displayText();
     void dateTimeText_data();
     void dateTimeText();
+    void isoDateTime_sameAsCalendarEveryDay();
 };
 
 void TestTexts::hexByte()
@@ -106,6 +107,25 @@ void TestTexts::dateTimeText()
     const std::optional<QDateTime> date = ObcSecondsToDate(seconds);
     QVERIFY(date);
     QCOMPARE(DateTimeText(*date), text);
+}
+
+// The ISO text is worked out from the seconds without a date object: it must
+// name the calendar's date-time on every day the clock can count, a different
+// second of the day each time, up to its last second.
+void TestTexts::isoDateTime_sameAsCalendarEveryDay()
+{
+    constexpr quint32 LastSecond = 0xFFFFFFFF;
+    constexpr quint32 LastDay = LastSecond / 86400;
+    for (quint32 day = 0; day <= LastDay; ++day) {
+        const quint32 seconds = day == LastDay ? LastSecond : day * 86400 + day * 7919 % 86400;
+        const std::optional<QDateTime> date = ObcSecondsToDate(seconds);
+        QVERIFY(date);
+        const QByteArray calendar = date->toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1();
+        if (IsoDateTimeText(seconds) != calendar)
+            QFAIL(qPrintable(QStringLiteral("%1 seconds: %2, not %3").arg(seconds)
+                                 .arg(QString::fromLatin1(IsoDateTimeText(seconds)), QString::fromLatin1(calendar))));
+    }
+    QCOMPARE(IsoDateTimeText(LastSecond), QByteArray("2136-02-07T06:28:15"));
 }
 
 QTEST_APPLESS_MAIN(TestTexts)

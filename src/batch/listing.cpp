@@ -1,46 +1,38 @@
 #include "listing.h"
 
-#include "json_lines.h"
-
+#include "export/block_output.h"
+#include "export/json_lines.h"
 #include "session/decode_session.h"
 
+#include <QFile>
+
 #include <cstdio>
-#include <functional>
 
-static void write(const QByteArray &text)
+namespace {
+// Standard output as a device for the block writers; what printf wrote
+// before stays ahead of it, as both go through the same stream.
+struct StandardOutput : QFile
 {
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-}
-
-// Lines are gathered into blocks of about a megabyte before they are written.
-static void writeLines(qsizetype count, const std::function<void(QByteArray &, qsizetype)> &appendLine)
-{
-    constexpr qsizetype BlockSize = 1 << 20;
-    QByteArray block;
-    block.reserve(BlockSize + 1024);
-    for (qsizetype i = 0; i < count; ++i) {
-        appendLine(block, i);
-        block += '\n';
-        if (block.size() >= BlockSize) {
-            write(block);
-            block.resize(0);   // keeps its room
-        }
-    }
-    write(block);
+    StandardOutput() { open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered); }
+};
 }
 
 void PrintBeacons(const DecodeSession &session)
 {
-    const BeaconStore &store = session.beacons();
-    writeLines(store.BeaconCount(), [&store](QByteArray &out, qsizetype i) {
-        AppendBeaconJson(out, store, int(i) + 1);
-    });
+    StandardOutput out;
+    WriteJsonLines(out, session.beacons());
 }
 
 void PrintFrames(const DecodeSession &session)
 {
+    StandardOutput device;
+    BlockOutput out(device);
     const FrameLog &log = session.frameLog();
-    writeLines(log.count(), [&log](QByteArray &out, qsizetype i) { out += log.line(i); });
+    for (qsizetype i = 0; i < log.count() && out.ok(); ++i) {
+        out.append(log.line(i));
+        out.append("\n");
+    }
+    out.flush();
 }
 
 void PrintSummary(const DecodeSession &session)

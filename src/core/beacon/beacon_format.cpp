@@ -1,21 +1,13 @@
 #include "beacon_format.h"
 
-namespace {
 // A call-sign character is shifted left by one bit; an odd byte halves to
 // x.5, which goes to the even neighbour.
-QChar callSignChar(unsigned char b)
+char16_t CallSignChar(unsigned char b)
 {
     int code = b >> 1;
     if ((b & 1) && (code & 1))
         ++code;
-    return QChar(char16_t(code));
-}
-
-void appendCallSign(QString &text, const unsigned char *bytes)
-{
-    for (int i = 0; i < BeaconFormat::CallSignLength; ++i)
-        text += callSignChar(bytes[i]);
-}
+    return char16_t(code);
 }
 
 double ChannelValue(int index, unsigned char b)
@@ -36,9 +28,7 @@ QString AddressText(const unsigned char *frame)
 {
     QString text;
     text.reserve(2 * BeaconFormat::CallSignLength + 4);
-    appendCallSign(text, frame + BeaconFormat::DestinationOffset);
-    text += QLatin1String(" -> ");
-    appendCallSign(text, frame + BeaconFormat::SourceOffset);
+    ForEachAddressChar(frame, [&text](char16_t c) { text += QChar(c); });
     return text;
 }
 

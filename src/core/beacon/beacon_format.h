@@ -13,6 +13,7 @@ constexpr int SourceOffset = 8;
 constexpr int CallSignLength = 6;
 constexpr int ObcClockOffset = 30;     // four bytes, most significant first
 constexpr int FirstChannelOffset = 36; // channel n at offset 36 + n
+constexpr int AddressLength = 2 * CallSignLength + 4;   // characters of the address text
 }
 
 constexpr int ChannelCount = 8;
@@ -26,7 +27,23 @@ constexpr int ChannelOffset(int index)
 // Engineering value of channel `index` for its source byte b.
 double ChannelValue(int index, unsigned char b);
 
-// "CQ     -> N0CALL": both call signs, blanks that fill them up included.
+// The character an address byte stands for, U+0000 to U+0080.
+char16_t CallSignChar(unsigned char b);
+
+// Calls put(char16_t) with each character of the address text in turn:
+// both call signs, blanks that fill them up included, around " -> ".
+template <typename Put>
+void ForEachAddressChar(const unsigned char *frame, Put &&put)
+{
+    for (int i = 0; i < BeaconFormat::CallSignLength; ++i)
+        put(CallSignChar(frame[BeaconFormat::DestinationOffset + i]));
+    for (const char c : {' ', '-', '>', ' '})
+        put(char16_t(c));
+    for (int i = 0; i < BeaconFormat::CallSignLength; ++i)
+        put(CallSignChar(frame[BeaconFormat::SourceOffset + i]));
+}
+
+// "CQ     -> N0CALL".
 QString AddressText(const unsigned char *frame);
 
 // Seconds of the on-board clock since 2000-01-01 00:00:00.

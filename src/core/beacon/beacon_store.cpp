@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-namespace {
-constexpr qsizetype RxTimeLength = 19;
-}
-
-const unsigned char *BeaconStore::beaconBytes(int slot) const
+const unsigned char *BeaconStore::beaconFrame(int slot) const
 {
     if (slot < 1 || size_t(slot) > m_filled)
         return nullptr;
@@ -18,28 +14,33 @@ const unsigned char *BeaconStore::beaconBytes(int slot) const
 
 double BeaconStore::value(int slot, int channel) const
 {
-    const unsigned char *bytes = beaconBytes(slot);
+    const unsigned char *bytes = beaconFrame(slot);
     return bytes ? ChannelValue(channel, bytes[ChannelOffset(channel)]) : 0.0;
+}
+
+QByteArray BeaconStore::rxTimeBytes(int slot) const
+{
+    if (!beaconFrame(slot) || entries()[slot - 1].stamp < 0)
+        return QByteArray();
+    const qsizetype stamp = entries()[slot - 1].stamp;
+    const qsizetype length = std::min(m_frames.length(stamp) - 1, RxTimeLength);
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(m_frames.bytes(stamp) + 1), length);
 }
 
 QString BeaconStore::rxTime(int slot) const
 {
-    if (!beaconBytes(slot) || entries()[slot - 1].stamp < 0)
-        return QString();
-    const qsizetype stamp = entries()[slot - 1].stamp;
-    const qsizetype length = std::min(m_frames.length(stamp) - 1, RxTimeLength);
-    return QString::fromLatin1(reinterpret_cast<const char *>(m_frames.bytes(stamp) + 1), length);
+    return QString::fromLatin1(rxTimeBytes(slot));
 }
 
 QString BeaconStore::addressText(int slot) const
 {
-    const unsigned char *bytes = beaconBytes(slot);
+    const unsigned char *bytes = beaconFrame(slot);
     return bytes ? AddressText(bytes) : QString();
 }
 
 std::optional<quint32> BeaconStore::obcSeconds(int slot) const
 {
-    const unsigned char *bytes = beaconBytes(slot);
+    const unsigned char *bytes = beaconFrame(slot);
     return bytes ? std::optional<quint32>(ObcSeconds(bytes)) : std::nullopt;
 }
 
@@ -52,7 +53,7 @@ std::optional<QDateTime> BeaconStore::obcDate(int slot) const
 BeaconRecord BeaconStore::record(int slot) const
 {
     BeaconRecord record;
-    if (!beaconBytes(slot))
+    if (!beaconFrame(slot))
         return record;
     for (int c = 0; c < ChannelCount; ++c)
         record.Values[c] = value(slot, c);

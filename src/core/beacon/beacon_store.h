@@ -3,6 +3,7 @@
 #include "beacon_record.h"
 #include "kiss/grow_buffer.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <optional>
@@ -36,6 +37,14 @@ public:
 
     // A slot never filled reads as an empty record (all values 0).
     BeaconRecord record(int slot) const;
+    // The beacon's un-escaped frame (BeaconFormat::FrameLength bytes), null
+    // for a slot never filled: exports read millions of them byte by byte.
+    const unsigned char *beaconFrame(int slot) const;
+    // The reception time in Latin-1, at most RxTimeLength bytes; empty
+    // before the first stamp. Made without a copy where the stamp holds the
+    // text: it is read for every beacon of an export.
+    QByteArray rxTimeBytes(int slot) const;
+    static constexpr qsizetype RxTimeLength = 19;
     double value(int slot, int channel) const;
     QString rxTime(int slot) const;
     QString addressText(int slot) const;
@@ -49,7 +58,6 @@ private:
         qint32 stamp;   // -1: no time stamp read yet
     };
     Entry *entries() const { return reinterpret_cast<Entry *>(m_entries.data()); }
-    const unsigned char *beaconBytes(int slot) const;
 
     const FrameLog &m_frames;
     GrowBuffer m_entries;   // slot s at index s - 1

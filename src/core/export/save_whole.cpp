@@ -14,15 +14,9 @@ public:
 
     bool flushBlock()
     {
-        for (qsizetype done = 0; m_error.isEmpty() && done < m_block.size();) {
-            const qint64 n = m_file.write(m_block.constData() + done, m_block.size() - done);
-            if (n <= 0)
-                m_error = m_file.errorString();
-            else
-                done += n;
-        }
+        const bool written = writeAll(m_block.constData(), m_block.size());
         m_block.resize(0);
-        return m_error.isEmpty();
+        return written;
     }
     const QString &error() const { return m_error; }
 
@@ -31,6 +25,9 @@ protected:
     {
         if (!m_error.isEmpty())
             return -1;
+        // A writer that gathers blocks of its own needs no second copy.
+        if (m_block.isEmpty() && size >= BlockSize / 2)
+            return writeAll(data, size) ? size : -1;
         m_block.append(data, size);
         if (m_block.size() >= BlockSize && !flushBlock())
             return -1;
@@ -39,6 +36,18 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
 
 private:
+    bool writeAll(const char *data, qint64 size)
+    {
+        for (qint64 done = 0; m_error.isEmpty() && done < size;) {
+            const qint64 n = m_file.write(data + done, size - done);
+            if (n <= 0)
+                m_error = m_file.errorString();
+            else
+                done += n;
+        }
+        return m_error.isEmpty();
+    }
+
     static constexpr qsizetype BlockSize = 1 << 20;
     QSaveFile &m_file;
     QByteArray m_block;

@@ -1,9 +1,14 @@
 #include "text_line.h"
 
-#include <QIODevice>
+#include "block_output.h"
 
-bool WriteTextLine(QIODevice &out, const QString &line)
+QByteArray FileBytes(QStringView text)
 {
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    return out.write(bytes) == bytes.size();
+    return text.toLatin1();
+}
+
+void AppendTextLine(BlockOutput &out, QStringView line)
+{
+    out.append(FileBytes(line));
+    out.append("\r\n");
 }

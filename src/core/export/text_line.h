@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <QStringView>
 
-class QIODevice;
+class BlockOutput;
 
-// Writes `line` as one line of an export text file: one byte per character
-// (Latin-1), ended by CR LF. False when the device took fewer bytes.
-bool WriteTextLine(QIODevice &out, const QString &line);
+// The bytes of a text in an export file: one byte a character (Latin-1).
+QByteArray FileBytes(QStringView text);
+
+// Appends `line` as one line of an export text file, ended by CR LF.
+void AppendTextLine(BlockOutput &out, QStringView line);

@@ -1,9 +1,12 @@
 #include "tlm_report.h"
 
+#include "block_output.h"
 #include "pad_right.h"
 #include "text_line.h"
 
 #include "beacon/beacon_store.h"
+
+#include <cstring>
 
 namespace {
 constexpr int TitleWidth = 56;
@@ -18,6 +21,21 @@ QString channelLine(const ChannelRowText &left, const ChannelRowText &right)
            + QLatin1String(" |  ")
            + PadRight(right.caption, 20) + PadRight(right.value, 10) + PadRight(right.unit, 8);
 }
+
+// The reception times are Latin-1, as the file is: copied as they are.
+void appendRxTimes(BlockOutput &out, const BeaconStore &store)
+{
+    constexpr char End[] = " | \r\n";
+    constexpr qsizetype EndLength = sizeof End - 1;
+    const int count = store.BeaconCount();
+    for (int slot = 1; slot <= count && out.ok(); ++slot) {
+        const QByteArray time = store.rxTimeBytes(slot);
+        char *line = out.room(time.size() + EndLength);
+        std::memcpy(line, time.data(), size_t(time.size()));
+        std::memcpy(line + time.size(), End, EndLength);
+        out.advance(line + time.size() + EndLength);
+    }
+}
 }
 
 QString TlmTitleLine()
@@ -25,19 +43,15 @@ QString TlmTitleLine()
     return QLatin1String(ProgramName) + QLatin1String("   ") + QLatin1String(Credit);
 }
 
-bool WriteTlmReport(QIODevice &out, const BeaconStore &store, const ChannelRowTexts &rows)
+bool WriteTlmReport(QIODevice &device, const BeaconStore &store, const ChannelRowTexts &rows)
 {
-    bool ok = WriteTextLine(out, TlmTitleLine())
-              && WriteTextLine(out, QString(TitleWidth, QLatin1Char('=')))
-              && WriteTextLine(out, QString());
-
-    const int count = store.BeaconCount();
-    for (int slot = 1; ok && slot <= count; ++slot) {
-        ok = WriteTextLine(out, store.rxTime(slot) + QLatin1String(" | "));
-    }
-
-    ok = ok && WriteTextLine(out, QString());
-    for (int i = 0; ok && i < ChannelCount; i += 2)
-        ok = WriteTextLine(out, channelLine(rows[i], rows[i + 1]));
-    return ok;
+    BlockOutput out(device);
+    AppendTextLine(out, TlmTitleLine());
+    AppendTextLine(out, QString(TitleWidth, QLatin1Char('=')));
+    AppendTextLine(out, QString());
+    appendRxTimes(out, store);
+    AppendTextLine(out, QString());
+    for (int i = 0; i < ChannelCount; i += 2)
+        AppendTextLine(out, channelLine(rows[size_t(i)], rows[size_t(i) + 1]));
+    return out.flush();
 }

@@ -45,31 +45,58 @@ QString DateTimeText(const QDateTime &dateTime)
 }
 
 namespace {
-char *writeDigits(char *out, int value, int width)
+char *writeDigits(char *out, unsigned value, int width)
 {
     for (int i = width - 1; i >= 0; --i, value /= 10)
         out[i] = char('0' + value % 10);
     return out + width;
 }
+
+struct CivilDate
+{
+    unsigned year, month, day;
+};
+
+// The calendar date `days` after 1970-01-01 in the proleptic Gregorian
+// calendar: the days are counted in eras of 400 years from 0000-03-01, so that
+// the leap day ends each year.
+CivilDate civilFromDays(unsigned days)
+{
+    const unsigned z = days + 719468;
+    const unsigned era = z / 146097;
+    const unsigned dayOfEra = z - era * 146097;
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const unsigned month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    return {yearOfEra + era * 400 + (month <= 2 ? 1u : 0u), month, day};
+}
 }
 
-// Written digit by digit: the batch program prints one for every beacon.
-QByteArray IsoDateTimeText(const QDateTime &dateTime)
+// Written digit by digit, without a date object: the batch program writes one
+// for every beacon.
+char *WriteIsoDateTime(char *out, quint32 obcSeconds)
 {
-    int year, month, day;
-    dateTime.date().getDate(&year, &month, &day);
-    const QTime time = dateTime.time();
-    char text[19];
-    char *p = writeDigits(text, year, 4);
+    constexpr unsigned DaysBefore2000 = 10957;   // 1970-01-01 to 2000-01-01
+    const unsigned secondOfDay = obcSeconds % 86400;
+    const CivilDate date = civilFromDays(obcSeconds / 86400 + DaysBefore2000);
+    char *p = writeDigits(out, date.year, 4);
     *p++ = '-';
-    p = writeDigits(p, month, 2);
+    p = writeDigits(p, date.month, 2);
     *p++ = '-';
-    p = writeDigits(p, day, 2);
+    p = writeDigits(p, date.day, 2);
     *p++ = 'T';
-    p = writeDigits(p, time.hour(), 2);
+    p = writeDigits(p, secondOfDay / 3600, 2);
     *p++ = ':';
-    p = writeDigits(p, time.minute(), 2);
+    p = writeDigits(p, secondOfDay / 60 % 60, 2);
     *p++ = ':';
-    writeDigits(p, time.second(), 2);
-    return QByteArray(text, sizeof text);
+    return writeDigits(p, secondOfDay % 60, 2);
+}
+
+QByteArray IsoDateTimeText(quint32 obcSeconds)
+{
+    char text[IsoDateTimeLength];
+    WriteIsoDateTime(text, obcSeconds);
+    return QByteArray(text, IsoDateTimeLength);
 }

@@ -14,5 +14,10 @@ std::optional<QDateTime> ObcSecondsToDate(double seconds);
 // blank and the long time without a zone name; the date alone at midnight.
 QString DateTimeText(const QDateTime &dateTime);
 
-// "2017-06-21T12:00:00": ISO 8601 without a zone, in ASCII.
-QByteArray IsoDateTimeText(const QDateTime &dateTime);
+// The on-board time `obcSeconds` after 2000-01-01 00:00:00 as ISO 8601
+// without a zone, in ASCII: "2017-06-21T12:00:00", the same date-time as
+// ObcSecondsToDate's. WriteIsoDateTime writes its IsoDateTimeLength bytes
+// to `out` and returns their end.
+constexpr qsizetype IsoDateTimeLength = 19;
+char *WriteIsoDateTime(char *out, quint32 obcSeconds);
+QByteArray IsoDateTimeText(quint32 obcSeconds);

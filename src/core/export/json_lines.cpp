@@ -1,0 +1,183 @@
+#include "json_lines.h"
+
+#include "block_output.h"
+#include "byte_texts.h"
+
+#include "beacon/beacon_store.h"
+#include "text/date_text.h"
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+// A pipeline may read millions of these lines: each is written straight into
+// the output block from tables made once, without a string per field.
+namespace {
+constexpr char SlotKey[] = "{\"slot\":";
+constexpr char AddressKey[] = ",\"address\":\"";
+constexpr char RxTimeKey[] = "\",\"rx_time\":\"";
+constexpr char SecondsKey[] = "\",\"obc_seconds\":";
+constexpr char TimeKey[] = ",\"obc_time\":\"";
+constexpr char ValuesKey[] = "\",\"values\":[";
+constexpr char End[] = "]}";
+constexpr qsizetype IntegerLength = 10;   // a quint32 or a slot
+
+template <qsizetype N>
+char *put(char *out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+// U+0000 to U+00FF inside a JSON string.
+QByteArray jsonChar(unsigned char u)
+{
+    switch (u) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: break;
+    }
+    if (u < 0x20 || u == 0x7F) {
+        static const char hex[] = "0123456789abcdef";
+        return QByteArray("\\u00") + hex[u >> 4] + hex[u & 0xF];
+    }
+    return QString(QChar(u)).toUtf8();
+}
+
+// Shortest text that reads back to the same double.
+QByteArray shortestNumber(double value)
+{
+    char text[32];
+    return QByteArray(text, std::to_chars(text, text + sizeof text, value).ptr - text);
+}
+
+// The texts that depend on nothing that changes: made once for the program's run.
+struct JsonTables
+{
+    JsonTables() : chars(jsonChar)
+    {
+        numbers.reserve(ChannelCount);
+        for (int c = 0; c < ChannelCount; ++c)
+            numbers.emplace_back([c](unsigned char b) { return shortestNumber(ChannelValue(c, b)); });
+    }
+    ByteTexts chars;                 // U+0000 to U+00FF in a string
+    std::vector<ByteTexts> numbers;  // by channel
+};
+
+const JsonTables &jsonTables()
+{
+    static const JsonTables tables;
+    return tables;
+}
+
+// The JSON string of the address or the reception time is made again only
+// when it differs from the last beacon's: a station's call signs and a time
+// stamp's beacons repeat.
+class CachedString
+{
+public:
+    template <typename Make>
+    char *copy(char *out, QByteArrayView key, Make &&make)
+    {
+        if (key != QByteArrayView(m_key)) {
+            m_key = key.toByteArray();
+            m_text.clear();
+            make(m_text);
+        }
+        std::memcpy(out, m_text.constData(), size_t(m_text.size()));
+        return out + m_text.size();
+    }
+
+private:
+    QByteArray m_key;
+    QByteArray m_text;
+};
+
+class BeaconJson
+{
+public:
+    BeaconJson() : m_tables(jsonTables())
+    {
+        const qsizetype charWidth = m_tables.chars.width();
+        m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
+                    + sizeof TimeKey + sizeof ValuesKey + sizeof End + 2 * IntegerLength
+                    + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
+        for (const ByteTexts &numbers : m_tables.numbers)
+            m_longest += numbers.width();
+    }
+
+    // The most bytes write() puts out.
+    qsizetype longest() const { return m_longest; }
+
+    char *write(char *out, const BeaconStore &store, int slot)
+    {
+        const unsigned char *frame = store.beaconFrame(slot);
+        Q_ASSERT(frame);
+        out = put(out, SlotKey);
+        out = std::to_chars(out, out + IntegerLength, slot).ptr;
+        out = put(out, AddressKey);
+        out = m_address.copy(out, addressBytes(frame), [&](QByteArray &text) { appendAddress(text, frame); });
+        out = put(out, RxTimeKey);
+        const QByteArray rxTime = store.rxTimeBytes(slot);
+        out = m_rxTime.copy(out, rxTime, [&](QByteArray &text) { appendLatin1(text, rxTime); });
+        out = put(out, SecondsKey);
+        const quint32 seconds = ObcSeconds(frame);
+        out = std::to_chars(out, out + IntegerLength, seconds).ptr;
+        out = put(out, TimeKey);
+        out = WriteIsoDateTime(out, seconds);
+        out = put(out, ValuesKey);
+        for (int c = 0; c < ChannelCount; ++c) {
+            if (c)
+                *out++ = ',';
+            out = m_tables.numbers[size_t(c)].copy(out, frame[ChannelOffset(c)]);
+        }
+        return put(out, End);
+    }
+
+private:
+    // The bytes both call signs are read from.
+    static QByteArrayView addressBytes(const unsigned char *frame)
+    {
+        using namespace BeaconFormat;
+        return QByteArrayView(frame + DestinationOffset, SourceOffset + CallSignLength - DestinationOffset);
+    }
+    void appendAddress(QByteArray &text, const unsigned char *frame) const
+    {
+        ForEachAddressChar(frame, [&](char16_t c) { text += m_tables.chars[static_cast<unsigned char>(c)]; });
+    }
+    void appendLatin1(QByteArray &text, QByteArrayView latin1) const
+    {
+        for (const char b : latin1)
+            text += m_tables.chars[static_cast<unsigned char>(b)];
+    }
+
+    const JsonTables &m_tables;
+    CachedString m_address;
+    CachedString m_rxTime;
+    qsizetype m_longest;
+};
+}
+
+bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
+{
+    BeaconJson json;
+    BlockOutput out(device);
+    const int count = store.BeaconCount();
+    for (int slot = 1; slot <= count && out.ok(); ++slot) {
+        char *line = json.write(out.room(json.longest() + 1), store, slot);
+        *line++ = '\n';
+        out.advance(line);
+    }
+    return out.flush();
+}
+
+void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
+{
+    BeaconJson json;
+    const qsizetype start = out.size();
+    out.resize(start + json.longest());
+    out.truncate(json.write(out.data() + start, store, slot) - out.constData());
+}
