@@ -111,7 +111,11 @@ void TestBatchExport::failure_exitsNonZero_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::addRow("log named like its export") << QStringList{"--csv", "pass.csv"} << 3
-                                               << "pass.csv could not be written: ";
+                                               << "pass.csv could not be written: it is one of the logs read";
+    QTest::addRow("another log named like the export") << QStringList{"--csv", "pass.kss", "pass.csv"} << 3
+                                                       << "pass.csv could not be written: it is one of the logs read";
+    QTest::addRow("that log spelt another way") << QStringList{"--csv", "pass.kss", "./pass.csv"} << 3
+                                                << "pass.csv could not be written: it is one of the logs read";
     QTest::addRow("directory in the report's place") << QStringList{"--tlm", "pass.kss"} << 3
                                                      << "pass.tlm could not be written: ";
     QTest::addRow("unreadable log: nothing written") << QStringList{"--csv", "pass.kss", "zz.kss"} << 1

@@ -24,8 +24,8 @@ private slots:
     void noInputFile_writesNothing();
     void written_replacesOlderFileWhole_data();
     void written_replacesOlderFileWhole();
-    void logNamedLikeExport_isKept_data() { kinds(); }
-    void logNamedLikeExport_isKept();
+    void logOfLoadInExportsPlace_isKept_data();
+    void logOfLoadInExportsPlace_isKept();
     void directoryIsRegularFile_reportsNotWritten_data() { kinds(); }
     void directoryIsRegularFile_reportsNotWritten();
     void fileSizeLimit_keepsOlderFile_data() { kinds(); }
@@ -33,7 +33,7 @@ private slots:
 
 private:
     void kinds();
-    ExportOutcome save(const QString &logPath) const;
+    ExportOutcome save(const QString &logPath, const QStringList &logsOfLoad = {}) const;
     QByteArray expectedBytes() const;
 
     std::unique_ptr<DecodeSession> m_state;
@@ -53,12 +53,12 @@ void TestExportFile::kinds()
     QTest::addRow("TLM report") << ".tlm";
 }
 
-ExportOutcome TestExportFile::save(const QString &logPath) const
+ExportOutcome TestExportFile::save(const QString &logPath, const QStringList &logsOfLoad) const
 {
     QFETCH(QString, extension);
     if (extension == QLatin1String(".csv"))
-        return SaveCsvFile(logPath, m_state->beacons());
-    return SaveTlmReport(logPath, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
+        return SaveCsvFile(logPath, logsOfLoad, m_state->beacons());
+    return SaveTlmReport(logPath, logsOfLoad, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
 }
 
 QByteArray TestExportFile::expectedBytes() const
@@ -130,19 +130,55 @@ void TestExportFile::written_replacesOlderFileWhole()
     QCOMPARE(contents(output), expectedBytes());
 }
 
-void TestExportFile::logNamedLikeExport_isKept()
+// Real station logs are sometimes named pass.csv. Files hold their own
+// names; "a>b" is a symbolic link a to b; the last log is the one exported.
+void TestExportFile::logOfLoadInExportsPlace_isKept_data()
 {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("logs");
+    for (const QString extension : {".csv", ".tlm"}) {
+        const QString pass = "pass" + extension;
+        const char *kind = extension == ".csv" ? "CSV" : "TLM";
+        QTest::addRow("%s: the log exported is named like its export", kind)
+            << extension << QStringList{pass} << QStringList{} << QStringList{pass};
+        QTest::addRow("%s: another log of the load is named like the export", kind)
+            << extension << QStringList{pass, "pass.kss"} << QStringList{} << QStringList{pass, "pass.kss"};
+        QTest::addRow("%s: that log spelt another way", kind)
+            << extension << QStringList{pass, "pass.kss"} << QStringList{} << QStringList{"./" + pass, "pass.kss"};
+        QTest::addRow("%s: the log exported is a link to the export's place", kind)
+            << extension << QStringList{pass} << QStringList{"pass.kss>" + pass} << QStringList{"pass.kss"};
+        QTest::addRow("%s: the export's place is a link to the log", kind)
+            << extension << QStringList{"pass.kss"} << QStringList{pass + ">pass.kss"} << QStringList{"pass.kss"};
+    }
+}
+
+void TestExportFile::logOfLoadInExportsPlace_isKept()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, logs);
     QFETCH(QString, extension);
     QTemporaryDir dir;
-    const QString log = dir.filePath("pass" + extension);
-    const QByteArray logBytes = ExportFixtureLog();
-    writeFile(log, logBytes);
+    for (const QString &name : files)
+        writeFile(dir.filePath(name), name.toLatin1());
+    for (const QString &link : links)
+        QVERIFY(QFile::link(link.section('>', 1), dir.filePath(link.section('>', 0, 0))));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList logPaths;
+    for (const QString &log : logs)
+        logPaths << dir.filePath(log);
 
-    const ExportOutcome outcome = save(log);
+    const ExportOutcome outcome = save(logPaths.last(), logPaths);
     QCOMPARE(outcome.result, ExportOutcome::Failed);
-    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(log) + " could not be written: "),
-             qPrintable(outcome.status));
-    QCOMPARE(contents(log), logBytes);
+    QCOMPARE(outcome.status, QDir::toNativeSeparators(dir.filePath("pass" + extension))
+                                 + " could not be written: it is one of the logs read");
+    for (const QString &name : files)
+        QCOMPARE(contents(dir.filePath(name)), name.toLatin1());
+    for (const QString &link : links)
+        QVERIFY(QFileInfo(dir.filePath(link.section('>', 0, 0))).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
 }
 
 // Fails for root too, unlike a directory without write permission.

@@ -15,6 +15,7 @@ private slots:
     void beforeAnyLog_noInputFile();
     void afterLoad_sameBytesAsBatchProgram_data();
     void afterLoad_sameBytesAsBatchProgram();
+    void logOfWorkListNamedLikeExport_isKept();
 };
 
 static QByteArray contents(const QString &path)
@@ -90,6 +91,28 @@ void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
     const QByteArray report = contents(dir.filePath(QStringLiteral("window/pass.tlm")));
     QVERIFY(report.contains(localeName == QLatin1String("de_DE") ? "4,10" : "4.10"));   // slot 2's voltage
     QCOMPARE(report, contents(dir.filePath(QStringLiteral("batch/pass.tlm"))));
+}
+
+// pass.csv and pass.kss chosen together: pass.kss is read last, and its CSV
+// file would take the place of the first log.
+void TestWindowExports::logOfWorkListNamedLikeExport_isKept()
+{
+    QTemporaryDir dir;
+    const QString csvLog = writeLog(dir.filePath(QStringLiteral("pass.csv")));
+    const QByteArray logBytes = contents(csvLog);
+    WindowFixture window;
+    Form1 &form = *window.form;
+    PresetLogFileDialog dialog({writeLog(dir.filePath(QStringLiteral("pass.kss"))), csvLog});
+    form.LoadLogFiles(dialog);
+    QCOMPARE(window.store().BeaconCount(), 6);
+
+    form.WriteCSVFile_Click();
+    QCOMPARE(form.statusLine()->text(),
+             QDir::toNativeSeparators(csvLog) + QStringLiteral(" could not be written: it is one of the logs read"));
+    QCOMPARE(contents(csvLog), logBytes);
+    form.WriteTLMFile_Click();
+    QCOMPARE(form.statusLine()->text(),
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("pass.tlm"))) + QStringLiteral(" has been written"));
 }
 
 QTEST_MAIN(TestWindowExports)

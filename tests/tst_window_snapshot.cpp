@@ -27,6 +27,8 @@ private slots:
     void noConverter_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
     void fullDisk_keepsOlderBitmap();
+    void pictureInPlaceOfLog_refused_data();
+    void pictureInPlaceOfLog_refused();
 
 private:
     // The main window, its pictures going to `pictures` as conf.ini says.
@@ -233,6 +235,64 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+// Names starting with "@" lie in the picture directory, the others beside
+// it; "a>b" is a symbolic link a to b.
+void TestWindowSnapshot::pictureInPlaceOfLog_refused_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("logs");
+    QTest::addColumn<QString>("refused");
+    QTest::addRow("a log of the load named like the bitmap")
+        << QStringList{"@pass.bmp", "pass.kss"} << QStringList{} << QStringList{"@pass.bmp", "pass.kss"} << "@pass.bmp";
+    QTest::addRow("a log of the load named like the PNG copy")
+        << QStringList{"@pass.png", "pass.kss"} << QStringList{} << QStringList{"@pass.png", "pass.kss"} << "@pass.png";
+    QTest::addRow("the log read through a link to the bitmap's place")
+        << QStringList{"@pass.bmp"} << QStringList{"pass.kss>@pass.bmp"} << QStringList{"pass.kss"} << "@pass.bmp";
+}
+
+void TestWindowSnapshot::pictureInPlaceOfLog_refused()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, logs);
+    QFETCH(QString, refused);
+    const auto place = [this](const QString &name) {
+        return name.startsWith('@') ? m_pictures + name.mid(1) : m_dir.filePath(name);
+    };
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon());
+    for (const QString &name : files) {
+        QFile file(place(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+    }
+    for (const QString &link : links) {
+        QFile::remove(place(link.section('>', 0, 0)));   // an earlier test's log
+        QVERIFY(QFile::link(place(link.section('>', 1)), place(link.section('>', 0, 0))));
+    }
+    QStringList paths;
+    for (const QString &name : logs)
+        paths << place(name);
+    PresetLogFileDialog dialog(paths);
+    installConverter();
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
+    QCOMPARE(form.view().Text2->text(), QStringLiteral("#1 / %1").arg(logs.size()));
+
+    form.Command1_Click();
+    QCOMPARE(form.statusLine()->text(), place(refused) + " could not be written: it is one of the logs read");
+    for (const QString &name : files) {
+        QFile file(place(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), log);
+    }
+    QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden).size(),
+             std::count_if(files.cbegin(), files.cend(), [](const QString &name) { return name.startsWith('@'); }));
+    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
 }
 
 QTEST_MAIN(TestWindowSnapshot)

@@ -3,6 +3,7 @@
 #include "beacon/beacon_store.h"
 #include "export/channel_rows.h"
 #include "export/export_file.h"
+#include "session/log_order.h"
 
 #include <QCommandLineParser>
 
@@ -52,7 +53,7 @@ ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error
     return request;
 }
 
-int WriteExports(const QString &lastLog, const BeaconStore &store, const ExportRequest &request)
+int WriteExports(const QStringList &logs, const BeaconStore &store, const ExportRequest &request)
 {
     // Slot 1 may be asked for while the logs hold no beacon: its values are
     // then empty, as the view shows them before any beacon.
@@ -61,10 +62,11 @@ int WriteExports(const QString &lastLog, const BeaconStore &store, const ExportR
                      request.shownSlot, store.BeaconCount());
         return ExitUsage;
     }
+    const QString lastLog = SortLogPaths(logs).last();
     bool ok = true;
     if (request.csv)
-        ok = report(SaveCsvFile(lastLog, store)) && ok;
+        ok = report(SaveCsvFile(lastLog, logs, store)) && ok;
     if (request.tlm)
-        ok = report(SaveTlmReport(lastLog, store, ShownChannelRows(store, request.shownSlot))) && ok;
+        ok = report(SaveTlmReport(lastLog, logs, store, ShownChannelRows(store, request.shownSlot))) && ok;
     return ok ? 0 : ExitUnwritten;
 }

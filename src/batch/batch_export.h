@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class BeaconStore;
 class QCommandLineParser;
@@ -21,6 +22,7 @@ void AddExportOptions(QCommandLineParser &parser);
 // The request the parsed options make; an error text when they make none.
 ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error);
 
-// Writes the exports beside `lastLog` and prints their status lines, written
-// ones on standard output, failures on standard error. The exit status.
-int WriteExports(const QString &lastLog, const BeaconStore &store, const ExportRequest &request);
+// Writes the exports beside the last of `logs` in the order they were read,
+// never over any of them, and prints their status lines, written ones on
+// standard output, failures on standard error. The exit status.
+int WriteExports(const QStringList &logs, const BeaconStore &store, const ExportRequest &request);

@@ -4,7 +4,6 @@
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
-#include "session/log_order.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -77,7 +76,7 @@ int main(int argc, char *argv[])
     DecodeSession session;
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
-        return allRead ? WriteExports(SortLogPaths(logs).last(), session.beacons(), exports) : ExitUnreadable;
+        return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
     if (parser.isSet(summaryOption))
         PrintSummary(session);
     else if (parser.isSet(framesOption))

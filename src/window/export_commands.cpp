@@ -1,5 +1,5 @@
-// Write CSV File and Write TLM File: beside the log read last, reported on
-// the status line.
+// Write CSV File and Write TLM File: beside the log read last, never over a
+// log of the work list, reported on the status line.
 #include "form1.h"
 
 #include "export/export_file.h"
@@ -9,10 +9,10 @@
 
 void Form1::WriteCSVFile_Click()
 {
-    Text4->setText(SaveCsvFile(CurrentLogPath, m_session.beacons()).status);
+    Text4->setText(SaveCsvFile(CurrentLogPath, List3, m_session.beacons()).status);
 }
 
 void Form1::WriteTLMFile_Click()
 {
-    Text4->setText(SaveTlmReport(CurrentLogPath, m_session.beacons(), m_view.shownRows()).status);
+    Text4->setText(SaveTlmReport(CurrentLogPath, List3, m_session.beacons(), m_view.shownRows()).status);
 }

@@ -55,6 +55,7 @@ private:
     void MnuInfo_Click();
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
+    bool pictureWouldReplaceLog();
     QString picturePath(const QString &extension) const;
 
     DecodeSession &m_session;

@@ -2,6 +2,7 @@
 
 #include "form1.h"
 
+#include "export/export_file.h"
 #include "export/export_path.h"
 #include "export/save_whole.h"
 
@@ -51,12 +52,28 @@ void Form1::Command1_Click()
     SaveWindowSnapshot();
 }
 
+// Neither the bitmap nor the converter's copy may take the place of a log of
+// the work list: the status line says so, and nothing else happens.
+bool Form1::pictureWouldReplaceLog()
+{
+    const QStringList logs = List3 + QStringList{CurrentLogPath};
+    for (const QString &path : {picturePath(QStringLiteral(".bmp")), picturePath(QStringLiteral(".png"))}) {
+        if (IsLogOfLoad(path, logs)) {
+            Text4->setText(path + QLatin1String(" could not be written: ") + LogOfLoadReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Form1::SaveWindowSnapshot()
 {
     if (CurrentLogPath.isEmpty()) {
         Text4->setText(QStringLiteral("no input file"));
         return;
     }
+    if (pictureWouldReplaceLog())
+        return;
     // "S" comes back only if it was offered: conf.ini may hide it.
     const bool commandShown = !Command1->isHidden();
     m_view.Check1->hide();

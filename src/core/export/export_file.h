@@ -3,6 +3,7 @@
 #include "channel_rows.h"
 
 #include <QString>
+#include <QStringList>
 
 class BeaconStore;
 
@@ -14,9 +15,16 @@ struct ExportOutcome
     QString status;   // "<path> has been written", "<path> could not be written: <why>", "no input file"
 };
 
-// The CSV file beside the log decoded last (`currentLogPath`, empty before any).
-ExportOutcome SaveCsvFile(const QString &currentLogPath, const BeaconStore &store);
+// True when `path` is one of `logs`, however either is spelt and through
+// any symbolic link: a file written there would destroy a log of the load.
+bool IsLogOfLoad(const QString &path, const QStringList &logs);
+// Why such a file is not written.
+inline const QString LogOfLoadReason = QStringLiteral("it is one of the logs read");
+
+// The CSV file beside the log decoded last (`currentLogPath`, empty before
+// any); never over one of `logsOfLoad`, the logs of that load.
+ExportOutcome SaveCsvFile(const QString &currentLogPath, const QStringList &logsOfLoad, const BeaconStore &store);
 
 // The TLM report beside the log decoded last, its channel table from `rows`.
-ExportOutcome SaveTlmReport(const QString &currentLogPath, const BeaconStore &store,
-                            const ChannelRowTexts &rows);
+ExportOutcome SaveTlmReport(const QString &currentLogPath, const QStringList &logsOfLoad,
+                            const BeaconStore &store, const ChannelRowTexts &rows);
