@@ -40,6 +40,7 @@ private slots:
     void tooManyFiles_reportedOnceAndNothingDecoded();
     void missingLog_stopsAfterTheLogsBeforeIt();
     void openChosenDuringLoad_isIgnored();
+    void exitChosenDuringLoad_readsNoFurtherLog();
     void logWithoutBeacons_stillRefreshesTheView();
     void badLog_data();
     void badLog();
@@ -186,6 +187,29 @@ void TestLogLoading::openChosenDuringLoad_isIgnored()
     form.LoadLogFiles(dialog);
     QCOMPARE(m_window->store().BeaconCount(), 5);
     QCOMPARE(form.statusLine()->text(), native(b));
+}
+
+void TestLogLoading::exitChosenDuringLoad_readsNoFurtherLog()
+{
+    QStringList logs;
+    for (int i = 1; i <= 20; ++i)
+        logs << writeLog(QStringLiteral("exit%1.kss").arg(i, 2, 10, QLatin1Char('0')), 1, uchar(i));
+    ScriptedDialog dialog({chosen(logs)});
+    Form1 &form = *m_window->form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *exit = form.findChild<QAction *>(QStringLiteral("MenuFileExit"));
+    QVERIFY(exit);
+    // Chosen while the second log is announced, run in the pass of pending events before it.
+    connect(form.statusLine(), &QLineEdit::textChanged, exit, [&](const QString &text) {
+        if (text == native(logs[1]))
+            QTimer::singleShot(0, exit, &QAction::trigger);
+    });
+    form.LoadLogFiles(dialog);
+
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_window->store().BeaconCount(), 1);
+    QCOMPARE(m_window->state.frameLog().count(), 2);
 }
 
 void TestLogLoading::logWithoutBeacons_stillRefreshesTheView()

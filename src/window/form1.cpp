@@ -85,6 +85,8 @@ void Form1::MenuFileOpen_Click()
 
 void Form1::MenuFileExit_Click()
 {
+    // A load running its pending events sees this before its next log.
+    m_exitChosen = true;
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }

@@ -71,4 +71,5 @@ private:
     QString ImagePath;                // prefix of snapshot files
     QStringList List3;                // work list of Open Kissfile, in sorted order
     bool m_loading = false;           // Open Kissfile is running
+    bool m_exitChosen = false;        // the program ends once the event loop is back
 };

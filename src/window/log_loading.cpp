@@ -21,12 +21,15 @@ void reportTooManyFiles(QWidget *parent)
 }
 
 // Shows the log about to be read, and lets the status line paint and what
-// the user did meanwhile run before the busy pointer.
+// the user did meanwhile run before the busy pointer. Exit chosen meanwhile
+// ends the load: the program ends with no further log read.
 bool Form1::beforeLog(const QString &path)
 {
     CurrentLogPath = path;
     Text4->setText(QDir::toNativeSeparators(path));
     QCoreApplication::processEvents();
+    if (m_exitChosen)
+        return false;
     setCursor(Qt::WaitCursor);
     return true;
 }
