@@ -24,6 +24,8 @@ private slots:
     void converterStarted_withBitmapAsOneArgument();
     void picture_isClientAreaWithoutBAndS();
     void afterMinimiseAndRestore_pictureStillFitsClientArea();
+    void focusedWindow_statusLineUnselectedAndFocusBack_data();
+    void focusedWindow_statusLineUnselectedAndFocusBack();
     void noConverter_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
     void fullDisk_keepsOlderBitmap();
@@ -176,6 +178,48 @@ void TestWindowSnapshot::afterMinimiseAndRestore_pictureStillFitsClientArea()
 
     form.Command1_Click();
     QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), form.clientArea()->size());
+}
+
+void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addRow("S, as a click leaves it") << "Command1";
+    QTest::addRow("B") << "Check1";
+    QTest::addRow("a channel row") << "Option1_2";
+    QTest::addRow("the status line, all of it selected") << "Text4";
+}
+
+// Hiding a control that has the focus hands it on, and a read-only line
+// given the focus that way selects all its text.
+void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack()
+{
+    QFETCH(QString, focused);
+    loadLog(QStringLiteral("pass.kss"));
+    installConverter();
+    Form1 &form = *m_window->form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *control = form.findChild<QWidget *>(focused);
+    QVERIFY(control);
+    control->setFocus(Qt::MouseFocusReason);
+    QLineEdit *status = form.statusLine();
+    if (control == status)
+        status->selectAll();
+    QCOMPARE(QApplication::focusWidget(), control);
+    const QString shown = status->text();
+
+    form.Command1_Click();
+    const QImage saved = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage line = saved.copy(QRect(status->mapTo(form.clientArea(), QPoint(0, 0)), status->size()));
+    const QRgb selection = status->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int selected = 0;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x)
+            selected += line.pixel(x, y) == selection;
+    QCOMPARE(selected, 0);
+    status->setText(shown);
+    QCOMPARE(line, status->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(QApplication::focusWidget(), control);
 }
 
 void TestWindowSnapshot::noConverter_reportedInMessageBox()

@@ -9,6 +9,7 @@
 class DecodeSession;
 class Info;
 class QGroupBox;
+class QImage;
 class QLineEdit;
 class QPushButton;
 
@@ -56,6 +57,7 @@ private:
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
     bool pictureWouldReplaceLog();
+    QImage pictureWithoutButtons();
     QString picturePath(const QString &extension) const;
 
     DecodeSession &m_session;

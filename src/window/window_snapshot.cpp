@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QWidget>
@@ -66,6 +67,29 @@ bool Form1::pictureWouldReplaceLog()
     return false;
 }
 
+// The client area as it stands, without B and S.
+QImage Form1::pictureWithoutButtons()
+{
+    // Hiding the control that has the focus hands the focus on, and the
+    // read-only status line, given it so, selects all its text: the focus is
+    // put aside for the picture and given back after it.
+    const QPointer<QWidget> focused = focusWidget();
+    if (focused)
+        focused->clearFocus();
+    Text4->deselect();
+    // "S" comes back only if it was offered: conf.ini may hide it.
+    const bool commandShown = !Command1->isHidden();
+    m_view.Check1->hide();
+    Command1->hide();
+    QCoreApplication::processEvents();
+    const QImage picture = captureClientArea(m_clientArea);
+    m_view.Check1->show();
+    Command1->setVisible(commandShown);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return picture;
+}
+
 void Form1::SaveWindowSnapshot()
 {
     if (CurrentLogPath.isEmpty()) {
@@ -74,18 +98,10 @@ void Form1::SaveWindowSnapshot()
     }
     if (pictureWouldReplaceLog())
         return;
-    // "S" comes back only if it was offered: conf.ini may hide it.
-    const bool commandShown = !Command1->isHidden();
-    m_view.Check1->hide();
-    Command1->hide();
-    QCoreApplication::processEvents();
-    const QImage picture = captureClientArea(m_clientArea);
-
+    const QImage picture = pictureWithoutButtons();
     const QString bitmap = picturePath(QStringLiteral(".bmp"));
     const bool saved = saveBitmap(picture, bitmap);
     Text4->setText(bitmap + (saved ? QLatin1String(" saved") : QLatin1String(" could not be saved")));
-    m_view.Check1->show();
-    Command1->setVisible(commandShown);
     if (!saved)
         return;
 
