@@ -44,6 +44,12 @@ void TestCsvWriter::fixture_writesHeaderAndValueLines_data()
                             << Header + "3;4,5;0;25;50;21,25;20;19,75;\r\n"
                                         "0;15,75;-968,503937007874;6375;0;0;-15;0,25;\r\n"
                                         "2;4,5;7,8740157480315;25;50;21,25;20;19,75;\r\n";
+    // The Arabic decimal sign U+066B has no Latin-1 form: the file has ".".
+    const QByteArray pointLines = Header + "3;4.5;0;25;50;21.25;20;19.75;\r\n"
+                                           "0;15.75;-968.503937007874;6375;0;0;-15;0.25;\r\n"
+                                           "2;4.5;7.8740157480315;25;50;21.25;20;19.75;\r\n";
+    QTest::addRow("Arabic, Egypt") << QLocale(QLocale::Arabic, QLocale::Egypt) << pointLines;
+    QTest::addRow("Persian, Iran") << QLocale(QLocale::Persian, QLocale::Iran) << pointLines;
 }
 
 void TestCsvWriter::fixture_writesHeaderAndValueLines()

@@ -21,15 +21,36 @@ private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void everyByte_writesReferenceBytes_data();
     void everyByte_writesReferenceBytes();
+    void anyLocale_onlyDecimalSignDiffers_data();
+    void anyLocale_onlyDecimalSignDiffers();
 };
 
 using Writer = std::function<bool(QIODevice &, const BeaconStore &)>;
 Q_DECLARE_METATYPE(Writer)
 
-static QByteArray readFile(const QString &path)
+static QByteArray readReference(const QString &name)
 {
-    QFile file(path);
+    QFile file(QStringLiteral(EXPORTS_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+static const Writer Csv = [](QIODevice &out, const BeaconStore &store) { return WriteCsv(out, store); };
+static const Writer Tlm = [](QIODevice &out, const BeaconStore &store) {
+    return WriteTlmReport(out, store, ShownChannelRows(store, 5));   // mode byte 4: EOP MODE
+};
+static const Writer Json = [](QIODevice &out, const BeaconStore &store) { return WriteJsonLines(out, store); };
+
+// What `writer` makes of every-byte.kss in the default locale; "(failed)"
+// when the log cannot be read or the writer fails.
+static QByteArray everyByteExport(const Writer &writer)
+{
+    DecodeSession session;
+    if (!session.DecodeKissFile(QStringLiteral(EXPORTS_DIR "/every-byte.kss"))
+        || session.beacons().BeaconCount() != 284)
+        return "(failed)";
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return writer(buffer, session.beacons()) ? buffer.data() : QByteArray("(failed)");
 }
 
 void TestReferenceExports::everyByte_writesReferenceBytes_data()
@@ -37,19 +58,14 @@ void TestReferenceExports::everyByte_writesReferenceBytes_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<QString>("reference");
-    const Writer csv = [](QIODevice &out, const BeaconStore &store) { return WriteCsv(out, store); };
-    const Writer tlm = [](QIODevice &out, const BeaconStore &store) {
-        return WriteTlmReport(out, store, ShownChannelRows(store, 5));   // mode byte 4: EOP MODE
-    };
-    const Writer json = [](QIODevice &out, const BeaconStore &store) { return WriteJsonLines(out, store); };
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QTest::addRow("CSV, German") << german << csv << "every-byte.de_DE.csv";
-    QTest::addRow("CSV, English") << english << csv << "every-byte.en_US.csv";
-    QTest::addRow("TLM report of beacon 5, German") << german << tlm << "every-byte.de_DE.tlm";
-    QTest::addRow("TLM report of beacon 5, English") << english << tlm << "every-byte.en_US.tlm";
-    QTest::addRow("JSON lines, German") << german << json << "every-byte.de_DE.jsonl";
-    QTest::addRow("JSON lines, English") << english << json << "every-byte.en_US.jsonl";
+    QTest::addRow("CSV, German") << german << Csv << "every-byte.de_DE.csv";
+    QTest::addRow("CSV, English") << english << Csv << "every-byte.en_US.csv";
+    QTest::addRow("TLM report of beacon 5, German") << german << Tlm << "every-byte.de_DE.tlm";
+    QTest::addRow("TLM report of beacon 5, English") << english << Tlm << "every-byte.en_US.tlm";
+    QTest::addRow("JSON lines, German") << german << Json << "every-byte.de_DE.jsonl";
+    QTest::addRow("JSON lines, English") << english << Json << "every-byte.en_US.jsonl";
 }
 
 void TestReferenceExports::everyByte_writesReferenceBytes()
@@ -57,25 +73,52 @@ void TestReferenceExports::everyByte_writesReferenceBytes()
     QFETCH(QLocale, locale);
     QFETCH(Writer, writer);
     QFETCH(QString, reference);
-    const QString dir = QStringLiteral(EXPORTS_DIR "/");
-    const QByteArray expected = readFile(dir + reference);
+    const QByteArray expected = readReference(reference);
     QVERIFY2(!expected.isEmpty(), qPrintable(reference));
     QLocale::setDefault(locale);
-    DecodeSession session;
-    QVERIFY(session.DecodeKissFile(dir + QStringLiteral("every-byte.kss")));
-    QCOMPARE(session.beacons().BeaconCount(), 284);
-
-    QBuffer buffer;
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(writer(buffer, session.beacons()));
-    const QByteArray written = buffer.data();
-    // The first differing line says more than a megabyte-long comparison.
+    const QByteArray written = everyByteExport(writer);
+    // The first differing line says more than a comparison of whole files.
     const QList<QByteArray> lines = written.split('\n');
     const QList<QByteArray> expectedLines = expected.split('\n');
     for (qsizetype i = 0; i < std::min(lines.size(), expectedLines.size()); ++i)
         QCOMPARE(lines[i], expectedLines[i]);
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
+}
+
+void TestReferenceExports::anyLocale_onlyDecimalSignDiffers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        QTest::addRow("%s", qPrintable(locale.bcp47Name())) << locale;
+}
+
+// The English file with the locale's decimal sign in its numbers: all of the
+// CSV file, the channel table at the end of the report.
+static QByteArray withDecimalSign(QByteArray english, char sign)
+{
+    const qsizetype table = english.startsWith("Mode;") ? 0 : english.lastIndexOf("\r\n\r\n");
+    return english.left(table) + english.mid(table).replace('.', sign);
+}
+
+// In every locale the CSV file and the report are the English ones but for
+// the decimal sign, which is the locale's own where Latin-1 has it and "."
+// otherwise; the listing does not depend on the locale at all.
+void TestReferenceExports::anyLocale_onlyDecimalSignDiffers()
+{
+    QFETCH(QLocale, locale);
+    const QString point = locale.decimalPoint();
+    const char sign = point.size() == 1 && point[0].unicode() <= 0xFF ? char(point[0].unicode()) : '.';
+    QLocale::setDefault(locale);
+    for (const auto &[writer, name] : {std::pair{Csv, "every-byte.en_US.csv"}, {Tlm, "every-byte.en_US.tlm"}}) {
+        const QByteArray english = readReference(QString::fromLatin1(name));
+        QVERIFY(!english.isEmpty());
+        const QByteArray written = everyByteExport(writer);
+        QVERIFY2(!written.contains('?'), name);
+        QCOMPARE(written, withDecimalSign(english, sign));
+    }
+    QCOMPARE(everyByteExport(Json), readReference(QStringLiteral("every-byte.en_US.jsonl")));
 }
 
 QTEST_APPLESS_MAIN(TestReferenceExports)

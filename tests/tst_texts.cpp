@@ -1,4 +1,5 @@
 #include "beacon/channel_table.h"
+#include "export/file_text.h"
 #include "text/date_text.h"
 #include "text/hex_byte.h"
 #include "text/number_text.h"
@@ -16,6 +17,8 @@ private slots:
     void numberText();
     void displayText_data();
     void displayText();
+    void fileText_data();
+    void fileText();
     void dateTimeText_data();
     void dateTimeText();
     void isoDateTime_sameAsCalendarEveryDay();
@@ -74,6 +77,8 @@ void TestTexts::displayText_data()
     QTest::addRow("zero current") << English << 4 << 0.0 << "0.00";
     QTest::addRow("temperature") << German << 5 << 21.25 << "21,25";
     QTest::addRow("negative temperature") << English << 7 << -15.0 << "-15";
+    QTest::addRow("voltage, Arabic decimal sign") << QLocale(QLocale::Arabic, QLocale::Egypt) << 1 << 4.5
+                                                  << "4\u066B" "50";
 }
 
 void TestTexts::displayText()
@@ -84,6 +89,44 @@ void TestTexts::displayText()
     QFETCH(QString, text);
     QLocale::setDefault(locale);
     QCOMPARE(ChannelDisplayText(channel, value), text);
+}
+
+// The file's form of a shown text: a sign without a Latin-1 form becomes its
+// ASCII counterpart, everything else stays.
+void TestTexts::fileText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("file");
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QTest::addRow("German comma kept") << German << "-968,50" << QByteArray("-968,50");
+    QTest::addRow("English point kept") << English << "4.50" << QByteArray("4.50");
+    QTest::addRow("Arabic decimal sign") << arabic << "4\u066B" "50" << QByteArray("4.50");
+    QTest::addRow("Persian decimal sign") << persian << "-448\u066B" "82" << QByteArray("-448.82");
+    QTest::addRow("Arabic-Indic digits") << arabic << "\u0664\u066B\u0665" << QByteArray("4.5");
+    QTest::addRow("Extended Arabic-Indic digits") << persian << "\u06F2\u06F0\u06F1\u06F7" << QByteArray("2017");
+    QTest::addRow("Bengali digits") << QLocale(QLocale::Bengali, QLocale::Bangladesh) << "\u09E8\u09EB"
+                                    << QByteArray("25");
+    QTest::addRow("Adlam digits, two units each") << QLocale(QLocale::Fulah, QLocale::AdlamScript, QLocale::Senegal)
+                                                  << QString::fromUcs4(U"\U0001E953\U0001E950") << QByteArray("30");
+    QTest::addRow("Arabic minus sign") << arabic << "\u061C-15" << QByteArray("-15");
+    QTest::addRow("Finnish minus sign") << QLocale(QLocale::Finnish, QLocale::Finland) << "\u2212" "15,25"
+                                        << QByteArray("-15,25");
+    QTest::addRow("mode name") << arabic << "EOP MODE" << QByteArray("EOP MODE");
+    QTest::addRow("Latin-1 unit") << English << "\u00B0" "C" << QByteArray("\xB0" "C");
+    QTest::addRow("no Latin-1 form: nothing") << English << "\u2103" << QByteArray();
+}
+
+void TestTexts::fileText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, file);
+    const std::optional<QByteArray> bytes = FileTextForm(locale).bytes(shown);
+    QCOMPARE(bytes.has_value(), !file.isEmpty());
+    if (bytes)
+        QCOMPARE(*bytes, file);
 }
 
 void TestTexts::dateTimeText_data()

@@ -18,6 +18,8 @@ private slots:
     void fixture_writesReport();
     void emptyStore_writesEightLines();
     void windowTexts_longValuePushesUnitAndLatin1IsOneByte();
+    void windowTexts_localeDigitsAndSignsBecomeAscii();
+    void windowTexts_characterWithoutLatin1_writesNoReport();
 };
 
 static const QByteArray Head = "QUENDAR FM Telemetry Decoder   by QUENDAR ground station\r\n"
@@ -69,6 +71,16 @@ void TestTlmReport::fixture_writesReport_data()
                  "Batt Current        -968,50   mA         |  3V3 Bus Current     6375,00   mA      \r\n"
                  "5V Bus Current      0,00      mA         |  COMM Temperature    0         C       \r\n"
                  "EPS Temperature     -15       C          |  Battery Temperature 0,25      C       \r\n";
+    // The window shows U+066B, which has no Latin-1 form: the file has ".".
+    const QByteArray pointTable =
+        "Mode                SAFE                 |  Batt Voltage        15.75     V       \r\n"
+        "Batt Current        -968.50   mA         |  3V3 Bus Current     6375.00   mA      \r\n"
+        "5V Bus Current      0.00      mA         |  COMM Temperature    0         C       \r\n"
+        "EPS Temperature     -15       C          |  Battery Temperature 0.25      C       \r\n";
+    QTest::addRow("Arabic, Egypt, extreme beacon shown")
+        << QLocale(QLocale::Arabic, QLocale::Egypt) << 2 << Head + rxTimes + pointTable;
+    QTest::addRow("Persian, Iran, extreme beacon shown")
+        << QLocale(QLocale::Persian, QLocale::Iran) << 2 << Head + rxTimes + pointTable;
 }
 
 void TestTlmReport::fixture_writesReport()
@@ -108,6 +120,34 @@ void TestTlmReport::windowTexts_longValuePushesUnitAndLatin1IsOneByte()
                                      "3V3 Bus Current     123456789012mA      \r"));
     QCOMPARE(lines.at(6), QByteArray("5V Bus Current                mA         |  "
                                      "COMM Temperature              \xB0" "C      \r"));
+}
+
+// Whatever digits and signs the window's texts use, the file's table keeps
+// its columns and holds plain ASCII numbers.
+void TestTlmReport::windowTexts_localeDigitsAndSignsBecomeAscii()
+{
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    DecodeSession state;
+    ChannelRowTexts rows = ShownChannelRows(state.beacons(), 1);
+    rows[1].value = QStringLiteral("\u0664\u066B\u0665\u0660");          // 4.50 in Arabic-Indic digits
+    rows[2].value = QStringLiteral("\u061C-\u0669\u0666\u0668\u066B\u0665\u0660");   // the locale's minus sign
+    const QList<QByteArray> lines = reportOf(state.beacons(), rows).split('\n');
+    QCOMPARE(lines.at(4), QByteArray("Mode                                     |  "
+                                     "Batt Voltage        4.50      V       \r"));
+    QCOMPARE(lines.at(5), QByteArray("Batt Current        -968.50   mA         |  "
+                                     "3V3 Bus Current               mA      \r"));
+}
+
+// A character the file cannot hold fails the report rather than turn into "?".
+void TestTlmReport::windowTexts_characterWithoutLatin1_writesNoReport()
+{
+    DecodeSession state;
+    ChannelRowTexts rows = ShownChannelRows(state.beacons(), 1);
+    rows[6].unit = QStringLiteral("\u2103");   // DEGREE CELSIUS
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(!WriteTlmReport(buffer, state.beacons(), rows));
+    QVERIFY(!buffer.data().contains('?'));
 }
 
 QTEST_APPLESS_MAIN(TestTlmReport)

@@ -1,14 +1,14 @@
 #include "text_line.h"
 
 #include "block_output.h"
+#include "file_text.h"
 
-QByteArray FileBytes(QStringView text)
+bool AppendTextLine(BlockOutput &out, QStringView line)
 {
-    return text.toLatin1();
-}
-
-void AppendTextLine(BlockOutput &out, QStringView line)
-{
-    out.append(FileBytes(line));
+    const std::optional<QByteArray> bytes = Latin1Bytes(line);
+    if (!bytes)
+        return false;
+    out.append(*bytes);
     out.append("\r\n");
+    return true;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QStringView>
 
 class BlockOutput;
 
-// The bytes of a text in an export file: one byte a character (Latin-1).
-QByteArray FileBytes(QStringView text);
-
-// Appends `line` as one line of an export text file, ended by CR LF.
-void AppendTextLine(BlockOutput &out, QStringView line);
+// Appends `line` as one line of an export text file: one byte a character
+// (Latin-1), ended by CR LF. False, and nothing appended, when a character has
+// no Latin-1 form.
+bool AppendTextLine(BlockOutput &out, QStringView line);

@@ -1,6 +1,7 @@
 #include "tlm_report.h"
 
 #include "block_output.h"
+#include "file_text.h"
 #include "pad_right.h"
 #include "text_line.h"
 
@@ -14,6 +15,19 @@ constexpr char ProgramName[] = "QUENDAR FM Telemetry Decoder";
 constexpr char Credit[] = "by QUENDAR ground station";
 static_assert(sizeof ProgramName - 1 + 3 + sizeof Credit - 1 == TitleWidth,
               "the title line fills the width of the rule under it");
+
+// The rows as the window shows them, in the file's form before they are
+// padded: a sign the file writes otherwise may be of another length.
+ChannelRowTexts fileRows(ChannelRowTexts rows)
+{
+    const FileTextForm form;
+    for (ChannelRowText &row : rows) {
+        row.caption = form.text(row.caption);
+        row.value = form.text(row.value);
+        row.unit = form.text(row.unit);
+    }
+    return rows;
+}
 
 QString channelLine(const ChannelRowText &left, const ChannelRowText &right)
 {
@@ -43,15 +57,17 @@ QString TlmTitleLine()
     return QLatin1String(ProgramName) + QLatin1String("   ") + QLatin1String(Credit);
 }
 
-bool WriteTlmReport(QIODevice &device, const BeaconStore &store, const ChannelRowTexts &rows)
+bool WriteTlmReport(QIODevice &device, const BeaconStore &store, const ChannelRowTexts &shownRows)
 {
     BlockOutput out(device);
-    AppendTextLine(out, TlmTitleLine());
-    AppendTextLine(out, QString(TitleWidth, QLatin1Char('=')));
-    AppendTextLine(out, QString());
-    appendRxTimes(out, store);
-    AppendTextLine(out, QString());
-    for (int i = 0; i < ChannelCount; i += 2)
-        AppendTextLine(out, channelLine(rows[size_t(i)], rows[size_t(i) + 1]));
-    return out.flush();
+    bool ok = AppendTextLine(out, TlmTitleLine())
+              && AppendTextLine(out, QString(TitleWidth, QLatin1Char('=')))
+              && AppendTextLine(out, QString());
+    if (ok)
+        appendRxTimes(out, store);
+    ok = ok && AppendTextLine(out, QString());
+    const ChannelRowTexts rows = fileRows(shownRows);
+    for (int i = 0; ok && i < ChannelCount; i += 2)
+        ok = AppendTextLine(out, channelLine(rows[size_t(i)], rows[size_t(i) + 1]));
+    return out.flush() && ok;
 }

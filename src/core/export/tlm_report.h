@@ -11,6 +11,8 @@ class QIODevice;
 QString TlmTitleLine();
 
 // The TLM report: title, a rule of "=", the reception time of every slot 1 to
-// BeaconCount, and the eight channel rows as the view shows them, two to a
-// line in fixed-width columns. False when the device took fewer bytes.
-bool WriteTlmReport(QIODevice &out, const BeaconStore &store, const ChannelRowTexts &rows);
+// BeaconCount, and the eight channel rows as the view shows them, in the
+// file's form (FileTextForm), two to a line in fixed-width columns. False when
+// the device took fewer bytes, or a row holds a character without a Latin-1
+// form.
+bool WriteTlmReport(QIODevice &out, const BeaconStore &store, const ChannelRowTexts &shownRows);
