@@ -20,6 +20,8 @@ private slots:
     void values_handedInFull();
     void emptyStore_drawsNoRows();
     void manyRows_barsGatheredPerPixelColumn();
+    void manyRows_eachColumnDrawsBothSigns_data();
+    void manyRows_eachColumnDrawsBothSigns();
     void gatherLinePoints_data();
     void gatherLinePoints();
     void aggregateBars_data();
@@ -153,6 +155,53 @@ void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
     QVERIFY(reading.seriesValues.contains(25.0));
 }
 
+void TestChannelChart::manyRows_eachColumnDrawsBothSigns_data()
+{
+    QTest::addColumn<bool>("bars");
+    QTest::addRow("bars") << true;
+    QTest::addRow("line") << false;
+}
+
+// Battery currents of either sign, one after the other, far more of them
+// than pixel columns: every column shows values above and below 0.
+void TestChannelChart::manyRows_eachColumnDrawsBothSigns()
+{
+    QFETCH(bool, bars);
+    WindowFixture fixture;
+    fixture.load(BeaconLog(5000, 2, [](int i) { return uchar(i % 2 ? 0 : 255); }));
+    BeaconView &view = fixture.view();
+    view.Option1_Click(2);
+    if (!bars)
+        view.Check1->click();
+    ChannelChart &chart = *view.MSChart1;
+    const ChartReading reading = chart.reading();
+    QVERIFY(reading.seriesPoints <= (bars ? 1 : 2) * chart.pixelColumns());
+    if (bars) {
+        QCOMPARE(reading.seriesBases.size(), reading.seriesValues.size());
+        for (qsizetype i = 0; i < reading.seriesPoints; ++i)
+            QVERIFY(reading.seriesBases[i] < 0 && reading.seriesValues[i] > 0);
+    }
+
+    // In the picture: series pixels on both sides of 0 in every column.
+    const QImage picture = chart.toPixmap(chart.width(), chart.height(), 1.0).toImage();
+    const QRect plot = chart.axisRect()->rect();
+    const int zero = int(chart.yAxis->coordToPixel(0));
+    const auto isSeries = [&picture](int x, int y) {
+        const QColor colour = picture.pixelColor(x, y);
+        return colour.blue() > colour.red() + 40 && colour.blue() > colour.green();
+    };
+    int bothSides = 0;
+    for (int x = plot.left() + 2; x < plot.right() - 2; ++x) {
+        bool above = false, below = false;
+        for (int y = plot.top(); y < zero - 2; ++y)
+            above = above || isSeries(x, y);
+        for (int y = zero + 2; y < plot.bottom(); ++y)
+            below = below || isSeries(x, y);
+        bothSides += above && below;
+    }
+    QCOMPARE(bothSides, plot.width() - 5);
+}
+
 void TestChannelChart::gatherLinePoints_data()
 {
     QTest::addColumn<QVector<double>>("values");
@@ -182,15 +231,20 @@ void TestChannelChart::aggregateBars_data()
     QTest::addColumn<QVector<double>>("values");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QVector<double>>("keys");
-    QTest::addColumn<QVector<double>>("bars");
+    QTest::addColumn<QVector<double>>("lows");
+    QTest::addColumn<QVector<double>>("highs");
     QTest::addColumn<double>("width");
 
-    QTest::addRow("two rows a column, largest magnitude kept")
-        << QVector<double>{1, -5, 3, 2} << 2 << QVector<double>{1.5, 3.5} << QVector<double>{-5, 3} << 2.0;
+    QTest::addRow("two rows a column, both signs kept")
+        << QVector<double>{1, -5, 3, 2} << 2 << QVector<double>{1.5, 3.5} << QVector<double>{-5, 2}
+        << QVector<double>{1, 3} << 2.0;
     QTest::addRow("uneven split")
-        << QVector<double>{1, 2, 3, 4, 9} << 2 << QVector<double>{1.5, 4.0} << QVector<double>{2, 9} << 2.5;
-    QTest::addRow("equal magnitudes: the first")
-        << QVector<double>{-4, 4, 0} << 1 << QVector<double>{2.0} << QVector<double>{-4} << 3.0;
+        << QVector<double>{1, 2, 3, 4, 9} << 2 << QVector<double>{1.5, 4.0} << QVector<double>{1, 3}
+        << QVector<double>{2, 9} << 2.5;
+    QTest::addRow("equal magnitudes of either sign: the whole range")
+        << QVector<double>{-4, 4, 0} << 1 << QVector<double>{2.0} << QVector<double>{-4} << QVector<double>{4} << 3.0;
+    QTest::addRow("one value: a bar of no height")
+        << QVector<double>{7, 7} << 1 << QVector<double>{1.5} << QVector<double>{7} << QVector<double>{7} << 2.0;
 }
 
 void TestChannelChart::aggregateBars()
@@ -198,11 +252,13 @@ void TestChannelChart::aggregateBars()
     QFETCH(QVector<double>, values);
     QFETCH(int, columns);
     QFETCH(QVector<double>, keys);
-    QFETCH(QVector<double>, bars);
+    QFETCH(QVector<double>, lows);
+    QFETCH(QVector<double>, highs);
     QFETCH(double, width);
     const BarColumns gathered = AggregateBars(values.size(), columns, [&values](qsizetype row) { return values[row - 1]; });
     QCOMPARE(gathered.keys, keys);
-    QCOMPARE(gathered.values, bars);
+    QCOMPARE(gathered.lows, lows);
+    QCOMPARE(gathered.highs, highs);
     QCOMPARE(gathered.width, width);
 }
 

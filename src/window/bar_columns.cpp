@@ -1,38 +1,51 @@
 #include "bar_columns.h"
 
-#include <cmath>
+#include <algorithm>
 
-namespace {
-// Last row (exclusive, from 0) of pixel column c.
-qsizetype columnEnd(int c, qsizetype rows, int columns)
+QVector<ColumnRange> GatherColumns(qsizetype rows, int columns, const RowValue &valueOf)
 {
-    return qsizetype((qint64(c) + 1) * rows / columns);
-}
+    QVector<ColumnRange> ranges;
+    if (rows <= 0 || columns < 1)
+        return ranges;
+    ranges.reserve(std::min<qsizetype>(rows, columns));
+    qsizetype first = 1;
+    for (int c = 0; c < columns; ++c) {
+        // The last row of column c.
+        const qsizetype last = qsizetype((qint64(c) + 1) * rows / columns);
+        if (last < first)
+            continue;
+        ColumnRange range{first, last, first, first, valueOf(first), 0};
+        range.high = range.low;
+        for (qsizetype r = first + 1; r <= last; ++r) {
+            const double value = valueOf(r);
+            if (value < range.low) {
+                range.low = value;
+                range.lowRow = r;
+            } else if (value > range.high) {
+                range.high = value;
+                range.highRow = r;
+            }
+        }
+        ranges.append(range);
+        first = last + 1;
+    }
+    return ranges;
 }
 
 BarColumns AggregateBars(qsizetype rows, int columns, const RowValue &valueOf)
 {
     BarColumns bars;
-    if (rows == 0 || columns < 1)
+    const QVector<ColumnRange> ranges = GatherColumns(rows, columns, valueOf);
+    if (ranges.isEmpty())
         return bars;
     bars.width = double(rows) / columns;
-    bars.keys.reserve(columns);
-    bars.values.reserve(columns);
-    qsizetype first = 0;
-    for (int c = 0; c < columns; ++c) {
-        const qsizetype end = columnEnd(c, rows, columns);
-        if (end == first)
-            continue;
-        double largest = valueOf(first + 1);
-        for (qsizetype r = first + 1; r < end; ++r) {
-            const double value = valueOf(r + 1);
-            if (std::fabs(value) > std::fabs(largest))
-                largest = value;
-        }
-        // Rows first + 1 to end; the bar stands in their middle.
-        bars.keys.append((double(first) + 1 + double(end)) / 2);
-        bars.values.append(largest);
-        first = end;
+    bars.keys.reserve(ranges.size());
+    bars.lows.reserve(ranges.size());
+    bars.highs.reserve(ranges.size());
+    for (const ColumnRange &range : ranges) {
+        bars.keys.append(double(range.first + range.last) / 2);
+        bars.lows.append(range.low);
+        bars.highs.append(range.high);
     }
     return bars;
 }
@@ -40,37 +53,17 @@ BarColumns AggregateBars(qsizetype rows, int columns, const RowValue &valueOf)
 LinePoints GatherLinePoints(qsizetype rows, int columns, const RowValue &valueOf)
 {
     LinePoints line;
-    if (rows == 0 || columns < 1)
-        return line;
-    line.keys.reserve(2 * columns);
-    line.values.reserve(2 * columns);
-    qsizetype first = 0;
-    for (int c = 0; c < columns; ++c) {
-        const qsizetype end = columnEnd(c, rows, columns);
-        if (end == first)
-            continue;
-        qsizetype lowRow = first;
-        qsizetype highRow = first;
-        double low = valueOf(first + 1);
-        double high = low;
-        for (qsizetype r = first + 1; r < end; ++r) {
-            const double value = valueOf(r + 1);
-            if (value < low) {
-                low = value;
-                lowRow = r;
-            } else if (value > high) {
-                high = value;
-                highRow = r;
-            }
+    const QVector<ColumnRange> ranges = GatherColumns(rows, columns, valueOf);
+    line.keys.reserve(2 * ranges.size());
+    line.values.reserve(2 * ranges.size());
+    for (const ColumnRange &range : ranges) {
+        const bool lowFirst = range.lowRow <= range.highRow;
+        line.keys << double(lowFirst ? range.lowRow : range.highRow);
+        line.values << (lowFirst ? range.low : range.high);
+        if (range.lowRow != range.highRow) {
+            line.keys << double(lowFirst ? range.highRow : range.lowRow);
+            line.values << (lowFirst ? range.high : range.low);
         }
-        const bool lowFirst = lowRow <= highRow;
-        line.keys << double((lowFirst ? lowRow : highRow) + 1);
-        line.values << (lowFirst ? low : high);
-        if (lowRow != highRow) {
-            line.keys << double((lowFirst ? highRow : lowRow) + 1);
-            line.values << (lowFirst ? high : low);
-        }
-        first = end;
     }
     return line;
 }

@@ -18,6 +18,7 @@ constexpr double BarGap = 0.2;   // of a row, between two bars
 ChannelChart::ChannelChart(QWidget *parent)
     : QCustomPlot(parent)
     , m_bars(new QCPBars(xAxis, yAxis))
+    , m_ranges(new QCPFinancial(xAxis, yAxis))
     , m_line(addGraph())
     , m_rowTicker(new QCPAxisTickerText)
 {
@@ -37,6 +38,11 @@ ChannelChart::ChannelChart(QWidget *parent)
     xAxis->setTickLabelFont(labelFont);
     yAxis->setTickLabelFont(labelFont);
     m_bars->setBrush(BarFill);
+    m_ranges->setChartStyle(QCPFinancial::csCandlestick);
+    m_ranges->setWidthType(QCPFinancial::wtPlotCoords);
+    m_ranges->setTwoColored(false);
+    m_ranges->setBrush(BarFill);
+    m_ranges->setVisible(false);
     m_line->setLineStyle(QCPGraph::lsLine);
     m_line->setVisible(false);
     setRowCount(0);
@@ -46,6 +52,7 @@ void ChannelChart::setChartForm(ChartForm form)
 {
     m_form = form;
     m_bars->setVisible(form == ChartForm::Bars);
+    m_ranges->setVisible(false);
     m_line->setVisible(form == ChartForm::Line);
 }
 
@@ -55,6 +62,7 @@ void ChannelChart::setSeriesPenWidth(double width)
     // Below one pixel the pen stays a hairline, which is what a width of 1 meant.
     QPen pen(SeriesColour, std::max(1.0, width / TwipsPerPixel));
     m_bars->setPen(pen);
+    m_ranges->setPen(pen);
     m_line->setPen(pen);
 }
 
@@ -109,29 +117,44 @@ void ChannelChart::setRowValues(const RowValue &valueOf)
     setLocale(locale);
 
     m_bars->data()->clear();
+    m_ranges->data()->clear();
     m_line->data()->clear();
+    if (m_form == ChartForm::Bars)
+        drawBars(valueOf);
+    else
+        drawLine(valueOf);
+}
+
+void ChannelChart::drawBars(const RowValue &valueOf)
+{
     const int columns = pixelColumns();
-    if (m_form == ChartForm::Bars) {
-        if (m_rows > columns) {
-            const BarColumns gathered = AggregateBars(m_rows, columns, valueOf);
-            m_bars->setWidth(gathered.width);
-            m_bars->setData(gathered.keys, gathered.values, true);
-            yAxis->setRange(valueRange(gathered.values, true));
-        } else {
-            const QVector<double> values = rowValues(m_rows, valueOf);
-            m_bars->setWidth(1 - BarGap);
-            m_bars->setData(rowKeys(m_rows), values, true);
-            yAxis->setRange(valueRange(values, true));
-        }
-    } else if (m_rows > 2 * columns) {
-        const LinePoints gathered = GatherLinePoints(m_rows, columns, valueOf);
+    const bool gathered = m_rows > columns;
+    m_bars->setVisible(!gathered);
+    m_ranges->setVisible(gathered);
+    if (gathered) {
+        const BarColumns bars = AggregateBars(m_rows, columns, valueOf);
+        m_ranges->setWidth(bars.width);
+        m_ranges->setData(bars.keys, bars.lows, bars.highs, bars.lows, bars.highs, true);
+        yAxis->setRange(valueRange(bars.lows + bars.highs, true));
+        return;
+    }
+    const QVector<double> values = rowValues(m_rows, valueOf);
+    m_bars->setWidth(1 - BarGap);
+    m_bars->setData(rowKeys(m_rows), values, true);
+    yAxis->setRange(valueRange(values, true));
+}
+
+void ChannelChart::drawLine(const RowValue &valueOf)
+{
+    if (m_rows > 2 * pixelColumns()) {
+        const LinePoints gathered = GatherLinePoints(m_rows, pixelColumns(), valueOf);
         m_line->setData(gathered.keys, gathered.values, true);
         yAxis->setRange(valueRange(gathered.values, false));
-    } else {
-        const QVector<double> values = rowValues(m_rows, valueOf);
-        m_line->setData(rowKeys(m_rows), values, true);
-        yAxis->setRange(valueRange(values, false));
+        return;
     }
+    const QVector<double> values = rowValues(m_rows, valueOf);
+    m_line->setData(rowKeys(m_rows), values, true);
+    yAxis->setRange(valueRange(values, false));
 }
 
 void ChannelChart::setRowLabels(const std::function<QString(int row)> &labelOf)
@@ -157,8 +180,14 @@ ChartReading ChannelChart::reading() const
     reading.labelStep = m_labelStep;
     reading.shownLabels = QStringList(m_rowTicker->ticks().cbegin(), m_rowTicker->ticks().cend());
     if (m_form == ChartForm::Bars) {
-        for (const QCPBarsData &bar : *m_bars->data())
+        for (const QCPBarsData &bar : *m_bars->data()) {
+            reading.seriesBases.append(m_bars->baseValue());
             reading.seriesValues.append(bar.value);
+        }
+        for (const QCPFinancialData &range : *m_ranges->data()) {
+            reading.seriesBases.append(range.low);
+            reading.seriesValues.append(range.high);
+        }
     } else {
         for (const QCPGraphData &point : *m_line->data())
             reading.seriesValues.append(point.value);

@@ -20,7 +20,8 @@ struct ChartReading
     int labelStep = 0;       // rows from one shown label to the next; 0: automatic
     QStringList shownLabels;
     int seriesPoints = 0;    // bars or line points handed to the series
-    QVector<double> seriesValues;
+    QVector<double> seriesValues;   // the points, or where each bar ends
+    QVector<double> seriesBases;    // where each bar starts: 0, or a gathered column's smallest value
 };
 
 // The chart control MSChart1: one data series over numbered rows, drawn as
@@ -41,8 +42,9 @@ public:
     void setAutoLabels() { m_labelStep = 0; }
     void setLabelDivisions(int rowsPerLabel) { m_labelStep = rowsPerLabel; }
     // Hands the series the values of all rows in one call. Beyond the plot's
-    // pixel columns the rows are gathered per column, so that neither memory
-    // nor drawing grows with the store.
+    // pixel columns the rows are gathered per column, each drawn from its
+    // smallest to its largest value, so that neither memory nor drawing
+    // grows with the store.
     void setRowValues(const RowValue &valueOf);
     // Asks `labelOf` only for the rows that show a label.
     void setRowLabels(const std::function<QString(int row)> &labelOf);
@@ -52,7 +54,11 @@ public:
     int pixelColumns() const;
 
 private:
+    void drawBars(const RowValue &valueOf);
+    void drawLine(const RowValue &valueOf);
+
     QCPBars *m_bars;
+    QCPFinancial *m_ranges;   // bars of gathered columns, each from its smallest to its largest value
     QCPGraph *m_line;
     QSharedPointer<QCPAxisTickerText> m_rowTicker;
     ChartForm m_form = ChartForm::Bars;
