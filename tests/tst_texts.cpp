@@ -4,6 +4,7 @@
 #include "text/hex_byte.h"
 #include "text/number_text.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestTexts : public QObject
@@ -21,6 +22,8 @@ private slots:
     void fileText();
     void dateTimeText_data();
     void dateTimeText();
+    void dateTimeText_anyLocale_noZoneLeftovers_data();
+    void dateTimeText_anyLocale_noZoneLeftovers();
     void isoDateTime_sameAsCalendarEveryDay();
 };
 
@@ -139,6 +142,15 @@ void TestTexts::dateTimeText_data()
     QTest::addRow("German midnight") << German << 86400.0 << "02.01.2000";
     QTest::addRow("English midnight") << English << 86400.0 << "1/2/2000";
     QTest::addRow("English after 2068") << English << 2147483648.0 << "1/19/2068 3:14:08 AM";
+    // 2068-01-19 15:47:28; the zone and what went with it are gone.
+    QTest::addRow("Spanish: zone in brackets") << QLocale(QLocale::Spanish, QLocale::Spain) << 2147528848.0
+                                               << "19/1/2068 15:47:28";
+    QTest::addRow("Chinese, Taiwan: zone in square brackets, day period")
+        << QLocale(QLocale::Chinese, QLocale::Taiwan) << 2147528848.0 << "2068/1/19 \u4E0B\u5348" "3:47:28";
+    QTest::addRow("Belarusian: zone after a comma") << QLocale(QLocale::Belarusian, QLocale::Belarus)
+                                                    << 2147528848.0 << "19.01.2068 15:47:28";
+    QTest::addRow("Albanian: zone after a comma") << QLocale(QLocale::Albanian, QLocale::Albania)
+                                                  << 2147528848.0 << "19.1.2068 3:47:28 E PASDITES";
 }
 
 void TestTexts::dateTimeText()
@@ -150,6 +162,46 @@ void TestTexts::dateTimeText()
     const std::optional<QDateTime> date = ObcSecondsToDate(seconds);
     QVERIFY(date);
     QCOMPARE(DateTimeText(*date), text);
+}
+
+// The locale's digits for ASCII ones.
+static QString localeDigits(const QLocale &locale, const char *ascii)
+{
+    const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
+    QString text;
+    for (const char *c = ascii; *c; ++c) {
+        const char32_t digit = zero + char32_t(*c - '0');
+        text += QString::fromUcs4(&digit, 1);
+    }
+    return text;
+}
+
+void TestTexts::dateTimeText_anyLocale_noZoneLeftovers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        QTest::addRow("%s", qPrintable(locale.bcp47Name())) << locale;
+}
+
+// 2068-01-19 15:47:28 in every locale: the hour (15, or 3 on a 12-hour
+// clock; no other field has a 3), minutes, seconds and a four-digit year
+// present, no brackets left empty, no separator left dangling.
+void TestTexts::dateTimeText_anyLocale_noZoneLeftovers()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const QString text = DateTimeText(*ObcSecondsToDate(2147528848.0));
+    static const QRegularExpression emptyBrackets(QStringLiteral("[(\\[{\uFF08\uFF3B]\\s*[)\\]}\uFF09\uFF3D]"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression danglingSeparator(QStringLiteral("^[\\s,;\u060C]|[\\s,;\u060C]$|\\s\\s|\\s[,;\u060C]"),
+                                                      QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY2(!text.contains(emptyBrackets), qPrintable(text));
+    QVERIFY2(!text.contains(danglingSeparator), qPrintable(text));
+    QVERIFY2(text.contains(localeDigits(locale, "2068")), qPrintable(text));
+    QVERIFY2(text.contains(localeDigits(locale, "15")) || text.contains(localeDigits(locale, "3")), qPrintable(text));
+    QVERIFY2(text.contains(localeDigits(locale, "47")), qPrintable(text));
+    QVERIFY2(text.contains(localeDigits(locale, "28")), qPrintable(text));
 }
 
 // The ISO text is worked out from the seconds without a date object: it must

@@ -25,12 +25,46 @@ static QString shortDateFormat(const QLocale &locale)
     return format.replace(twoDigitYear, QStringLiteral("yyyy"));
 }
 
-static QString longTimeFormat(const QLocale &locale)
+namespace {
+// Stands for the zone in the time text until it is cut out: a private-use
+// character, which no locale's text holds.
+constexpr char16_t ZoneMark = 0xE000;
+
+// The long time format with its zone field (a run of "t" outside quotes)
+// marked. A "B" outside quotes is the locale data's flexible day period,
+// which Qt's formats do not know and would print as a letter: it becomes
+// AM/PM.
+QString markedTimeFormat(const QLocale &locale)
 {
-    // The on-board clock has no zone, so the zone name goes.
-    static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b\\s*"));
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    return format.replace(zoneName, QStringLiteral(" ")).trimmed();
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString marked;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'')
+            quoted = !quoted;   // "''", a quote, turns it twice
+        if (quoted || c == u'\'' || (c != u't' && c != u'B'))
+            marked += c;
+        else if (i == 0 || format[i - 1] != c)
+            marked += c == u't' ? QString(QChar(ZoneMark)) : QStringLiteral("AP");
+    }
+    return marked;
+}
+
+// The on-board clock has no zone: the zone goes, with the brackets around it
+// or the blanks and commas that part it from the rest.
+QString timeWithoutZone(const QLocale &locale, QTime time)
+{
+    static const QRegularExpression bracketed(
+        QStringLiteral("\\s*[(\\[{\uFF08\uFF3B]\\s*\uE000\\s*[)\\]}\uFF09\uFF3D]"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression separated(QStringLiteral("[\\s,\u060C]*\uE000[\\s,\u060C]*"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    QString text = locale.toString(time, markedTimeFormat(locale));
+    text.replace(bracketed, QString());
+    text.replace(separated, QStringLiteral(" "));
+    return text.trimmed();
+}
 }
 
 QString DateTimeText(const QDateTime &dateTime)
@@ -38,7 +72,7 @@ QString DateTimeText(const QDateTime &dateTime)
     const QLocale locale;
     QString text = locale.toString(dateTime.date(), shortDateFormat(locale));
     if (dateTime.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(dateTime.time(), longTimeFormat(locale));
+        text += QLatin1Char(' ') + timeWithoutZone(locale, dateTime.time());
     // Some locales put a narrow no-break space before AM/PM; keep one plain blank.
     text.replace(QChar(0x202F), QLatin1Char(' '));
     return text;
