@@ -48,4 +48,13 @@ inline QByteArray stamp(const QByteArray &text)
     return framed(QByteArray(1, '\0') + text);
 }
 
+// A binary time stamp: command byte 9 and 8 bytes big-endian, framed.
+inline QByteArray binaryStamp(quint64 msecsSinceEpoch, unsigned char command = 9)
+{
+    QByteArray frame(1, char(command));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        frame += char(msecsSinceEpoch >> shift & 0xFF);
+    return framed(frame);
+}
+
 }

@@ -18,6 +18,7 @@ private slots:
     void timeStamp_data();
     void timeStamp();
     void stampCarriesAcrossFiles();
+    void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
     void unreadableFile_changesNothing();
 };
@@ -126,6 +127,37 @@ void TestKissReader::timeStamp_data()
     const QByteArray beaconWith2017 = KissBytes::beacon().left(17) + "2017" + KissBytes::beacon().mid(21);
     QTest::addRow("beacon holding 2017 is no stamp") << KissBytes::framed(beaconWith2017) << QByteArray() << QString();
     QTest::addRow("no stamp yet") << beacon << QByteArray() << QString();
+
+    using KissBytes::binaryStamp;
+    QTest::addRow("binary stamp, milliseconds dropped")
+        << binaryStamp(1687350896789) + beacon << QByteArray("2023-06-21 12:34:56") << "2023-06-21 12:34:56";
+    QTest::addRow("binary stamp holding C0 and DB, escaped")
+        << binaryStamp(0x18AC0DB0000) + beacon << QByteArray("2023-09-23 07:04:52") << "2023-09-23 07:04:52";
+    QTest::addRow("binary stamp of 1970") << binaryStamp(0) + beacon << QByteArray("1970-01-01 00:00:00")
+                                          << "1970-01-01 00:00:00";
+    QTest::addRow("binary stamp, last instant of 9999")
+        << binaryStamp(253402300799999) + beacon << QByteArray("9999-12-31 23:59:59") << "9999-12-31 23:59:59";
+    QTest::addRow("binary stamp of year 10000 sets nothing")
+        << binaryStamp(253402300800000) + beacon << QByteArray() << QString();
+    QTest::addRow("binary stamp before 1970 sets nothing")
+        << binaryStamp(quint64(-1000)) + beacon << QByteArray() << QString();
+    QTest::addRow("binary stamp out of range holding 2017 sets nothing")
+        << KissBytes::framed("\x09" "2017-06-") + beacon << QByteArray() << QString();
+    QTest::addRow("binary stamp out of range keeps the stamp before")
+        << KissBytes::stamp("2017-06-21 12:00:00") + binaryStamp(253402300800000) + beacon
+        << QByteArray("2017-06-21 12:00:00") << "2017-06-21 12:00:00";
+    QTest::addRow("command byte 9 and 7 bytes is no stamp")
+        << KissBytes::framed(KissBytes::hex("09 0000018 8DDF368")) + beacon << QByteArray() << QString();
+    QTest::addRow("command byte 9 and 9 bytes is no stamp")
+        << KissBytes::framed(KissBytes::hex("09 00000188DDF36895 00")) + beacon << QByteArray() << QString();
+    QTest::addRow("port 1 binary command is no stamp")
+        << binaryStamp(1687350896789, 0x19) + beacon << QByteArray() << QString();
+    QTest::addRow("binary stamp after a text stamp")
+        << KissBytes::stamp("2017-06-21 12:00:00") + binaryStamp(1687350896789) + beacon
+        << QByteArray("2023-06-21 12:34:56") << "2023-06-21 12:34:56";
+    QTest::addRow("text stamp after a binary stamp")
+        << binaryStamp(1687350896789) + KissBytes::stamp("2017-06-21 12:00:00") + beacon
+        << QByteArray("2017-06-21 12:00:00") << "2017-06-21 12:00:00";
 }
 
 void TestKissReader::timeStamp()
@@ -157,6 +189,22 @@ void TestKissReader::stampCarriesAcrossFiles()
     QVERIFY(state.DecodeKissFile(first));
     QVERIFY(state.DecodeKissFile(second));
     QCOMPARE(state.beacons().record(1).RxTime, QStringLiteral("2017-06-21 12:00:00"));
+}
+
+// What gr-satellites' KISS server sent for three beacons: a binary stamp
+// before each.
+void TestKissReader::grSatellitesStream_givesItsStampTimes()
+{
+    DecodeSession state;
+    QVERIFY(state.DecodeKissFile(QStringLiteral(LIVE_DATA_DIR "/gr-satellites-stream.kss")));
+    QCOMPARE(state.frameLog().count(), 6);
+    QCOMPARE(state.stampCount(), 3);
+    QCOMPARE(state.beacons().BeaconCount(), 3);
+    QCOMPARE(state.beacons().rxTime(1), QStringLiteral("2026-12-13 13:05:06"));
+    QCOMPARE(state.beacons().rxTime(2), QStringLiteral("2026-12-13 13:05:07"));
+    QCOMPARE(state.beacons().rxTime(3), QStringLiteral("2026-12-13 13:05:07"));
+    QCOMPARE(state.beacons().addressText(1), QStringLiteral("CQ     -> N0CALL"));
+    QCOMPARE(state.beacons().obcDate(3)->time(), QTime(12, 0, 40));
 }
 
 void TestKissReader::longFrame_logsAllBytes()

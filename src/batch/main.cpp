@@ -1,6 +1,9 @@
 // quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts.
 #include "batch_export.h"
 #include "listing.h"
+#include "live_listing.h"
+
+#include "kiss_tcp_address.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
@@ -31,6 +34,23 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
     }
     return !failure;
 }
+
+// --kiss-tcp takes no log, listing option or export.
+int runLive(const QCommandLineParser &parser, const QCommandLineOption &kissTcp, const QCommandLineOption &record)
+{
+    if (!parser.isSet(kissTcp))
+        return usageError(parser, QStringLiteral("quendar-decode: --record needs --kiss-tcp"));
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp reads no log"));
+    for (const QString &name : parser.optionNames()) {
+        if (name != kissTcp.names().constFirst() && name != record.names().constFirst())
+            return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp prints the beacons only"));
+    }
+    const std::optional<KissTcpAddress> address = ParseKissTcpAddress(parser.value(kissTcp));
+    if (!address)
+        return usageError(parser, QStringLiteral("quendar-decode: %1 is no HOST:PORT").arg(parser.value(kissTcp)));
+    return RunLiveListing(*address, parser.value(record));
+}
 }
 
 int main(int argc, char *argv[])
@@ -49,6 +69,16 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Print only the counts of frames, beacons and time stamps."));
     parser.addOptions({framesOption, summaryOption});
     AddExportOptions(parser);
+    const QCommandLineOption kissTcpOption(
+        QStringLiteral("kiss-tcp"),
+        QStringLiteral("Receive from a KISS TNC over TCP instead of reading logs (PORT alone: localhost; "
+                       "an IPv6 address in brackets), until SIGINT or SIGTERM."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption recordOption(
+        QStringLiteral("record"),
+        QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
+        QStringLiteral("DIR"));
+    parser.addOptions({kissTcpOption, recordOption});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files."), QStringLiteral("LOG..."));
 
     if (!parser.parse(app.arguments()))
@@ -62,6 +92,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList logs = parser.positionalArguments();
+    if (parser.isSet(kissTcpOption) || parser.isSet(recordOption))
+        return runLive(parser, kissTcpOption, recordOption);
     if (logs.isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(framesOption) && parser.isSet(summaryOption))

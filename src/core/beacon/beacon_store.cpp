@@ -1,5 +1,7 @@
 #include "beacon_store.h"
 
+#include "time_stamp.h"
+
 #include "kiss/frame_log.h"
 #include "text/date_text.h"
 
@@ -23,8 +25,13 @@ QByteArray BeaconStore::rxTimeBytes(int slot) const
     if (!beaconFrame(slot) || entries()[slot - 1].stamp < 0)
         return QByteArray();
     const qsizetype stamp = entries()[slot - 1].stamp;
-    const qsizetype length = std::min(m_frames.length(stamp) - 1, RxTimeLength);
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(m_frames.bytes(stamp) + 1), length);
+    const unsigned char *bytes = m_frames.bytes(stamp);
+    const qsizetype frameLength = m_frames.length(stamp);
+    // A binary stamp's text is made from its instant on each read.
+    if (IsBinaryStampFrame(bytes, frameLength))
+        return StampText(bytes, frameLength);
+    const qsizetype length = std::min(frameLength - 1, RxTimeLength);
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes + 1), length);
 }
 
 QString BeaconStore::rxTime(int slot) const

@@ -11,10 +11,10 @@
 class FrameLog;
 
 // The decoded beacons, in slots numbered from 1. A beacon is kept as the index
-// of its frame in the frame log and of the time stamp it was received under;
-// its values and texts are made when a slot is read. The store grows with the
-// load and never shrinks: the count reset only sets the count to 0, and slots
-// above the count keep what an earlier load put there.
+// of its frame in the frame log and of the time stamp it was received under,
+// text or binary; its values and texts are made when a slot is read. The
+// store grows with the load and never shrinks: the count reset only sets the
+// count to 0, and slots above the count keep what an earlier load put there.
 class BeaconStore
 {
 public:

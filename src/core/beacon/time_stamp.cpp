@@ -2,11 +2,37 @@
 
 #include "beacon_format.h"
 
+#include <QDate>
+
 #include <cstring>
 
-static bool isDigit(unsigned char c)
+namespace {
+constexpr qint64 MsecsPerDay = 86400000;
+// 10000-01-01 00:00:00 UTC, the first instant past the year 9999.
+constexpr qint64 EndOfYear9999 = 2932897 * MsecsPerDay;
+
+bool isDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
+}
+
+qint64 binaryStampMsecs(const unsigned char *frame)
+{
+    quint64 msecs = 0;
+    for (int i = 1; i < BinaryStampLength; ++i)
+        msecs = msecs << 8 | frame[i];
+    // An instant before 1970 reads as more than any year 9999 could hold.
+    return msecs < quint64(EndOfYear9999) ? qint64(msecs) : -1;
+}
+
+void appendDigits(char *&out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out += digits;
+}
 }
 
 bool IsTimeStamp(const unsigned char *frame, qsizetype length)
@@ -22,4 +48,48 @@ bool IsTimeStamp(const unsigned char *frame, qsizetype length)
             return true;
     }
     return false;
+}
+
+bool IsValidBinaryStamp(const unsigned char *frame)
+{
+    return binaryStampMsecs(frame) >= 0;
+}
+
+// A binary stamp frame is read as binary only, whatever digits its bytes
+// happen to hold.
+bool SetsReceptionTime(const unsigned char *frame, qsizetype length)
+{
+    if (IsBinaryStampFrame(frame, length))
+        return IsValidBinaryStamp(frame);
+    return IsTimeStamp(frame, length);
+}
+
+QByteArray StampText(const unsigned char *frame, qsizetype length)
+{
+    if (IsBinaryStampFrame(frame, length))
+        return UtcStampText(binaryStampMsecs(frame));
+    return QByteArray(reinterpret_cast<const char *>(frame + 1), length - 1);
+}
+
+QByteArray UtcStampText(qint64 msecsSinceEpoch)
+{
+    if (msecsSinceEpoch < 0 || msecsSinceEpoch >= EndOfYear9999)
+        return QByteArray();
+    const qint64 days = msecsSinceEpoch / MsecsPerDay;
+    const int seconds = int(msecsSinceEpoch % MsecsPerDay / 1000);
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    QByteArray text(19, Qt::Uninitialized);
+    char *out = text.data();
+    appendDigits(out, date.year(), 4);
+    *out++ = '-';
+    appendDigits(out, date.month(), 2);
+    *out++ = '-';
+    appendDigits(out, date.day(), 2);
+    *out++ = ' ';
+    appendDigits(out, seconds / 3600, 2);
+    *out++ = ':';
+    appendDigits(out, seconds / 60 % 60, 2);
+    *out++ = ':';
+    appendDigits(out, seconds % 60, 2);
+    return text;
 }

@@ -49,6 +49,10 @@ public:
         return qsizetype(m_count++);
     }
 
+    // Forgets every frame and keeps the room, for a log that holds one frame
+    // at a time.
+    void clear() { m_size = m_open = m_count = 0; }
+
     // Makes room for about `bytes` more bytes at once.
     void reserveMore(size_t bytes) { m_bytes.reserve(m_size + bytes); }
 

@@ -20,8 +20,7 @@ QByteArray DecodeSession::RxTimeText() const
 {
     if (m_stampFrame < 0)
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(m_frames.bytes(m_stampFrame) + 1),
-                      m_frames.length(m_stampFrame) - 1);
+    return StampText(m_frames.bytes(m_stampFrame), m_frames.length(m_stampFrame));
 }
 
 // Every frame is logged; a beacon goes to the store under the time stamp read
@@ -33,7 +32,7 @@ void DecodeSession::frameEnded(qsizetype index)
         m_beacons.add(index, m_stampFrame);
         return;
     }
-    if (IsTimeStamp(m_frames.bytes(index), length)) {
+    if (SetsReceptionTime(m_frames.bytes(index), length)) {
         m_stampFrame = index;
         ++m_stampCount;
     }

@@ -25,7 +25,8 @@ public:
     const BeaconStore &beacons() const { return m_beacons; }
     const FrameLog &frameLog() const { return m_frames; }
     qsizetype stampCount() const { return m_stampCount; }
-    // The last time stamp's text, from its second byte on.
+    // The reception time the last time stamp set: a text stamp's bytes from
+    // its second on, a binary stamp's instant as "YYYY-MM-DD HH:MM:SS".
     QByteArray RxTimeText() const;
 
     // The next load fills the store from slot 1 again.

@@ -1,0 +1,257 @@
+#include "kiss_tcp_client.h"
+#include "stream_recorder.h"
+
+#include "kiss_bytes.h"
+#include "kiss_test_server.h"
+
+#include "beacon/time_stamp.h"
+#include "session/decode_session.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using KissBytes::hex;
+
+class TestKissTcpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void receive_data();
+    void receive();
+    void cutOffFrame_notKept_andReconnects();
+    void refused_retriedWithGrowingDelay_saidOnce();
+    void overlongFrame_droppedAndCounted();
+    void burstOf10000Frames_allDecoded();
+    void stop_endsReception();
+};
+
+namespace {
+constexpr int Wait = 30000;
+
+// "Arrival" stands for the second the frame came in.
+const QString Arrival = QStringLiteral("arrival");
+
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+
+// Everything one reception needs, on a loopback port of its own.
+struct Reception
+{
+    QTemporaryDir dir;
+    KissTestServer server;
+    DecodeSession session;
+    StreamRecorder recorder{dir.path()};
+    std::unique_ptr<KissTcpClient> client;
+
+    bool start()
+    {
+        if (!server.listen() || !recorder.open(QDateTime::currentMSecsSinceEpoch()))
+            return false;
+        client = std::make_unique<KissTcpClient>(session, KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()},
+                                                 &recorder);
+        client->start();
+        return server.waitForConnections(1);
+    }
+    bool waitForBeacons(int count) const
+    {
+        return QTest::qWaitFor([&] { return session.beacons().BeaconCount() >= count; }, Wait);
+    }
+    QByteArray recording() const
+    {
+        QFile file(recorder.currentPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// The values of beacon(n) decoded alone.
+BeaconRecord recordOf(const QByteArray &frame)
+{
+    DecodeSession one;
+    one.DecodeKissBytes(frame.constData(), frame.size());
+    return one.beacons().record(1);
+}
+
+bool withinSeconds(const QString &rxTime, qint64 fromMsecs, qint64 toMsecs)
+{
+    for (qint64 s = fromMsecs / 1000; s <= toMsecs / 1000; ++s) {
+        if (rxTime == QString::fromLatin1(UtcStampText(s * 1000)))
+            return true;
+    }
+    return false;
+}
+
+// The recording without the stamps of arrival between the two instants.
+QByteArray withoutArrivalStamps(QByteArray recording, qint64 fromMsecs, qint64 toMsecs)
+{
+    for (qint64 s = fromMsecs / 1000; s <= toMsecs / 1000; ++s)
+        recording.replace(KissBytes::stamp(UtcStampText(s * 1000)), "");
+    return recording;
+}
+}
+
+void TestKissTcpClient::receive_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("byteByByte");
+    QTest::addColumn<QStringList>("rxTimes");
+
+    const QByteArray binary = KissBytes::binaryStamp(1687350896789);   // 2023-06-21 12:34:56
+    for (const bool byByte : {false, true}) {
+        const char *how = byByte ? ", one byte at a time" : "";
+        QTest::addRow("TNC beacons%s", how) << beacon(1) + beacon(2) << byByte << QStringList{Arrival, Arrival};
+        QTest::addRow("binary stamps%s", how)
+            << binary + beacon(1) + KissBytes::binaryStamp(1687350897000) + beacon(2) << byByte
+            << QStringList{"2023-06-21 12:34:56", "2023-06-21 12:34:57"};
+        QTest::addRow("binary stamp dates the next frame only%s", how)
+            << binary + beacon(1) + beacon(2) << byByte << QStringList{"2023-06-21 12:34:56", Arrival};
+        QTest::addRow("escaped binary stamp and beacon%s", how)
+            << KissBytes::binaryStamp(0x18AC0DB0000)
+                   + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, 0xC0))
+            << byByte << QStringList{"2023-09-23 07:04:52"};
+        QTest::addRow("text stamp from the stream%s", how)
+            << KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) << byByte << QStringList{"2017-06-21 12:00:00"};
+        QTest::addRow("other frames between%s", how)
+            << hex("C0 00 4142 C0") + binary + hex("C0 00 4344 C0") + beacon(1) << byByte << QStringList{Arrival};
+    }
+}
+
+// Each beacon arrives dated as it should be, and the recording read back
+// gives the same beacons with the same reception times.
+void TestKissTcpClient::receive()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, byteByByte);
+    QFETCH(QStringList, rxTimes);
+
+    Reception r;
+    QVERIFY(r.start());
+    const qint64 from = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(byteByByte ? r.server.sendByteByByte(stream) : r.server.send(stream));
+    QVERIFY(r.waitForBeacons(int(rxTimes.size())));
+    const qint64 to = QDateTime::currentMSecsSinceEpoch();
+
+    const BeaconStore &live = r.session.beacons();
+    QCOMPARE(live.BeaconCount(), rxTimes.size());
+    DecodeSession readBack;
+    QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
+    QCOMPARE(readBack.beacons().BeaconCount(), live.BeaconCount());
+    for (int slot = 1; slot <= live.BeaconCount(); ++slot) {
+        const QString &expected = rxTimes[slot - 1];
+        if (expected == Arrival)
+            QVERIFY2(withinSeconds(live.rxTime(slot), from, to), qPrintable(live.rxTime(slot)));
+        else
+            QCOMPARE(live.rxTime(slot), expected);
+        QCOMPARE(readBack.beacons().record(slot).RxTime, live.record(slot).RxTime);
+        QCOMPARE(readBack.beacons().record(slot).Values, live.record(slot).Values);
+        QCOMPARE(readBack.beacons().record(slot).AddressText, live.record(slot).AddressText);
+    }
+    // The stream's frames are recorded as they came, each between its own
+    // FENDs, with a stamp of arrival before each frame it did not stamp.
+    QCOMPARE(withoutArrivalStamps(r.recording(), from, to), stream);
+    QCOMPARE(readBack.stampCount(), r.session.stampCount());
+}
+
+void TestKissTcpClient::cutOffFrame_notKept_andReconnects()
+{
+    Reception r;
+    QVERIFY(r.start());
+    QSignalSpy failures(r.client.get(), &KissTcpClient::connectionFailed);
+    QVERIFY(r.server.send(beacon(1) + beacon(2).left(30)));
+    QVERIFY(r.waitForBeacons(1));
+    r.server.dropClient();
+
+    QVERIFY(r.server.waitForConnections(2));   // after about a second
+    QVERIFY(r.server.send(beacon(3).mid(5) + beacon(4)));
+    QVERIFY(r.waitForBeacons(2));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0][0].toString().contains(QLatin1String("lost")), qPrintable(failures[0][0].toString()));
+
+    // The store is kept: the beacon after the break is slot 2.
+    QCOMPARE(r.session.beacons().BeaconCount(), 2);
+    QCOMPARE(r.session.beacons().record(2).Values, recordOf(beacon(4)).Values);
+    // Neither the cut-off beacon nor the tail after the break is recorded.
+    DecodeSession readBack;
+    QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
+    QCOMPARE(readBack.frameLog().count(), 4);   // two stamps, two beacons
+    QCOMPARE(readBack.beacons().BeaconCount(), 2);
+}
+
+void TestKissTcpClient::refused_retriedWithGrowingDelay_saidOnce()
+{
+    KissTestServer server;
+    QVERIFY(server.listen());
+    const quint16 port = server.port();
+    server.stopListening();
+
+    DecodeSession session;
+    KissTcpClient client(session, KissTcpAddress{QStringLiteral("127.0.0.1"), port}, nullptr);
+    QSignalSpy failures(&client, &KissTcpClient::connectionFailed);
+    client.start();
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == KissTcpClient::State::Retrying; }, Wait));
+    QCOMPARE(client.retryDelayMs(), 1000);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return client.state() == KissTcpClient::State::Retrying && client.retryDelayMs() == 2000; }, Wait));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0][0].toString().contains(QLatin1String("no connection")), qPrintable(failures[0][0].toString()));
+
+    QVERIFY(server.listen(port));
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == KissTcpClient::State::Connected; }, Wait));
+    QVERIFY(server.send(beacon(1)));
+    QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
+}
+
+void TestKissTcpClient::overlongFrame_droppedAndCounted()
+{
+    Reception r;
+    QVERIFY(r.start());
+    QByteArray longFrame(1, char(0xC0));
+    longFrame += QByteArray(200000, 'x');
+    QVERIFY(r.server.send(longFrame));
+    QVERIFY(QTest::qWaitFor([&] { return r.client->droppedFrames() == 1; }, Wait));
+    QVERIFY(r.client->bytesHeld() <= KissFrameCutter::MaxFrameLength);
+    QVERIFY(r.server.send(QByteArray(1, char(0xC0)) + beacon(1)));
+    QVERIFY(r.waitForBeacons(1));
+    QCOMPARE(r.client->droppedFrames(), 1);
+    QCOMPARE(r.session.frameLog().count(), 2);   // the stamp and the beacon
+}
+
+void TestKissTcpClient::burstOf10000Frames_allDecoded()
+{
+    Reception r;
+    QVERIFY(r.start());
+    QByteArray burst;
+    for (int i = 0; i < 10000; ++i)
+        burst += beacon(i);
+    QVERIFY(r.server.send(burst));
+    QVERIFY(r.waitForBeacons(10000));
+    for (const int slot : {1, 5000, 10000})
+        QCOMPARE(r.session.beacons().record(slot).Values, recordOf(beacon(slot - 1)).Values);
+    DecodeSession readBack;
+    QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
+    QCOMPARE(readBack.beacons().BeaconCount(), 10000);
+}
+
+void TestKissTcpClient::stop_endsReception()
+{
+    Reception r;
+    QVERIFY(r.start());
+    QVERIFY(r.server.send(beacon(1)));
+    QVERIFY(r.waitForBeacons(1));
+    r.client->stop();
+    QCOMPARE(r.client->state(), KissTcpClient::State::Idle);
+    r.server.send(beacon(2));
+    QTest::qWait(1500);   // past the first retry, were there one
+    QCOMPARE(r.server.connectionCount(), 1);
+    QCOMPARE(r.session.beacons().BeaconCount(), 1);
+}
+
+QTEST_MAIN(TestKissTcpClient)
+#include "tst_kiss_tcp_client.moc"
