@@ -66,7 +66,7 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
     client.start();
     QCoreApplication::exec();
     if (client.droppedFrames() > 0)
-        say(QStringLiteral("%1 frames longer than %2 bytes dropped")
+        say(QStringLiteral("frames longer than %2 bytes dropped: %1")
                 .arg(client.droppedFrames())
                 .arg(KissFrameCutter::MaxFrameLength));
     return 0;
