@@ -32,6 +32,13 @@ void TestCommandLine::answer_data()
                                    << "Usage: quendar-decoder [options] [LOG...]" << QString();
     QTest::addRow("window, bad option") << decoder << QStringList{"--bogus", "a.kss"} << 2 << QString()
                                         << "quendar-decoder: Unknown option 'bogus'.";
+    QTest::addRow("window, bad HOST:PORT") << decoder << QStringList{"--kiss-tcp", "localhost:"} << 2 << QString()
+                                           << "quendar-decoder: localhost: is no HOST:PORT";
+    QTest::addRow("window, --record alone") << decoder << QStringList{"--record", "/tmp"} << 2 << QString()
+                                            << "quendar-decoder: --record needs --kiss-tcp";
+    QTest::addRow("window, recording directory missing")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--record", "/nonexistent/quendar"} << 1 << QString()
+        << "quendar-decoder: /nonexistent/quendar is not a directory";
     QTest::addRow("batch --version") << decode << QStringList{"--version"} << 0
                                      << "quendar-decode " + version + "\n" << QString();
     QTest::addRow("batch --help") << decode << QStringList{"--help"} << 0 << "Usage: " << QString();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -151,4 +152,16 @@ void BeaconView::refreshAfterLog()
     // already ran.
     Option1[RefreshedChannel]->setChecked(true);
     HScroll1_Change();
+}
+
+void BeaconView::refreshLive(int countBefore)
+{
+    const int count = m_store.BeaconCount();
+    if (m_slot >= countBefore)
+        m_slot = std::max(count, 1);
+    DrawChannelChart(m_selectedChannel);
+    HScroll1_Change();
+    // The view already shows the slot: the bar only follows.
+    const QSignalBlocker quiet(HScroll1);
+    HScroll1->setValue(m_slot);
 }

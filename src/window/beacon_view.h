@@ -53,6 +53,11 @@ public:
     // What the window shows after each log: channel 3 selected and marked,
     // then the navigator over the new count.
     void refreshAfterLog();
+    // What the window shows as beacons come in live: the chart of the
+    // selected channel over the new count, the navigator's maximum with it,
+    // and the newest beacon while the navigator stood at `countBefore`, the
+    // end; elsewhere it stays where the user put it.
+    void refreshLive(int countBefore);
 
     int SelectedChannel() const { return m_selectedChannel; }
     int slot() const { return m_slot; }

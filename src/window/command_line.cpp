@@ -15,6 +15,13 @@ QString helpText(const QCommandLineParser &parser)
 {
     return parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("quendar-decoder"));
 }
+
+std::nullopt_t usageError(const QCommandLineParser &parser, const QString &message, int *exitCode)
+{
+    std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(message), qPrintable(helpText(parser)));
+    *exitCode = ExitUsage;
+    return std::nullopt;
+}
 }
 
 std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &arguments, int *exitCode)
@@ -27,15 +34,21 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                                   QStringLiteral("Displays help on commandline options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
-    parser.addOptions({help, version});
+    const QCommandLineOption kissTcp(
+        QStringLiteral("kiss-tcp"),
+        QStringLiteral("Receive live from a KISS TNC over TCP once the logs are loaded (PORT alone: localhost; "
+                       "an IPv6 address in brackets)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
+        QStringLiteral("DIR"));
+    parser.addOptions({help, version, kissTcp, record});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(helpText(parser)));
-        *exitCode = ExitUsage;
-        return std::nullopt;
-    }
+    if (!parser.parse(arguments))
+        return usageError(parser, parser.errorText(), exitCode);
     if (parser.isSet(help) || parser.isSet(version)) {
         if (parser.isSet(help))
             std::printf("%s", qPrintable(helpText(parser)));
@@ -48,5 +61,13 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     WindowCommandLine commandLine;
     for (const QString &path : parser.positionalArguments())
         commandLine.logs.append(QFileInfo(path).absoluteFilePath());
+    if (parser.isSet(kissTcp)) {
+        commandLine.kissTcp = ParseKissTcpAddress(parser.value(kissTcp));
+        if (!commandLine.kissTcp)
+            return usageError(parser, parser.value(kissTcp) + QLatin1String(" is no HOST:PORT"), exitCode);
+    }
+    if (parser.isSet(record) && !parser.isSet(kissTcp))
+        return usageError(parser, QStringLiteral("--record needs --kiss-tcp"), exitCode);
+    commandLine.recordDirectory = parser.value(record);
     return commandLine;
 }

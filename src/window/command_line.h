@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiss_tcp_address.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -8,6 +10,8 @@
 struct WindowCommandLine
 {
     QStringList logs;   // absolute paths, loaded as if chosen in the dialog
+    std::optional<KissTcpAddress> kissTcp;   // live reception, after the logs
+    QString recordDirectory;                 // where it is recorded; empty: nowhere
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beacon_view.h"
+#include "live_reception.h"
 #include "log_file_dialog.h"
 
 #include <QMainWindow>
@@ -29,6 +30,19 @@ public:
     // dialog once the window shows.
     void setCommandLineLogs(const QStringList &paths) { m_commandLineLogs = paths; }
     void loadCommandLineLogs();
+
+    // Live reception, after the logs of the command line; `recorder` may be
+    // null. Open Kissfile ends it.
+    void startLiveReception(const KissTcpAddress &address, std::unique_ptr<StreamRecorder> recorder);
+    void endLiveReception();
+    const LiveReception *liveReception() const { return m_live.get(); }
+    // How often and how long the view was refreshed for new live beacons.
+    struct LiveRefreshStats
+    {
+        int count = 0;
+        qint64 nsecs = 0;
+    };
+    LiveRefreshStats liveRefreshStats() const { return m_liveRefreshStats; }
 
     // The commands, as the menus and the button run them.
     void LoadLogFiles(LogFileDialog &dialog);
@@ -59,6 +73,8 @@ private:
     bool pictureWouldReplaceLog();
     QImage pictureWithoutButtons();
     QString picturePath(const QString &extension) const;
+    void refreshLive();
+    void showLiveStatus();
 
     DecodeSession &m_session;
     BeaconView m_view;
@@ -74,4 +90,7 @@ private:
     QStringList List3;                // work list of Open Kissfile, in sorted order
     bool m_loading = false;           // Open Kissfile is running
     bool m_exitChosen = false;        // the program ends once the event loop is back
+    std::unique_ptr<LiveReception> m_live;
+    int m_liveShownCount = 0;         // beacons the view showed at its last live refresh
+    LiveRefreshStats m_liveRefreshStats;
 };

@@ -42,6 +42,7 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
         return;
     m_loading = true;
     const auto done = qScopeGuard([this] { m_loading = false; });
+    endLiveReception();
 
     m_view.InitChannels();
     m_session.resetCount();

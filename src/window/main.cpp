@@ -7,7 +7,11 @@
 #include "session/decode_session.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 QStringList argumentList(int argc, char *argv[])
@@ -26,6 +30,16 @@ int main(int argc, char *argv[])
     if (!commandLine)
         return exitCode;
 
+    // A recording that cannot be written ends the program before it connects.
+    std::unique_ptr<StreamRecorder> recorder;
+    if (!commandLine->recordDirectory.isEmpty()) {
+        recorder = std::make_unique<StreamRecorder>(commandLine->recordDirectory);
+        if (!recorder->open(QDateTime::currentMSecsSinceEpoch())) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(recorder->errorString()));
+            return 1;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));
@@ -37,6 +51,10 @@ int main(int argc, char *argv[])
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
-    QTimer::singleShot(0, &window, &Form1::loadCommandLineLogs);
+    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder] {
+        window.loadCommandLineLogs();
+        if (commandLine->kissTcp)
+            window.startLiveReception(*commandLine->kissTcp, std::move(recorder));
+    });
     return app.exec();
 }

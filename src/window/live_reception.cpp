@@ -1,0 +1,30 @@
+#include "live_reception.h"
+
+#include <algorithm>
+
+LiveReception::LiveReception(DecodeSession &session, const KissTcpAddress &address,
+                             std::unique_ptr<StreamRecorder> recorder)
+    : m_recorder(std::move(recorder)), m_client(session, address, m_recorder.get())
+{
+    m_pace.setSingleShot(true);
+    connect(&m_pace, &QTimer::timeout, this, &LiveReception::refreshTimeout);
+    connect(&m_client, &KissTcpClient::beaconAdded, this, &LiveReception::beaconAdded);
+    connect(&m_client, &KissTcpClient::stateChanged, this, &LiveReception::stateChanged);
+}
+
+// The first beacon after a quiet spell is shown at once (on the next turn of
+// the event loop, with whatever came in the same read); later ones wait for
+// the rest of the interval.
+void LiveReception::beaconAdded()
+{
+    if (m_pace.isActive())
+        return;
+    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : RefreshIntervalMs;
+    m_pace.start(int(std::max<qint64>(0, RefreshIntervalMs - since)));
+}
+
+void LiveReception::refreshTimeout()
+{
+    m_sinceRefresh.start();
+    emit refreshDue();
+}

@@ -1,0 +1,221 @@
+// The window receiving live from a KISS server inside the test.
+#include "kiss_test_server.h"
+#include "window_fixture.h"
+
+#include "log_file_dialog.h"
+#include "stream_recorder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+class TestLiveWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void logsFirst_thenBeaconsAdded_viewFollowsTheNewest();
+    void navigatorMovedBack_staysWhereTheUserPutIt();
+    void selectedChannel_kept();
+    void fastFrames_refreshedAtMostFiveTimesASecond();
+    void lostConnection_saidOnTheStatusLine();
+    void exports_namedAfterTheDaysRecording();
+    void withoutRecordingOrLog_exportsSayNoInputFile();
+    void openKissfile_endsLiveReception();
+
+private:
+    void startLive(bool record);
+    bool waitForShown(int count);
+    QString status() const { return m_window->form->statusLine()->text(); }
+
+    std::unique_ptr<WindowFixture> m_window;
+    std::unique_ptr<KissTestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+constexpr int Wait = 30000;
+
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+}
+
+void TestLiveWindow::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window = std::make_unique<WindowFixture>();
+    m_server = std::make_unique<KissTestServer>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window->form->show();
+}
+
+void TestLiveWindow::startLive(bool record)
+{
+    QVERIFY(m_server->listen());
+    std::unique_ptr<StreamRecorder> recorder;
+    if (record) {
+        recorder = std::make_unique<StreamRecorder>(m_dir->path());
+        QVERIFY(recorder->open(QDateTime::currentMSecsSinceEpoch()));
+    }
+    m_window->form->startLiveReception(KissTcpAddress{QStringLiteral("127.0.0.1"), m_server->port()},
+                                       std::move(recorder));
+    QVERIFY(m_server->waitForConnections(1));
+}
+
+// Until the navigator reads "#... / count": the view has been refreshed.
+bool TestLiveWindow::waitForShown(int count)
+{
+    const QString suffix = QStringLiteral(" / %1").arg(count);
+    return QTest::qWaitFor([&] { return m_window->view().Text2->text().endsWith(suffix); }, Wait);
+}
+
+void TestLiveWindow::logsFirst_thenBeaconsAdded_viewFollowsTheNewest()
+{
+    const QString log = m_dir->filePath(QStringLiteral("pass.kss"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(BeaconLog(3, 1, [](int i) { return quint8(i); }));
+    file.close();
+    m_window->form->setCommandLineLogs({log});
+    m_window->form->loadCommandLineLogs();
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 3"));
+
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(waitForShown(5));
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 5"));
+    QCOMPARE(m_window->view().slot(), 1);   // it stood at slot 1 of 3, not at the end
+    QCOMPARE(m_window->view().HScroll1->maximum(), 5);
+
+    m_window->view().HScroll1->setValue(5);
+    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(waitForShown(6));
+    QCOMPARE(m_window->view().slot(), 6);
+    QCOMPARE(m_window->view().HScroll1->value(), 6);
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#6 / 6"));
+    QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, 6 beacons").arg(m_server->port()),
+             qPrintable(status()));
+}
+
+void TestLiveWindow::navigatorMovedBack_staysWhereTheUserPutIt()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1) + beacon(2) + beacon(3)));
+    QVERIFY(waitForShown(3));
+    QCOMPARE(m_window->view().slot(), 3);   // an empty window stands at its end
+
+    m_window->view().HScroll1->setValue(2);
+    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(waitForShown(4));
+    QCOMPARE(m_window->view().slot(), 2);
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#2 / 4"));
+    QCOMPARE(m_window->view().HScroll1->maximum(), 4);
+}
+
+void TestLiveWindow::selectedChannel_kept()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    QCOMPARE(m_window->view().SelectedChannel(), 3);   // the first beacons show as after a log
+
+    m_window->view().Option1[5]->click();
+    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(waitForShown(2));
+    QCOMPARE(m_window->view().SelectedChannel(), 5);
+    QVERIFY(m_window->view().Option1[5]->isChecked());
+}
+
+// Frames every few milliseconds for over a second: the view is refreshed at
+// most once in each fifth of a second, and shows them all at the end.
+void TestLiveWindow::fastFrames_refreshedAtMostFiveTimesASecond()
+{
+    startLive(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int sent = 0;
+    while (elapsed.elapsed() < 1200) {
+        QVERIFY(m_server->send(beacon(sent) + beacon(sent + 1)));
+        sent += 2;
+        QTest::qWait(5);
+    }
+    QVERIFY(waitForShown(sent));
+    const qint64 ms = elapsed.elapsed();
+    const int refreshes = m_window->form->liveRefreshStats().count;
+    QVERIFY2(refreshes <= ms / LiveReception::RefreshIntervalMs + 1,
+             qPrintable(QStringLiteral("%1 refreshes in %2 ms").arg(refreshes).arg(ms)));
+    QVERIFY(refreshes >= 2);
+}
+
+void TestLiveWindow::lostConnection_saidOnTheStatusLine()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    m_server->dropClient();
+    QVERIFY(QTest::qWaitFor([&] { return status().contains(QLatin1String("lost")); }, Wait));
+    QVERIFY2(status().startsWith(QStringLiteral("Connection to 127.0.0.1:%1 lost").arg(m_server->port())),
+             qPrintable(status()));
+    QVERIFY2(status().contains(QLatin1String("retrying, 1 beacon")), qPrintable(status()));
+    // Back after the first try again.
+    QVERIFY(m_server->waitForConnections(2));
+    QVERIFY(QTest::qWaitFor([&] { return status().startsWith(QLatin1String("Connected")); }, Wait));
+}
+
+void TestLiveWindow::exports_namedAfterTheDaysRecording()
+{
+    startLive(true);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    const QString recording = m_window->form->liveReception()->recordingPath();
+    QVERIFY(recording.startsWith(m_dir->path() + QLatin1String("/quendar-")));
+
+    m_window->form->WriteCSVFile_Click();
+    const QString csv = recording.chopped(4) + QLatin1String(".csv");
+    QCOMPARE(status(), QDir::toNativeSeparators(csv) + QLatin1String(" has been written"));
+    QVERIFY(QFile::exists(csv));
+}
+
+void TestLiveWindow::withoutRecordingOrLog_exportsSayNoInputFile()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    m_window->form->WriteCSVFile_Click();
+    QCOMPARE(status(), QStringLiteral("no input file"));
+    m_window->form->Command1_Click();
+    QCOMPARE(status(), QStringLiteral("no input file"));
+}
+
+void TestLiveWindow::openKissfile_endsLiveReception()
+{
+    startLive(true);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+
+    const QString log = m_dir->filePath(QStringLiteral("pass.kss"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(BeaconLog(2, 1, [](int i) { return quint8(i); }));
+    file.close();
+    PresetLogFileDialog dialog({log});
+    m_window->form->LoadLogFiles(dialog);
+    QVERIFY(!m_window->form->liveReception());
+    QCOMPARE(m_window->store().BeaconCount(), 2);
+    QCOMPARE(status(), QDir::toNativeSeparators(log));
+
+    // What the server sends now reaches nobody.
+    m_server->send(beacon(2));
+    QTest::qWait(300);
+    QCOMPARE(m_window->store().BeaconCount(), 2);
+    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 2"));
+}
+
+QTEST_MAIN(TestLiveWindow)
+#include "tst_live_window.moc"
