@@ -65,6 +65,10 @@ void Form1::buildMenus()
     QAction *report = tlm->addAction(QStringLiteral("Write TLM File"), this, &Form1::WriteTLMFile_Click);
     report->setObjectName(QStringLiteral("WriteTLMFile"));
 
+    // Drop-down menus are windows of their own: they take the menu bar's face.
+    for (QMenu *menu : {file, tlm})
+        menu->setFont(font());
+
     // A menu title that is itself the command.
     QAction *info = bar->addAction(QStringLiteral("Info"), this, &Form1::MnuInfo_Click);
     info->setObjectName(QStringLiteral("MnuInfo"));

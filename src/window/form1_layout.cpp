@@ -2,6 +2,8 @@
 #include "form1.h"
 
 #include "channel_chart.h"
+#include "fitting_line_edit.h"
+#include "frame_box.h"
 #include "view_colours.h"
 #include "window_look.h"
 
@@ -9,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -27,14 +30,24 @@ QString arrayName(const char *name, int index)
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
 }
 
-QLineEdit *readOnlyBox(QWidget *parent, bool frame)
+QLineEdit *readOnlyBox(QLineEdit *box, bool frame)
 {
-    auto *box = new QLineEdit(parent);
     box->setReadOnly(true);
     box->setFrame(frame);
     SetColour(box, QPalette::Base, FormBackground);
     return box;
 }
+
+// The toolkit's gap between a check box and its caption leaves no room for
+// the "B" in 25 pixels.
+class NarrowCheckStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return metric == PM_CheckBoxLabelSpacing ? 3 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // Columns of the channel rows: where option, value and unit begin.
 struct RowColumn
@@ -53,7 +66,7 @@ QWidget *Form1::buildClientArea()
     client->setObjectName(QStringLiteral("clientArea"));
     client->setFixedSize(TwipsRect(0, 0, 10305, 6225).size());
 
-    auto *frame2 = place(new QGroupBox(QStringLiteral("Beacon"), client), "Frame2", TwipsRect(120, 120, 10095, 1095));
+    auto *frame2 = place(new FrameBox(QStringLiteral("Beacon"), client), "Frame2", TwipsRect(120, 120, 10095, 1095));
     // The caption alone is grey and bold: the rows inside set their own look.
     frame2->setFont(SansFont(8.25, true));
     SetColour(frame2, QPalette::WindowText, CaptionGrey);
@@ -68,7 +81,7 @@ QWidget *Form1::buildClientArea()
     m_view.Label3->setFont(SansFont(8.25, true));
     m_view.Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *frame1 = place(new QGroupBox(client), "Frame1", TwipsRect(120, 1560, 10095, 4095));
+    auto *frame1 = place(new FrameBox(client), "Frame1", TwipsRect(120, 1560, 10095, 4095));
     frame1->setFont(SansFont(9.75, true));
     m_view.Frame1 = frame1;
     buildChartArea(frame1);
@@ -77,11 +90,12 @@ QWidget *Form1::buildClientArea()
     connect(command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     Command1 = command1;
 
-    QLineEdit *text4 = place(readOnlyBox(client, false), "Text4", TwipsRect(720, 5760, 6855, 285));
+    QLineEdit *text4 = place(readOnlyBox(new QLineEdit(client), false), "Text4", TwipsRect(720, 5760, 6855, 285));
     SetColour(text4, QPalette::Text, CaptionGrey);
     Text4 = text4;
 
-    m_view.Text2 = place(readOnlyBox(client, false), "Text2", TwipsRect(7800, 5760, 975, 285));
+    // Five- and six-digit positions ("#36036 / 368036") are wider than the box.
+    m_view.Text2 = place(readOnlyBox(new FittingLineEdit(client), false), "Text2", TwipsRect(7800, 5760, 975, 285));
     m_view.Text2->setAlignment(Qt::AlignRight);
 
     auto *scroll = place(new QScrollBar(Qt::Horizontal, client), "HScroll1", TwipsRect(8880, 5760, 1335, 375));
@@ -110,7 +124,8 @@ void Form1::buildBeaconRows(QGroupBox *frame2)
         connect(option, &QRadioButton::clicked, this,
                 [this, n] { m_view.Option1_Click(n); });
 
-        QLineEdit *value = readOnlyBox(frame2, true);
+        // "EOP MODE" is wider than its box in the layout's face.
+        QLineEdit *value = readOnlyBox(new FittingLineEdit(frame2), true);
         value->setObjectName(arrayName("Text1", n));
         value->setGeometry(TwipsRect(column.value, top, 735, 285));
         SetColour(value, QPalette::Base, ValueBoxInitial);
@@ -142,7 +157,11 @@ void Form1::buildChartArea(QGroupBox *frame1)
     auto *check = place(new QCheckBox(QStringLiteral("B"), frame1), "Check1", TwipsRect(9600, 3720, 375, 255));
     check->setFont(SansFont(8.25));
     check->setChecked(true);
+    auto *narrow = new NarrowCheckStyle;
+    narrow->setParent(check);
+    check->setStyle(narrow);
     // It covers the chart's lower right corner and stays in front of it.
+    check->setBackgroundRole(QPalette::Window);
     check->setAutoFillBackground(true);
     check->raise();
     connect(check, &QCheckBox::clicked, this, [this](bool ticked) { m_view.Check1_Click(ticked); });

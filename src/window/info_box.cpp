@@ -1,12 +1,12 @@
 #include "info_box.h"
 
 #include "author_tag.h"
+#include "frame_box.h"
 #include "satellite_picture.h"
 #include "window_look.h"
 
 #include "quendar_version.h"
 
-#include <QGroupBox>
 #include <QLabel>
 
 #include <tuple>
@@ -62,7 +62,7 @@ Info::Info()
     QLabel *author = addLabel("Label8", TwipsRect(120, 1080, 735, 255), AuthorTag);
     author->setFont(SansFont(8.25, true));
 
-    auto *frame = new QGroupBox(this);
+    auto *frame = new FrameBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(TwipsRect(120, 1440, 3375, 615));
     auto *version = new QLabel(frame);

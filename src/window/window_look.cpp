@@ -1,5 +1,6 @@
 #include "window_look.h"
 
+#include <QFontDatabase>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -7,17 +8,19 @@
 #include <cmath>
 
 namespace {
-constexpr int LayoutStretch = 80;
+// Without the layout face, the common sans-serif faces run wider: narrowed,
+// the captions keep to the widths of their controls.
+constexpr int FallbackStretch = 80;
 }
 
 QFont SansFont(double points, bool bold)
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    const bool layoutFaceInstalled = QFontDatabase::hasFamily(LayoutFace);
+    QFont font(layoutFaceInstalled ? LayoutFace : QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(int(std::lround(points * 96 / 72)));
-    // The common sans-serif faces run wider than the layout's font; narrowed,
-    // the captions keep to the widths of their controls.
-    font.setStretch(LayoutStretch);
+    if (!layoutFaceInstalled)
+        font.setStretch(FallbackStretch);
     font.setBold(bold);
     return font;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -16,10 +17,18 @@ constexpr QRect TwipsRect(int left, int top, int width, int height)
 
 inline const QColor FormBackground{0xF0, 0xF0, 0xF0};
 inline const QColor CaptionGrey{0x80, 0x80, 0x80};
+// The etched line of a group box: its shadow, and the light line inside it.
+inline const QColor FrameShadow{0xA0, 0xA0, 0xA0};
+inline const QColor FrameLight{0xFF, 0xFF, 0xFF};
 
-// The toolkit's sans-serif at `points`, sized in pixels at 96 dots per inch
-// so that the text keeps to the layout's pixel sizes on any screen.
+// The face the layouts were measured with (a sans-serif of the usual desktop
+// UI widths, Liberation Sans where installed) at `points`, sized in pixels at
+// 96 dots per inch so that the text keeps to the layout's pixel sizes on any
+// screen.
 QFont SansFont(double points, bool bold = false);
+
+// Liberation Sans, metric-compatible with the faces the layouts name.
+inline const QString LayoutFace = QStringLiteral("Liberation Sans");
 
 // Sets the colour of one palette role of a widget.
 void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour);
