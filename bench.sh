@@ -46,6 +46,9 @@ bench load365 xvfb-run -a build/bench/load_bench 7 "$tmp"/year/*.kss
 bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
 bench startup env QT_QPA_PLATFORM=offscreen build/bench/startup_bench 15
 bench exports bench/export_bench.sh build/src/batch/quendar-decode "$big" 5
+bench live build/bench/live_bench build/src/batch/quendar-decode 10000 1000000
+bench livewin xvfb-run -a build/bench/live_window_bench 10 1000 0
+bench livewin100k xvfb-run -a build/bench/live_window_bench 10 1000 100000
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -70,13 +73,16 @@ jq -n \
     --slurpfile load200 "$tmp/load200.json" \
     --slurpfile startup "$tmp/startup.json" \
     --slurpfile exports "$tmp/exports.json" \
+    --slurpfile live "$tmp/live.json" \
+    --slurpfile livewin "$tmp/livewin.json" \
+    --slurpfile livewin100k "$tmp/livewin100k.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
                process_peak_ratio: ($rss[0] | map_values(. * 1e6 / $log_bytes)), grown_mb: $grown[0],
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
-      exports: $exports[0]}' \
+      exports: $exports[0], live: $live[0], live_window: $livewin[0], live_window_100k: $livewin100k[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -86,7 +92,8 @@ jq -r '
     def row(caption; s; decimals; target; met):
         [caption, s.median, s.min, s.max, decimals, target, (if met == null then "" elif met then "met" else "missed" end)] | @tsv;
     .decode as $d | .chart as $c | .load_365_logs as $l | .load_200mb_window as $w | .startup as $s |
-    .exports as $x |
+    .exports as $x | .live as $v |
+    def one(x): {median: x, min: null, max: null};
     row("1. decode 200 MB log (\($d.frames) frames, \($w.beacons) beacons), s"; $d.decode_s; 3; ""; null),
     row("1. decode, MB/s"; $d.decode_s | inv($d.log_mb); 0; ""; null),
     row("1. decode, M frames/s"; $d.decode_s | inv($d.frames / 1e6); 2; ""; null),
@@ -135,14 +142,23 @@ jq -r '
     row("6. peak memory, --summary, MB"; $x.summary.peak_mb; 0; ""; null),
     row("6. peak memory, --csv, MB"; $x.csv.peak_mb; 0; "<= --summary + 1"; $x.csv.peak_mb.median <= $x.summary.peak_mb.median + 1),
     row("6. peak memory, --tlm, MB"; $x.tlm.peak_mb; 0; "<= --summary + 1"; $x.tlm.peak_mb.median <= $x.summary.peak_mb.median + 1),
-    row("6. peak memory, JSON listing, MB"; $x.listing.peak_mb; 0; "<= --summary + 1"; $x.listing.peak_mb.median <= $x.summary.peak_mb.median + 1)
+    row("6. peak memory, JSON listing, MB"; $x.listing.peak_mb; 0; "<= --summary + 1"; $x.listing.peak_mb.median <= $x.summary.peak_mb.median + 1),
+    row("7. live: server write to JSON line, \($v.latency_frames) frames one by one, ms"; $v.latency_ms; 3; "< 2"; $v.latency_ms.median < 2),
+    row("7. live: the same, 99th percentile, ms"; one($v.latency_p99_ms); 3; "< 10"; $v.latency_p99_ms < 10),
+    row("7. live: \($v.burst_frames) frames sent at once, frames/s"; one($v.frames_per_s); 0; ">= 100000"; $v.frames_per_s >= 100000),
+    row("7. live: frames of the burst lost"; one($v.burst_frames - $v.burst_lines); 0; "0"; $v.burst_lines == $v.burst_frames),
+    (.live_window, .live_window_100k) as $g |
+    row("7. window at \($g.rate) frames/s over \($g.preloaded) beacons: refreshes per s"; one($g.refreshes / $g.wall_s); 2; "<= 5.5"; $g.refreshes / $g.wall_s <= 5.5),
+    row("7. the same: refresh, ms each (replot and paint not in it)"; one($g.refresh_ms); 2; ""; null),
+    row("7. the same: processor time of the window, ms per s"; one($g.cpu_ms_per_s); 1; ""; null),
+    row("7. the same: a 10 ms timer late by, 99th percentile, ms"; one($g.tick_late_p99_ms); 2; ""; null)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo
 echo "$(nproc) cores, $(jq -r .date bench/results.json), commit $(jq -r .commit bench/results.json)."
 echo "Median, min and max of: decode 7 runs, chart 20, load of 365 logs 7 and of the 200 MB log 3 (a process each),"
 echo "start-up 15 pairs, decoding memory 5 processes, exports 5 runs of each (a process each, in turn with --summary)."
-echo "Chart and loads under xvfb-run -a, start-up offscreen."
+echo "Chart, loads and the live window under xvfb-run -a, start-up offscreen; live reception one run each."
 echo
 awk -F '\t' '
     function num(v, d) { return v == "" ? "" : sprintf("%." d "f", v) }

@@ -1,0 +1,136 @@
+// The window receiving live while a KISS server in this process sends frames
+// at a steady rate: what the paced refreshes cost each second, the longest
+// one, and how late a 10 ms timer of the window's event loop runs meanwhile.
+// Usage: live_window_bench [SECONDS [FRAMES_PER_SECOND [PRELOADED_BEACONS]]];
+// prints a table and one line of JSON.
+#include "bench_stats.h"
+
+#include "form1.h"
+#include "session/decode_session.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// Processor time of the whole process so far: decoding, refreshes, replots
+// and paints, and the sending server, which costs little.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+QByteArray beacon(int n)
+{
+    QByteArray frame = QByteArray::fromHex("C0 00 86A240404040 E0 9C6086829898 E1 03 F0");
+    frame += QByteArray(13, char(0x11));
+    frame += QByteArray::fromHex("20DD1C40 0000 03 1E 7B 01 02 91 8C 8B 0000 0A C0");
+    frame[1 + 39] = char(n % 100);
+    return frame;
+}
+
+QByteArray preloadLog(int beacons)
+{
+    QByteArray log = QByteArray::fromHex("C0 00") + "2024-06-21 12:00:00" + '\xC0';
+    for (int i = 0; i < beacons; ++i)
+        log += beacon(i);
+    return log;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int seconds = args.size() > 1 ? args[1].toInt() : 10;
+    const int rate = args.size() > 2 ? args[2].toInt() : 1000;
+    const int preloaded = args.size() > 3 ? args[3].toInt() : 0;
+
+    QTemporaryDir programDir;
+    DecodeSession session;
+    Form1 window(session, programDir.path());
+    window.showCentred();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (preloaded > 0) {
+        const QByteArray log = preloadLog(preloaded);
+        session.DecodeKissBytes(log.constData(), log.size());
+        window.view().refreshAfterLog();
+    }
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    window.startLiveReception(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()}, nullptr);
+    while (!server.hasPendingConnections())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTcpSocket *socket = server.nextPendingConnection();
+
+    // Every 10 ms the frames due by then.
+    const int total = seconds * rate;
+    int sent = 0;
+    QElapsedTimer clock;
+    QTimer sender;
+    sender.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sender, &QTimer::timeout, [&] {
+        const int due = std::min(total, int(clock.elapsed() * rate / 1000));
+        QByteArray frames;
+        for (; sent < due; ++sent)
+            frames += beacon(sent);
+        socket->write(frames);
+    });
+    // What the user would feel: how late a 10 ms tick comes.
+    QList<double> lateMs;
+    qint64 lastTick = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTick > 0)
+            lateMs << std::max(0.0, double(now - lastTick) / 1e6 - 10);
+        lastTick = now;
+    });
+
+    const double cpuStart = cpuMs();
+    clock.start();
+    sender.start(10);
+    ticker.start(10);
+    const int wanted = preloaded + total;
+    while (session.beacons().BeaconCount() < wanted || window.view().HScroll1->maximum() < wanted) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > qint64(seconds) * 1000 + 30000)
+            break;
+    }
+    const double wallS = double(clock.nsecsElapsed()) / 1e9;
+    const double cpuMsPerS = (cpuMs() - cpuStart) / wallS;
+    const Form1::LiveRefreshStats stats = window.liveRefreshStats();
+    const double refreshMsPerS = double(stats.nsecs) / 1e6 / wallS;
+    const double meanRefreshMs = stats.count ? double(stats.nsecs) / 1e6 / stats.count : 0;
+    std::sort(lateMs.begin(), lateMs.end());
+    const double lateP99 = lateMs.isEmpty() ? 0 : lateMs[qsizetype(0.99 * double(lateMs.size() - 1))];
+    const double lateMax = lateMs.isEmpty() ? 0 : lateMs.last();
+
+    std::printf("%d frames at %d/s over %d beacons: %d shown in %.2f s\n", total, rate, preloaded,
+                session.beacons().BeaconCount() - preloaded, wallS);
+    std::printf("refreshes          %d, %.2f per second, %.2f ms each, %.1f ms per second\n", stats.count,
+                stats.count / wallS, meanRefreshMs, refreshMsPerS);
+    std::printf("processor time     %.1f ms per second\n", cpuMsPerS);
+    std::printf("10 ms tick late    p99 %.2f ms, max %.2f ms\n", lateP99, lateMax);
+    std::printf("JSON {\"frames\":%d,\"rate\":%d,\"preloaded\":%d,\"shown\":%d,\"wall_s\":%.3f,\"refreshes\":%d,"
+                "\"refresh_ms\":%.3f,\"refresh_ms_per_s\":%.2f,\"cpu_ms_per_s\":%.1f,\"tick_late_p99_ms\":%.2f,\"tick_late_max_ms\":%.2f}\n",
+                total, rate, preloaded, session.beacons().BeaconCount() - preloaded, wallS, stats.count, meanRefreshMs,
+                refreshMsPerS, cpuMsPerS, lateP99, lateMax);
+    return session.beacons().BeaconCount() == wanted ? 0 : 1;
+}
