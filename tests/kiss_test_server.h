@@ -25,7 +25,10 @@ public:
     }
 
     // On `port`, or on a free one when 0.
-    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    bool listen(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost)
+    {
+        return m_server.listen(address, port);
+    }
     void stopListening() { m_server.close(); }
     quint16 port() const { return m_server.serverPort(); }
     // Clients accepted since the start, gone ones included.

@@ -28,6 +28,8 @@ private slots:
     void overlongFrame_droppedAndCounted();
     void burstOf10000Frames_allDecoded();
     void stop_endsReception();
+    void hostNames_data();
+    void hostNames();
 };
 
 namespace {
@@ -251,6 +253,30 @@ void TestKissTcpClient::stop_endsReception()
     QTest::qWait(1500);   // past the first retry, were there one
     QCOMPARE(r.server.connectionCount(), 1);
     QCOMPARE(r.session.beacons().BeaconCount(), 1);
+}
+
+void TestKissTcpClient::hostNames_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("listenOn");
+    QTest::addRow("localhost") << "localhost" << "127.0.0.1";
+    QTest::addRow("IPv4") << "127.0.0.1" << "127.0.0.1";
+    QTest::addRow("IPv6") << "::1" << "::1";
+}
+
+void TestKissTcpClient::hostNames()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, listenOn);
+    KissTestServer server;
+    if (!server.listen(0, QHostAddress(listenOn)))
+        QSKIP("no loopback for this address family");
+    DecodeSession session;
+    KissTcpClient client(session, KissTcpAddress{host, server.port()}, nullptr);
+    client.start();
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(beacon(1)));
+    QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
 }
 
 QTEST_MAIN(TestKissTcpClient)
