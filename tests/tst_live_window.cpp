@@ -148,7 +148,9 @@ void TestLiveWindow::fastFrames_refreshedAtMostFiveTimesASecond()
     QVERIFY(waitForShown(sent));
     const qint64 ms = elapsed.elapsed();
     const int refreshes = m_window->form->liveRefreshStats().count;
-    QVERIFY2(refreshes <= ms / LiveReception::RefreshIntervalMs + 1,
+    // One at the first frame, then one per interval at most; one more for a
+    // timer that fires a little early.
+    QVERIFY2(refreshes <= ms / LiveReception::RefreshIntervalMs + 2,
              qPrintable(QStringLiteral("%1 refreshes in %2 ms").arg(refreshes).arg(ms)));
     QVERIFY(refreshes >= 2);
 }

@@ -7,6 +7,8 @@ LiveReception::LiveReception(DecodeSession &session, const KissTcpAddress &addre
     : m_recorder(std::move(recorder)), m_client(session, address, m_recorder.get())
 {
     m_pace.setSingleShot(true);
+    // A coarse timer may fire a twentieth early, and the pace with it.
+    m_pace.setTimerType(Qt::PreciseTimer);
     connect(&m_pace, &QTimer::timeout, this, &LiveReception::refreshTimeout);
     connect(&m_client, &KissTcpClient::beaconAdded, this, &LiveReception::beaconAdded);
     connect(&m_client, &KissTcpClient::stateChanged, this, &LiveReception::stateChanged);
