@@ -29,6 +29,8 @@ public:
 
     void append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;   // an empty view may hold no pointer at all
         char *out = room(bytes.size());
         std::memcpy(out, bytes.data(), size_t(bytes.size()));
         advance(out + bytes.size());
