@@ -27,6 +27,8 @@ void TestCommandLine::answer_data()
     const QString version = QStringLiteral(QUENDAR_VERSION);
     QTest::addRow("window --version") << decoder << QStringList{"--version"} << 0
                                       << "quendar-decoder " + version + "\n" << QString();
+    QTest::addRow("window, toolkit options pass") << decoder << QStringList{"-platform", "offscreen", "-reverse", "-v"}
+                                                  << 0 << "quendar-decoder " + version << QString();
     QTest::addRow("window -v") << decoder << QStringList{"-v"} << 0 << "quendar-decoder " + version << QString();
     QTest::addRow("window --help") << decoder << QStringList{"--help"} << 0
                                    << "Usage: quendar-decoder [options] [LOG...]" << QString();

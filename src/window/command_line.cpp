@@ -16,6 +16,28 @@ QString helpText(const QCommandLineParser &parser)
     return parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("quendar-decoder"));
 }
 
+// The toolkit's own options (-platform offscreen, -style fusion, ...) are for
+// the application object made after this parse: they pass by unread.
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    static const QStringList withValue = {
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"), QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"), QStringLiteral("-style"), QStringLiteral("-stylesheet"),
+        QStringLiteral("-display"), QStringLiteral("-geometry"), QStringLiteral("-name"), QStringLiteral("-title"),
+        QStringLiteral("-session")};
+    static const QStringList alone = {QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                      QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (i > 0 && withValue.contains(arguments[i]) && i + 1 < arguments.size())
+            ++i;
+        else if (i == 0 || !alone.contains(arguments[i]))
+            kept.append(arguments[i]);
+    }
+    return kept;
+}
+
 std::nullopt_t usageError(const QCommandLineParser &parser, const QString &message, int *exitCode)
 {
     std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(message), qPrintable(helpText(parser)));
@@ -47,7 +69,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutToolkitOptions(arguments)))
         return usageError(parser, parser.errorText(), exitCode);
     if (parser.isSet(help) || parser.isSet(version)) {
         if (parser.isSet(help))
