@@ -51,6 +51,28 @@ int runLive(const QCommandLineParser &parser, const QCommandLineOption &kissTcp,
         return usageError(parser, QStringLiteral("quendar-decode: %1 is no HOST:PORT").arg(parser.value(kissTcp)));
     return RunLiveListing(*address, parser.value(record));
 }
+// The options of quendar-decode beyond --help and --version.
+struct Options
+{
+    QCommandLineOption frames{QStringLiteral("frames"), QStringLiteral("Print the frame log instead of the beacons.")};
+    QCommandLineOption summary{QStringLiteral("summary"),
+                               QStringLiteral("Print only the counts of frames, beacons and time stamps.")};
+    QCommandLineOption kissTcp{QStringLiteral("kiss-tcp"),
+                               QStringLiteral("Receive from a KISS TNC over TCP instead of reading logs (PORT alone: "
+                                              "localhost; an IPv6 address in brackets), until SIGINT or SIGTERM."),
+                               QStringLiteral("HOST:PORT")};
+    QCommandLineOption record{QStringLiteral("record"),
+                              QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
+                              QStringLiteral("DIR")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.addOptions({frames, summary});
+        AddExportOptions(parser);
+        parser.addOptions({kissTcp, record});
+        parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files."), QStringLiteral("LOG..."));
+    }
+};
 }
 
 int main(int argc, char *argv[])
@@ -61,46 +83,31 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Decodes QUENDAR beacons from KISS logs and prints one JSON object per beacon."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption framesOption(QStringLiteral("frames"),
-                                          QStringLiteral("Print the frame log instead of the beacons."));
-    const QCommandLineOption summaryOption(QStringLiteral("summary"),
-                                           QStringLiteral("Print only the counts of frames, beacons and time stamps."));
-    parser.addOptions({framesOption, summaryOption});
-    AddExportOptions(parser);
-    const QCommandLineOption kissTcpOption(
-        QStringLiteral("kiss-tcp"),
-        QStringLiteral("Receive from a KISS TNC over TCP instead of reading logs (PORT alone: localhost; "
-                       "an IPv6 address in brackets), until SIGINT or SIGTERM."),
-        QStringLiteral("HOST:PORT"));
-    const QCommandLineOption recordOption(
-        QStringLiteral("record"),
-        QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
-        QStringLiteral("DIR"));
-    parser.addOptions({kissTcpOption, recordOption});
-    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files."), QStringLiteral("LOG..."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const Options options;
+    options.addTo(parser);
 
     if (!parser.parse(app.arguments()))
         return usageError(parser, parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(help)) {
         std::printf("%s", qPrintable(parser.helpText()));
         return 0;
     }
-    if (parser.isSet(versionOption)) {
+    if (parser.isSet(version)) {
         std::printf("quendar-decode %s\n", QUENDAR_VERSION);
         return 0;
     }
     const QStringList logs = parser.positionalArguments();
-    if (parser.isSet(kissTcpOption) || parser.isSet(recordOption))
-        return runLive(parser, kissTcpOption, recordOption);
+    if (parser.isSet(options.kissTcp) || parser.isSet(options.record))
+        return runLive(parser, options.kissTcp, options.record);
     if (logs.isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
-    if (parser.isSet(framesOption) && parser.isSet(summaryOption))
+    if (parser.isSet(options.frames) && parser.isSet(options.summary))
         return usageError(parser, QStringLiteral("quendar-decode: --frames and --summary exclude each other"));
     QString requestError;
     const ExportRequest exports = ReadExportRequest(parser, &requestError);
-    if (exports.any() && (parser.isSet(framesOption) || parser.isSet(summaryOption)))
+    if (exports.any() && (parser.isSet(options.frames) || parser.isSet(options.summary)))
         requestError = QStringLiteral("quendar-decode: --csv and --tlm print no listing");
     if (!requestError.isEmpty())
         return usageError(parser, requestError);
@@ -109,9 +116,9 @@ int main(int argc, char *argv[])
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
-    if (parser.isSet(summaryOption))
+    if (parser.isSet(options.summary))
         PrintSummary(session);
-    else if (parser.isSet(framesOption))
+    else if (parser.isSet(options.frames))
         PrintFrames(session);
     else
         PrintBeacons(session);

@@ -1,6 +1,5 @@
 #include "kiss_tcp_client.h"
 
-#include "live_status.h"
 #include "stream_recorder.h"
 
 #include "session/decode_session.h"
@@ -126,8 +125,16 @@ void KissTcpClient::connectionEnded(const QString &reason)
     setState(State::Retrying);
     if (!m_failureSaid) {
         m_failureSaid = true;
-        emit connectionFailed(LiveFailureText(*this));
+        emit connectionFailed(failureText());
     }
+}
+
+QString KissTcpClient::failureText() const
+{
+    const QString where = m_address.text();
+    const QString what = m_lostAfterConnected ? QStringLiteral("connection to %1 lost").arg(where)
+                                              : QStringLiteral("no connection to %1").arg(where);
+    return QStringLiteral("%1 (%2); retrying").arg(what, m_lastError);
 }
 
 void KissTcpClient::setState(State state)

@@ -40,6 +40,9 @@ public:
     // Why the connection failed last, and whether it had been up, for the status.
     QString lastError() const { return m_lastError; }
     bool lostAfterConnected() const { return m_lostAfterConnected; }
+    // The last refused or lost connection, as said once: "connection to
+    // localhost:8001 lost (...); retrying".
+    QString failureText() const;
     // The wait before the next try.
     int retryDelayMs() const { return m_retryTimer.interval(); }
 

@@ -17,14 +17,6 @@ QString dropped(const KissTcpClient &client)
         .arg(count)
         .arg(count == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
 }
-
-QString failure(const KissTcpClient &client)
-{
-    const QString address = client.address().text();
-    const QString what = client.lostAfterConnected() ? QStringLiteral("connection to %1 lost").arg(address)
-                                                      : QStringLiteral("no connection to %1").arg(address);
-    return QStringLiteral("%1 (%2); retrying").arg(what, client.lastError());
-}
 }
 
 QString LiveStatusText(const KissTcpClient &client, int beaconCount)
@@ -42,14 +34,9 @@ QString LiveStatusText(const KissTcpClient &client, int beaconCount)
         text = QStringLiteral("Connected to %1").arg(address);
         break;
     case KissTcpClient::State::Retrying:
-        text = failure(client);
+        text = client.failureText();
         text[0] = text[0].toUpper();
         break;
     }
     return text + QLatin1String(", ") + beacons(beaconCount) + dropped(client);
-}
-
-QString LiveFailureText(const KissTcpClient &client)
-{
-    return failure(client);
 }
