@@ -4,6 +4,7 @@
 // as the program takes them, none of them to be lost.
 // Usage: live_bench QUENDAR_DECODE [LATENCY_FRAMES [BURST_FRAMES]]; prints a
 // table and one line of JSON.
+#include "live_frames.h"
 #include "bench_stats.h"
 
 #include <QCoreApplication>
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace {
-// A 47-byte beacon between FENDs; channel byte `n` varies, nothing to escape.
-QByteArray beacon(int n)
-{
-    QByteArray frame = QByteArray::fromHex("C0 00 86A240404040 E0 9C6086829898 E1 03 F0");
-    frame += QByteArray(13, char(0x11));
-    frame += QByteArray::fromHex("20DD1C40 0000 03 1E 7B 01 02 91 8C 8B 0000 0A C0");
-    frame[1 + 39] = char(n % 100);
-    return frame;
-}
 
 struct Connection
 {
@@ -70,7 +62,7 @@ QList<double> latencies(const QString &program, int frames)
     clock.start();
     QByteArray pending;
     for (int i = 0; i < frames; ++i) {
-        const QByteArray frame = beacon(i);
+        const QByteArray frame = LiveBeacon(i);
         const qint64 written = clock.nsecsElapsed();
         c.socket->write(frame);
         c.socket->flush();
@@ -132,10 +124,10 @@ Burst burst(const QString &program, int frames)
     });
     QByteArray block;
     for (int i = 0; i < BlockFrames; ++i)
-        block += beacon(i);
+        block += LiveBeacon(i);
     for (int sent = 0; sent < frames; sent += BlockFrames) {
         const int n = std::min(BlockFrames, frames - sent);
-        socket->write(n == BlockFrames ? block : block.left(n * beacon(0).size()));
+        socket->write(n == BlockFrames ? block : block.left(n * LiveBeacon(0).size()));
         while (socket->bytesToWrite() > 4 * block.size() && socket->waitForBytesWritten(30000)) {
         }
     }

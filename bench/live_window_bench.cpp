@@ -3,6 +3,7 @@
 // one, and how late a 10 ms timer of the window's event loop runs meanwhile.
 // Usage: live_window_bench [SECONDS [FRAMES_PER_SECOND [PRELOADED_BEACONS]]];
 // prints a table and one line of JSON.
+#include "live_frames.h"
 #include "bench_stats.h"
 
 #include "form1.h"
@@ -33,20 +34,12 @@ double cpuMs()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-QByteArray beacon(int n)
-{
-    QByteArray frame = QByteArray::fromHex("C0 00 86A240404040 E0 9C6086829898 E1 03 F0");
-    frame += QByteArray(13, char(0x11));
-    frame += QByteArray::fromHex("20DD1C40 0000 03 1E 7B 01 02 91 8C 8B 0000 0A C0");
-    frame[1 + 39] = char(n % 100);
-    return frame;
-}
 
 QByteArray preloadLog(int beacons)
 {
     QByteArray log = QByteArray::fromHex("C0 00") + "2024-06-21 12:00:00" + '\xC0';
     for (int i = 0; i < beacons; ++i)
-        log += beacon(i);
+        log += LiveBeacon(i);
     return log;
 }
 }
@@ -88,7 +81,7 @@ int main(int argc, char *argv[])
         const int due = std::min(total, int(clock.elapsed() * rate / 1000));
         QByteArray frames;
         for (; sent < due; ++sent)
-            frames += beacon(sent);
+            frames += LiveBeacon(sent);
         socket->write(frames);
     });
     // What the user would feel: how late a 10 ms tick comes.

@@ -1,5 +1,6 @@
 // Dire Wolf as the station's TNC: beacons sent as audio reach quendar-decode
 // over KISS TCP.
+#include "decode_listing.h"
 #include "direwolf_tnc.h"
 #include "kiss_bytes.h"
 #include "live_decode_process.h"
@@ -36,15 +37,6 @@ QByteArray direwolfBeacon(const QByteArray &channels)
     return frame;
 }
 
-QByteArrayList listing(const QString &log)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUENDAR_DECODE), {log});
-    process.waitForFinished(60000);
-    QByteArrayList lines = process.readAllStandardOutput().split('\n');
-    lines.removeLast();
-    return lines;
-}
 }
 
 void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
@@ -93,7 +85,7 @@ void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
     QCOMPARE(decode.errors().count("lost"), 1);
 
     const QString recording = StreamRecorder::logPath(dir.path(), to);
-    QCOMPARE(listing(recording), lines);
+    QCOMPARE(DecodeListing(recording), lines);
 }
 
 QTEST_GUILESS_MAIN(TestDirewolfLive)

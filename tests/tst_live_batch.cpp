@@ -1,3 +1,4 @@
+#include "decode_listing.h"
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
@@ -51,16 +52,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What quendar-decode lists for a log.
-QByteArrayList listing(const QString &log)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUENDAR_DECODE), {log});
-    process.waitForFinished(60000);
-    QByteArrayList lines = process.readAllStandardOutput().split('\n');
-    lines.removeLast();
-    return lines;
-}
 
 // Processor time the process has used, in clock ticks.
 qint64 cpuTicks(qint64 pid)
@@ -97,7 +88,7 @@ void TestLiveBatch::beaconsPrintedAsTheyArrive_recordingReadsBackTheSame()
 
     QCOMPARE(decode.stop(SIGINT), 0);
     QVERIFY2(decode.errors().contains("frames longer than 65536 bytes dropped: 1"), decode.errors().constData());
-    QCOMPARE(listing(todaysRecording(dir)), lines);
+    QCOMPARE(DecodeListing(todaysRecording(dir)), lines);
 }
 
 void TestLiveBatch::stopSignal_exitsZero_frameInHandNotRecorded_data()

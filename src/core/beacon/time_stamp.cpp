@@ -2,7 +2,7 @@
 
 #include "beacon_format.h"
 
-#include <QDate>
+#include "text/date_text.h"
 
 #include <cstring>
 
@@ -23,15 +23,6 @@ qint64 binaryStampMsecs(const unsigned char *frame)
         msecs = msecs << 8 | frame[i];
     // An instant before 1970 reads as more than any year 9999 could hold.
     return msecs < quint64(EndOfYear9999) ? qint64(msecs) : -1;
-}
-
-void appendDigits(char *&out, int value, int digits)
-{
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = char('0' + value % 10);
-        value /= 10;
-    }
-    out += digits;
 }
 }
 
@@ -75,21 +66,8 @@ QByteArray UtcStampText(qint64 msecsSinceEpoch)
 {
     if (msecsSinceEpoch < 0 || msecsSinceEpoch >= EndOfYear9999)
         return QByteArray();
-    const qint64 days = msecsSinceEpoch / MsecsPerDay;
-    const int seconds = int(msecsSinceEpoch % MsecsPerDay / 1000);
-    const QDate date = QDate(1970, 1, 1).addDays(days);
-    QByteArray text(19, Qt::Uninitialized);
-    char *out = text.data();
-    appendDigits(out, date.year(), 4);
-    *out++ = '-';
-    appendDigits(out, date.month(), 2);
-    *out++ = '-';
-    appendDigits(out, date.day(), 2);
-    *out++ = ' ';
-    appendDigits(out, seconds / 3600, 2);
-    *out++ = ':';
-    appendDigits(out, seconds / 60 % 60, 2);
-    *out++ = ':';
-    appendDigits(out, seconds % 60, 2);
+    QByteArray text(IsoDateTimeLength, Qt::Uninitialized);
+    WriteDateTime(text.data(), unsigned(msecsSinceEpoch / MsecsPerDay), unsigned(msecsSinceEpoch % MsecsPerDay / 1000),
+                  ' ');
     return text;
 }

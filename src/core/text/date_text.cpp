@@ -110,22 +110,26 @@ CivilDate civilFromDays(unsigned days)
 
 // Written digit by digit, without a date object: the batch program writes one
 // for every beacon.
-char *WriteIsoDateTime(char *out, quint32 obcSeconds)
+char *WriteDateTime(char *out, unsigned daysSince1970, unsigned secondOfDay, char separator)
 {
-    constexpr unsigned DaysBefore2000 = 10957;   // 1970-01-01 to 2000-01-01
-    const unsigned secondOfDay = obcSeconds % 86400;
-    const CivilDate date = civilFromDays(obcSeconds / 86400 + DaysBefore2000);
+    const CivilDate date = civilFromDays(daysSince1970);
     char *p = writeDigits(out, date.year, 4);
     *p++ = '-';
     p = writeDigits(p, date.month, 2);
     *p++ = '-';
     p = writeDigits(p, date.day, 2);
-    *p++ = 'T';
+    *p++ = separator;
     p = writeDigits(p, secondOfDay / 3600, 2);
     *p++ = ':';
     p = writeDigits(p, secondOfDay / 60 % 60, 2);
     *p++ = ':';
     return writeDigits(p, secondOfDay % 60, 2);
+}
+
+char *WriteIsoDateTime(char *out, quint32 obcSeconds)
+{
+    constexpr unsigned DaysBefore2000 = 10957;   // 1970-01-01 to 2000-01-01
+    return WriteDateTime(out, obcSeconds / 86400 + DaysBefore2000, obcSeconds % 86400, 'T');
 }
 
 QByteArray IsoDateTimeText(quint32 obcSeconds)

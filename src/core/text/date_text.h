@@ -14,6 +14,11 @@ std::optional<QDateTime> ObcSecondsToDate(double seconds);
 // blank and the long time without a zone name; the date alone at midnight.
 QString DateTimeText(const QDateTime &dateTime);
 
+// "YYYY-MM-DD", `separator` and "HH:MM:SS" for the day `daysSince1970` after
+// 1970-01-01 (up to the year 9999) and the second of that day; writes
+// IsoDateTimeLength bytes to `out` and returns their end.
+char *WriteDateTime(char *out, unsigned daysSince1970, unsigned secondOfDay, char separator);
+
 // The on-board time `obcSeconds` after 2000-01-01 00:00:00 as ISO 8601
 // without a zone, in ASCII: "2017-06-21T12:00:00", the same date-time as
 // ObcSecondsToDate's. WriteIsoDateTime writes its IsoDateTimeLength bytes
