@@ -15,7 +15,8 @@ constexpr int FallbackStretch = 80;
 
 QFont SansFont(double points, bool bold)
 {
-    const bool layoutFaceInstalled = QFontDatabase::hasFamily(LayoutFace);
+    // Asked once: every control of the window asks for a face at start-up.
+    static const bool layoutFaceInstalled = QFontDatabase::hasFamily(LayoutFace);
     QFont font(layoutFaceInstalled ? LayoutFace : QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(int(std::lround(points * 96 / 72)));
