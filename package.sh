@@ -33,7 +33,7 @@ run dpkg-deb --info "$deb"
 run dpkg-deb --contents "$deb"
 
 # The same version installed before would be kept as it is.
-if dpkg-query -W -f='${Status}' quendar-decoder 2>/dev/null | grep -q "install ok installed"; then
+if dpkg-query -W -f="\${Status}" quendar-decoder 2>/dev/null | grep -q "^install ok"; then
     run $sudo apt-get remove -y quendar-decoder
 fi
 # The package's own dependencies come from the archive: without package

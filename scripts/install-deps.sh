@@ -5,9 +5,17 @@ set -e
 # direwolf: the live reception tests run it as the station's TNC.
 # fonts-liberation2: Liberation Sans, the face the window's layout is measured in.
 packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 $*"
+# A package whose files are in place counts, also while its triggers (a
+# MIME or icon cache, say) wait for another install to run them.
+installed() {
+    case "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" in
+        "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") return 0 ;;
+    esac
+    return 1
+}
 missing=""
 for p in $packages; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"

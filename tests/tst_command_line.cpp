@@ -3,6 +3,7 @@
 #include "quendar_version.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -12,7 +13,33 @@ class TestCommandLine : public QObject
 private slots:
     void answer_data();
     void answer();
+    void helpOptions_offeredByHelp_answered_data();
+    void helpOptions_offeredByHelp_answered();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static Run run(const QString &program, const QStringList &arguments);
 };
+
+// Without a display, so that nothing can open a window.
+TestCommandLine::Run TestCommandLine::run(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
 
 void TestCommandLine::answer_data()
 {
@@ -32,6 +59,8 @@ void TestCommandLine::answer_data()
     QTest::addRow("window -v") << decoder << QStringList{"-v"} << 0 << "quendar-decoder " + version << QString();
     QTest::addRow("window --help") << decoder << QStringList{"--help"} << 0
                                    << "Usage: quendar-decoder [options] [LOG...]" << QString();
+    QTest::addRow("window --help-all: the toolkit's options too")
+        << decoder << QStringList{"--help-all"} << 0 << "Usage: quendar-decoder [options] [LOG...]" << QString();
     QTest::addRow("window, bad option") << decoder << QStringList{"--bogus", "a.kss"} << 2 << QString()
                                         << "quendar-decoder: Unknown option 'bogus'.";
     QTest::addRow("window, bad HOST:PORT") << decoder << QStringList{"--kiss-tcp", "localhost:"} << 2 << QString()
@@ -44,6 +73,15 @@ void TestCommandLine::answer_data()
     QTest::addRow("batch --version") << decode << QStringList{"--version"} << 0
                                      << "quendar-decode " + version + "\n" << QString();
     QTest::addRow("batch --help") << decode << QStringList{"--help"} << 0 << "Usage: " << QString();
+    QTest::addRow("batch -h") << decode << QStringList{"-h"} << 0 << "Usage: " << QString();
+    QTest::addRow("batch --help-all, not offered")
+        << decode << QStringList{"--help-all"} << 2 << QString() << "quendar-decode: Unknown option 'help-all'.";
+    QTest::addRow("batch, bad option") << decode << QStringList{"--bogus", "a.kss"} << 2 << QString()
+                                       << "quendar-decode: Unknown option 'bogus'.";
+    QTest::addRow("batch, missing value") << decode << QStringList{"--beacon"} << 2 << QString()
+                                          << "quendar-decode: Missing value after '--beacon'.";
+    QTest::addRow("batch, value for a flag") << decode << QStringList{"--csv=yes", "a.kss"} << 2 << QString()
+                                             << "quendar-decode: Unexpected value after '--csv'.";
 }
 
 void TestCommandLine::answer()
@@ -54,19 +92,48 @@ void TestCommandLine::answer()
     QFETCH(QString, out);
     QFETCH(QString, err);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), exitCode);
-    const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
-    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+    const Run result = run(program, arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.startsWith(out), qPrintable(result.out));
+    QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err), qPrintable(result.err));
+}
+
+void TestCommandLine::helpOptions_offeredByHelp_answered_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("extra");   // what the longest help adds beyond --help
+    QTest::addRow("window") << QStringLiteral(QUENDAR_DECODER) << QStringList{"-platform <value>", "-reverse"};
+    QTest::addRow("batch") << QStringLiteral(QUENDAR_DECODE) << QStringList();
+}
+
+// Every --help... and --version option that --help lists is answered with
+// exit status 0 and no complaint.
+void TestCommandLine::helpOptions_offeredByHelp_answered()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, extra);
+    const Run help = run(program, {QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    static const QRegularExpression offered(QStringLiteral("(?<![\\w-])--(help[\\w-]*|version)\\b"));
+    QStringList options;
+    for (auto match = offered.globalMatch(help.out); match.hasNext();)
+        options.append(match.next().captured(0));
+    options.removeDuplicates();
+    QVERIFY2(options.contains(QLatin1String("--help")) && options.contains(QLatin1String("--version")),
+             qPrintable(help.out));
+    for (const QString &option : options) {
+        const Run answer = run(program, {option});
+        QVERIFY2(answer.exitCode == 0 && answer.err.isEmpty(), qPrintable(option + QLatin1String(": ") + answer.err));
+        QVERIFY2(!answer.out.isEmpty(), qPrintable(option));
+        if (option.startsWith(QLatin1String("--help")))
+            QVERIFY2(answer.out.startsWith(help.out), qPrintable(option));
+    }
+    if (!extra.isEmpty()) {
+        QVERIFY(options.contains(QLatin1String("--help-all")));
+        const Run all = run(program, {QStringLiteral("--help-all")});
+        for (const QString &text : extra)
+            QVERIFY2(all.out.contains(text), qPrintable(all.out));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -36,6 +36,7 @@ private slots:
     void navigator_dragShowsNothingUntilReleased();
     void navigator_maximumBelowPosition_pullsBack();
     void info_openedTwice_givesOneWindow();
+    void info_escape_closesBox();
 };
 
 namespace {
@@ -313,6 +314,24 @@ void TestForm1::info_openedTwice_givesOneWindow()
     QVERIFY(openInfoBoxes().isEmpty());
     info->trigger();
     QCOMPARE(openInfoBoxes().size(), 1);
+}
+
+void TestForm1::info_escape_closesBox()
+{
+    WindowFixture fixture;
+    fixture.form->show();
+    control<QAction>(*fixture.form, "MnuInfo")->trigger();
+    QCOMPARE(openInfoBoxes().size(), 1);
+    QWidget *box = openInfoBoxes().first();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+
+    // Another key leaves it open; Esc closes it, the main window stays.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Escape, Qt::ShiftModifier);
+    QCOMPARE(openInfoBoxes().size(), 1);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(openInfoBoxes().isEmpty());
+    QVERIFY(fixture.form->isVisible());
 }
 
 QTEST_MAIN(TestForm1)

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +14,10 @@
 #include <QTimer>
 
 #include "file_size_limit.h"
+#include "read_only_folder.h"
+
+#include <cerrno>
+#include <cstring>
 
 class TestWindowSnapshot : public QObject
 {
@@ -26,8 +32,11 @@ private slots:
     void afterMinimiseAndRestore_pictureStillFitsClientArea();
     void focusedWindow_statusLineUnselectedAndFocusBack_data();
     void focusedWindow_statusLineUnselectedAndFocusBack();
-    void noConverter_reportedInMessageBox();
+    void noConverter_pngCopyIsBitmapWithBackgroundTransparent();
+    void converterCannotStart_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
+    void pictureDirectory_data();
+    void pictureDirectory();
     void fullDisk_keepsOlderBitmap();
     void pictureInPlaceOfLog_refused_data();
     void pictureInPlaceOfLog_refused();
@@ -40,6 +49,9 @@ private:
     void installConverter();
     QStringList converterArguments() const;
     QStringList acceptMessageBoxesWhile(const std::function<void()> &action);
+
+    // The system's words for an error number, as a failed save reports it.
+    static QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
     std::unique_ptr<WindowFixture> m_window;
     QTemporaryDir m_dir;
@@ -222,15 +234,62 @@ void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack()
     QCOMPARE(QApplication::focusWidget(), control);
 }
 
-void TestWindowSnapshot::noConverter_reportedInMessageBox()
+// Without the converter the PNG copy is written here: the bitmap's pixels,
+// the window's background see-through, and no error box.
+void TestWindowSnapshot::noConverter_pngCopyIsBitmapWithBackgroundTransparent()
 {
     loadLog(QStringLiteral("pass.kss"));
     qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toLocal8Bit());
     Form1 &form = *m_window->form;
     const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.png converted and saved"));
+    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    const QImage bitmap = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
+    QImageReader reader(m_pictures + QStringLiteral("pass.png"));
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage png = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(png.size(), bitmap.size());
+    QCOMPARE(png.size(), form.clientArea()->size());
+    int transparent = 0;
+    int opaque = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QRgb pixel = bitmap.pixel(x, y);
+            const QRgb copied = png.pixel(x, y);
+            if (pixel == qRgb(0xF0, 0xF0, 0xF0)) {
+                QCOMPARE(qAlpha(copied), 0);
+                ++transparent;
+            } else {
+                QCOMPARE(copied, pixel);   // opaque, same colour
+                ++opaque;
+            }
+        }
+    }
+    // The window's background is most of it; frames, texts and the chart the rest.
+    QVERIFY2(transparent > bitmap.width() * bitmap.height() / 4, qPrintable(QString::number(transparent)));
+    QVERIFY2(opaque > 1000, qPrintable(QString::number(opaque)));
+}
+
+void TestWindowSnapshot::converterCannotStart_reportedInMessageBox()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    // Installed, but its interpreter is missing: the start fails.
+    const QString bin = m_dir.filePath(QStringLiteral("broken"));
+    QDir().mkpath(bin);
+    QFile script(bin + QLatin1Char('/') + ConverterProgram);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/nonexistent/interpreter\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit());
+    Form1 &form = *m_window->form;
+    const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
+
     QCOMPARE(boxes, QStringList{QStringLiteral("Error|nconvert.exe not found|%1").arg(int(QMessageBox::Information))});
     QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.bmp saved"));
+    QVERIFY(!QFile::exists(m_pictures + QStringLiteral("pass.png")));
     QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
 }
 
@@ -247,10 +306,85 @@ void TestWindowSnapshot::unwritablePictureDirectory_reported()
     Form1 &form = *m_window->form;
     form.Command1_Click();
 
-    QCOMPARE(form.statusLine()->text(), pictures + QStringLiteral("pass.bmp could not be saved"));
+    QCOMPARE(form.statusLine()->text(),
+             pictures + QStringLiteral("pass.bmp could not be saved: ") + systemReason(ENOTDIR));
     QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
+}
+
+// Where S saves without IMAGE_PATH, and with a home-relative one, as a new
+// user of an installed program finds it: a fresh home without ~/Pictures.
+void TestWindowSnapshot::pictureDirectory_data()
+{
+    QTest::addColumn<QString>("program");      // the program's folder, below the test's folder
+    QTest::addColumn<QByteArray>("confIni");   // beside the program
+    QTest::addColumn<QString>("pictures");     // "@" the program's folder, else below the home folder
+    QTest::addRow("portable: a program folder the user can write") << "portable" << QByteArray() << "@";
+    QTest::addRow("installed: bin/ beside share/applications/") << "prefix/bin" << QByteArray() << "Pictures/";
+    QTest::addRow("a read-only program folder") << "read-only" << QByteArray() << "Pictures/";
+    QTest::addRow("~/ in IMAGE_PATH") << "prefix/bin" << QByteArray("IMAGE_PATH = ~/shots/\n") << "shots/";
+    QTest::addRow("~ inside IMAGE_PATH stays") << "portable" << QByteArray("IMAGE_PATH = @/a~/\n") << "@a~/";
+}
+
+void TestWindowSnapshot::pictureDirectory()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, program);
+    QFETCH(QByteArray, confIni);
+    QFETCH(QString, pictures);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString programDir = dir.filePath(program);
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(programDir));
+    QDir().mkpath(home + QStringLiteral("/shots"));
+    QDir().mkpath(programDir + QStringLiteral("/a~"));
+    if (program == QLatin1String("prefix/bin")) {
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("prefix/share/applications"))));
+        QFile entry(dir.filePath(QStringLiteral("prefix/share/applications/org.quendar.Decoder.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    if (!confIni.isEmpty()) {
+        QFile conf(programDir + QStringLiteral("/conf.ini"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(confIni.replace('@', QFile::encodeName(programDir)));
+    }
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+    std::optional<ReadOnlyFolder> readOnly;
+    if (program == QLatin1String("read-only")) {
+        readOnly.emplace(programDir);
+        if (!readOnly->active())
+            QSKIP("no way here to make a folder read-only for this user");
+    }
+    installConverter();
+
+    DecodeSession session;
+    Form1 form(session, programDir);
+    readOnly.reset();
+    const QString expected = pictures.startsWith('@') ? programDir + QLatin1Char('/') + pictures.mid(1)
+                                                      : home + QLatin1Char('/') + pictures;
+    QCOMPARE(form.imagePath(), expected);
+    form.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QFile log(dir.filePath(QStringLiteral("pass.kss")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::framed(KissBytes::beacon()));
+    log.close();
+    PresetLogFileDialog dialog({log.fileName()});
+    form.LoadLogFiles(dialog);
+    form.Command1_Click();
+
+    // The picture folder of a fresh home is made by the first picture.
+    QCOMPARE(form.statusLine()->text(), expected + QStringLiteral("pass.png converted and saved"));
+    QVERIFY(QFile::exists(expected + QStringLiteral("pass.bmp")));
+    QCOMPARE(converterArguments().value(10), expected + QStringLiteral("pass.bmp"));
+    if (!pictures.startsWith('@'))
+        QVERIFY(!QFile::exists(programDir + QStringLiteral("/pass.bmp")));
+#else
+    QSKIP("the program folder's tests use Linux mounts");
+#endif
 }
 
 void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
@@ -271,7 +405,7 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
         form.Command1_Click();
     }
 
-    QCOMPARE(form.statusLine()->text(), bitmap + QStringLiteral(" could not be saved"));
+    QCOMPARE(form.statusLine()->text(), bitmap + QStringLiteral(" could not be saved: ") + systemReason(EFBIG));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older picture"));
     QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pass.bmp")});

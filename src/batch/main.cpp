@@ -83,13 +83,17 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Decodes QUENDAR beacons from KISS logs and prints one JSON object per beacon."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Our own --help: the parser's would offer --help-all, whose Qt options
+    // a program without a window does not have.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     options.addTo(parser);
 
     if (!parser.parse(app.arguments()))
-        return usageError(parser, parser.errorText());
+        return usageError(parser, QLatin1String("quendar-decode: ") + parser.errorText());
     if (parser.isSet(help)) {
         std::printf("%s", qPrintable(parser.helpText()));
         return 0;

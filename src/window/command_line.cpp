@@ -18,24 +18,45 @@ QString helpText(const QCommandLineParser &parser)
 
 // The toolkit's own options (-platform offscreen, -style fusion, ...) are for
 // the application object made after this parse: they pass by unread.
-QStringList withoutToolkitOptions(const QStringList &arguments)
+const QStringList &toolkitOptionsWithValue()
 {
-    static const QStringList withValue = {
+    static const QStringList options = {
         QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
         QStringLiteral("-plugin"), QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
         QStringLiteral("-qwindowtitle"), QStringLiteral("-style"), QStringLiteral("-stylesheet"),
         QStringLiteral("-display"), QStringLiteral("-geometry"), QStringLiteral("-name"), QStringLiteral("-title"),
         QStringLiteral("-session")};
-    static const QStringList alone = {QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
-                                      QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    return options;
+}
+
+const QStringList &toolkitOptionsAlone()
+{
+    static const QStringList options = {QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                        QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    return options;
+}
+
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
     QStringList kept;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (i > 0 && withValue.contains(arguments[i]) && i + 1 < arguments.size())
+        if (i > 0 && toolkitOptionsWithValue().contains(arguments[i]) && i + 1 < arguments.size())
             ++i;
-        else if (i == 0 || !alone.contains(arguments[i]))
+        else if (i == 0 || !toolkitOptionsAlone().contains(arguments[i]))
             kept.append(arguments[i]);
     }
     return kept;
+}
+
+// --help-all: the help, then the toolkit's options that the program passes on.
+QString toolkitHelpText()
+{
+    QString text = QStringLiteral("\nToolkit options, passed on to Qt (see the Qt documentation):\n");
+    for (const QString &option : toolkitOptionsWithValue())
+        text += QLatin1String("  ") + option + QLatin1String(" <value>\n");
+    for (const QString &option : toolkitOptionsAlone())
+        text += QLatin1String("  ") + option + QLatin1Char('\n');
+    return text;
 }
 
 std::nullopt_t usageError(const QCommandLineParser &parser, const QString &message, int *exitCode)
@@ -54,6 +75,8 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     // object, and with it a display.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption helpAll(QStringLiteral("help-all"),
+                                     QStringLiteral("Displays help including the toolkit's own options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
     const QCommandLineOption kissTcp(
@@ -65,14 +88,16 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         QStringLiteral("record"),
         QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
         QStringLiteral("DIR"));
-    parser.addOptions({help, version, kissTcp, record});
+    parser.addOptions({help, helpAll, version, kissTcp, record});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
     if (!parser.parse(withoutToolkitOptions(arguments)))
         return usageError(parser, parser.errorText(), exitCode);
-    if (parser.isSet(help) || parser.isSet(version)) {
-        if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(helpAll) || parser.isSet(version)) {
+        if (parser.isSet(helpAll))
+            std::printf("%s%s", qPrintable(helpText(parser)), qPrintable(toolkitHelpText()));
+        else if (parser.isSet(help))
             std::printf("%s", qPrintable(helpText(parser)));
         else
             std::printf("quendar-decoder %s\n", QUENDAR_VERSION);

@@ -6,6 +6,7 @@
 #include "window_look.h"
 
 #include "session/decode_session.h"
+#include "settings/picture_directory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,9 @@ Form1::Form1(DecodeSession &session, const QString &programDir)
 
     // Start-up, before the window is first shown.
     m_view.InitChannels();
-    ImagePath = QDir::toNativeSeparators(QDir(programDir).absolutePath() + QLatin1Char('/'));
+    const PictureDirectory pictures = DefaultPictureDirectory(programDir);
+    ImagePath = pictures.prefix;
+    m_makeImagePath = pictures.makeIfMissing;
     ReadSettings(programDir);
 }
 

@@ -21,7 +21,8 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // `programDir` holds conf.ini and is the default picture directory.
+    // `programDir` may hold conf.ini; it is the default picture directory
+    // unless the program is installed or cannot write there.
     Form1(DecodeSession &session, const QString &programDir);
     ~Form1() override;
 
@@ -87,6 +88,7 @@ private:
 
     QString CurrentLogPath;
     QString ImagePath;                // prefix of snapshot files
+    bool m_makeImagePath = false;     // ImagePath is the user's picture folder, made when missing
     QStringList List3;                // work list of Open Kissfile, in sorted order
     bool m_loading = false;           // Open Kissfile is running
     bool m_exitChosen = false;        // the program ends once the event loop is back

@@ -7,6 +7,7 @@
 
 #include "quendar_version.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <tuple>
@@ -94,4 +95,13 @@ Info::Info()
     // What the box sets each time it is opened.
     version->setText(VersionLine());
     notice->setText(disclaimer());
+}
+
+void Info::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "settings/picture_directory.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 
@@ -10,8 +11,10 @@
 void Form1::ReadSettings(const QString &programDir)
 {
     const SettingsValues values = ReadSettingsFile(SettingsFilePath(programDir));
-    if (values.imagePath)
-        ImagePath = *values.imagePath;
+    if (values.imagePath) {
+        ImagePath = ExpandHome(*values.imagePath);
+        m_makeImagePath = false;
+    }
     if (values.showSnapshotButton)
         Command1->setVisible(*values.showSnapshotButton);
 }

@@ -1,6 +1,7 @@
 #include "window_snapshot.h"
 
 #include "form1.h"
+#include "window_look.h"
 
 #include "export/export_file.h"
 #include "export/export_path.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -35,12 +38,36 @@ QImage captureClientArea(QWidget *clientArea)
     return picture;
 }
 
-bool saveBitmap(const QImage &picture, const QString &path)
+// Empty when saved, otherwise why not. Whole or not at all: an older picture
+// of the same name survives a failure.
+QString savePicture(const QImage &picture, const char *format, const QString &path)
 {
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
-    return QImageWriter(&bytes, "bmp").write(picture) && SaveWhole(path, bytes.data()).isEmpty();
+    QImageWriter writer(&bytes, format);
+    if (!writer.write(picture))
+        return writer.errorString();
+    return SaveWhole(path, bytes.data());
 }
+
+QString notSaved(const QString &path, const QString &reason)
+{
+    return path + QLatin1String(" could not be saved: ") + reason;
+}
+}
+
+QImage TransparentCopy(const QImage &picture, const QColor &transparent)
+{
+    QImage copy = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = transparent.rgb();
+    for (int y = 0; y < copy.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
+        for (int x = 0; x < copy.width(); ++x) {
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return copy;
 }
 
 QString Form1::picturePath(const QString &extension) const
@@ -100,15 +127,27 @@ void Form1::SaveWindowSnapshot()
         return;
     const QImage picture = pictureWithoutButtons();
     const QString bitmap = picturePath(QStringLiteral(".bmp"));
-    const bool saved = saveBitmap(picture, bitmap);
-    Text4->setText(bitmap + (saved ? QLatin1String(" saved") : QLatin1String(" could not be saved")));
-    if (!saved)
+    // A new user's picture folder may not be there yet; should it not be
+    // made, the save below says why.
+    if (m_makeImagePath)
+        QDir().mkpath(ImagePath);
+    if (const QString reason = savePicture(picture, "bmp", bitmap); !reason.isEmpty()) {
+        Text4->setText(notSaved(bitmap, reason));
         return;
+    }
+    Text4->setText(bitmap + QLatin1String(" saved"));
 
+    const QString png = picturePath(QStringLiteral(".png"));
+    if (QStandardPaths::findExecutable(ConverterProgram).isEmpty()) {
+        // No converter on this machine: the copy is ours, and no error box.
+        const QString reason = savePicture(TransparentCopy(picture, FormBackground), "png", png);
+        Text4->setText(reason.isEmpty() ? png + QLatin1String(" converted and saved") : notSaved(png, reason));
+        return;
+    }
     // An argument list, not a command line: the path stays one argument
     // whatever blanks or quotes it holds, and no shell sees it.
     if (QProcess::startDetached(ConverterProgram, ConverterOptions + QStringList{bitmap})) {
-        Text4->setText(picturePath(QStringLiteral(".png")) + QLatin1String(" converted and saved"));
+        Text4->setText(png + QLatin1String(" converted and saved"));
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
