@@ -1,6 +1,9 @@
 #include "window_fixture.h"
 #include "info_box.h"
+#include "channel_chart.h"
 #include "view_colours.h"
+
+#include "text/locale_digits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +34,8 @@ private slots:
     void displayForms_data();
     void displayForms();
     void showBeacon_writesAddressAndTimes();
+    void localeDigits_oneConventionThroughout_data();
+    void localeDigits_oneConventionThroughout();
     void navigator_oneBeacon_readsOneOfOne();
     void navigator_emptyStore_changesNothing();
     void navigator_dragShowsNothingUntilReleased();
@@ -232,6 +237,51 @@ void TestForm1::showBeacon_writesAddressAndTimes()
     const QStringList values{"NOMINAL", "4,50", "0,00", "25,00", "50,00", "21,25", "20", "19,75"};
     for (int n = 0; n < ChannelCount; ++n)
         QCOMPARE(view.Text1[n]->text(), values[n]);
+}
+
+void TestForm1::localeDigits_oneConventionThroughout_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addRow("English, ASCII digits") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("Arabic, Egypt: Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::addRow("Persian: Extended Arabic-Indic digits") << QLocale(QLocale::Persian, QLocale::Iran);
+    QTest::addRow("Marathi: Devanagari digits") << QLocale(QLocale::Marathi, QLocale::India);
+}
+
+// Every number the window shows, in the value boxes, the times, the
+// navigator and both axes of the chart, is written in the locale's digits.
+void TestForm1::localeDigits_oneConventionThroughout()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    WindowFixture fixture;
+    fixture.form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
+    fixture.load(BeaconLog(12, 1, [](int i) { return uchar(20 + i); }));
+    BeaconView &view = fixture.view();
+    view.HScroll1->setValue(10);
+    view.MSChart1->replot();
+
+    QStringList shown;
+    for (QLineEdit *box : view.Text1)
+        shown << box->text();
+    shown << view.Label3->text() << view.Label4->text() << view.Text2->text();
+    shown << view.MSChart1->reading().shownLabels;
+    shown << view.MSChart1->yAxis->tickVectorLabels().toList();
+    const char32_t zero = locale.zeroDigit().toUcs4().value(0);
+    int digits = 0;
+    for (const QString &text : shown) {
+        for (const char32_t c : text.toUcs4()) {
+            if (!QChar::isDigit(c))
+                continue;
+            QVERIFY2(c >= zero && c <= zero + 9, qPrintable(text));
+            ++digits;
+        }
+    }
+    // The times, the navigator, the values and the axes hold well over a hundred.
+    QVERIFY2(digits > 100, qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(view.Text2->text(), LocaleDigits(QStringLiteral("#10 / 12"), locale));
+    QCOMPARE(view.Label3->text(), LocaleDigits(QStringLiteral("2017-06-21 12:00:10"), locale));
 }
 
 void TestForm1::navigator_oneBeacon_readsOneOfOne()

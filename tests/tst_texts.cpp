@@ -50,6 +50,15 @@ void TestTexts::numberText_data()
     QTest::addRow("no grouping") << English << 6375.0 << "6375";
     QTest::addRow("no grouping, German") << German << 1039.3700787401574 << "1039,37007874016";
     QTest::addRow("15 significant digits") << English << -968.503937007874 << "-968.503937007874";
+    // The locale's digits, as the rest of the window shows them; "-" stays.
+    QTest::addRow("Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt) << -968.5
+                                         << "-\u0669\u0666\u0668\u066B\u0665";
+    QTest::addRow("Extended Arabic-Indic digits") << QLocale(QLocale::Persian, QLocale::Iran) << 2017.0
+                                                  << "\u06F2\u06F0\u06F1\u06F7";
+    QTest::addRow("Devanagari digits") << QLocale(QLocale::Marathi, QLocale::India) << 21.25
+                                       << "\u0968\u0967.\u0968\u096B";
+    QTest::addRow("Adlam digits, two units each") << QLocale(QLocale::Fulah, QLocale::AdlamScript, QLocale::Senegal)
+                                                  << 30.0 << QString::fromUcs4(U"\U0001E953\U0001E950");
 }
 
 void TestTexts::numberText()
@@ -80,8 +89,9 @@ void TestTexts::displayText_data()
     QTest::addRow("zero current") << English << 4 << 0.0 << "0.00";
     QTest::addRow("temperature") << German << 5 << 21.25 << "21,25";
     QTest::addRow("negative temperature") << English << 7 << -15.0 << "-15";
-    QTest::addRow("voltage, Arabic decimal sign") << QLocale(QLocale::Arabic, QLocale::Egypt) << 1 << 4.5
-                                                  << "4\u066B" "50";
+    QTest::addRow("voltage, Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << 1 << 4.5
+                                     << "\u0664\u066B\u0665\u0660";
+    QTest::addRow("mode 2, Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << 0 << 2.0 << "\u0662";
 }
 
 void TestTexts::displayText()

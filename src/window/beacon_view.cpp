@@ -5,6 +5,7 @@
 #include "window_look.h"
 
 #include "beacon/beacon_store.h"
+#include "text/locale_digits.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -94,7 +95,7 @@ void BeaconView::HScroll1_Change()
     HScroll1->setMaximum(std::max(maximum, 1));
     if (m_slot > maximum)
         return;
-    Text2->setText(QStringLiteral("#%1 / %2").arg(m_slot).arg(maximum));
+    Text2->setText(LocaleDigits(QStringLiteral("#%1 / %2").arg(m_slot).arg(maximum)));
     ShowBeacon();
 }
 
@@ -111,7 +112,8 @@ void BeaconView::ShowBeacon()
     const bool stored = m_slot >= 1 && m_slot <= m_store.BeaconCount();
     const BeaconRecord record = stored ? m_store.record(m_slot) : BeaconRecord();
     Label1->setText(record.AddressText);
-    Label3->setText(record.RxTime);
+    // The stamp's text, its digits as the rest of the window has them.
+    Label3->setText(LocaleDigits(record.RxTime));
     Label4->setText(record.ObcTime);
 }
 
@@ -141,7 +143,8 @@ void BeaconView::DrawChannelChart(int channel)
     const BeaconStore &store = m_store;
     chart.setRowValues([&store, channel](qsizetype row) { return store.value(int(row), channel); });
     // Characters 12 to 19 of the reception time: the time of day.
-    chart.setRowLabels([&store](int row) { return store.rxTime(row).mid(11, 8); });
+    const QLocale locale;
+    chart.setRowLabels([&store, &locale](int row) { return LocaleDigits(store.rxTime(row).mid(11, 8), locale); });
     chart.replot(QCustomPlot::rpQueuedReplot);
 }
 
