@@ -26,7 +26,7 @@ beacons as a chart, CSV and TLM reports. quendar-decode is the batch program
 for scripts and ground-station pipelines: JSON Lines on standard output.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUENDAR_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The libraries' packages are found by dpkg-shlibdeps (Debian dpkg-dev); the

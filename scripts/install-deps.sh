@@ -4,7 +4,12 @@
 set -e
 # direwolf: the live reception tests run it as the station's TNC.
 # fonts-liberation2: Liberation Sans, the face the window's layout is measured in.
-packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 $*"
+# The install check: desktop-file-utils and appstream validate the desktop
+# entry and the AppStream file, shared-mime-info registers the MIME type,
+# dpkg-dev and file let CPack find the package's dependencies, lintian checks
+# the package.
+packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2
+          appstream shared-mime-info dpkg-dev file lintian $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {

@@ -33,10 +33,10 @@ ok "bin/quendar-decoder, bin/quendar-decode"
 desktop="$root/share/applications/$id.desktop"
 [ -f "$desktop" ] || fail "$desktop missing"
 command -v desktop-file-validate >/dev/null 2>&1 || fail "desktop-file-validate not found (Debian desktop-file-utils)"
-# Hints are advice; errors and warnings are faults.
+# Hints too (one main category, or the menu shows the program twice).
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate $desktop: $report"
 case "$report" in
-    *error:* | *warning:*) fail "desktop-file-validate $desktop: $report" ;;
+    *error:* | *warning:* | *hint:*) fail "desktop-file-validate $desktop: $report" ;;
 esac
 # The entry must name what is installed beside it.
 grep -qx 'Exec=quendar-decoder %F' "$desktop" || fail "$desktop: Exec is not 'quendar-decoder %F'"
@@ -69,13 +69,36 @@ for size in 16 32 48 64 128 256; do
 done
 ok "icons: scalable SVG, PNGs 16 to 256"
 
+metainfo="$root/share/metainfo/$id.metainfo.xml"
+[ -f "$metainfo" ] || fail "$metainfo missing"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || fail "$metainfo does not launch $id.desktop"
+grep -q '<screenshot type="default">' "$metainfo" || fail "$metainfo has no screenshot"
+if command -v appstreamcli >/dev/null 2>&1; then
+    # No network here: the screenshot's and homepage's addresses are not fetched.
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate $metainfo: $report"
+    ok "share/metainfo/$id.metainfo.xml validates (appstreamcli validate --no-net)"
+else
+    ok "share/metainfo/$id.metainfo.xml (appstreamcli not installed: not validated)"
+fi
+
+# Gzipped whole, as Debian keeps them, and nothing left uncompressed.
 for page in quendar-decoder quendar-decode; do
-    man="$root/share/man/man1/$page.1"
+    man="$root/share/man/man1/$page.1.gz"
     [ -f "$man" ] || fail "$man missing"
-    grep -q '^\.TH ' "$man" || fail "$man has no .TH line"
-    grep -q '^\.SH EXIT STATUS' "$man" || fail "$man has no EXIT STATUS section"
+    [ ! -e "$root/share/man/man1/$page.1" ] || fail "$root/share/man/man1/$page.1 is not compressed"
+    gzip -t "$man" 2>/dev/null || fail "$man is no gzip file"
+    gzip -dc "$man" | grep -q '^\.TH ' || fail "$man has no .TH line"
+    gzip -dc "$man" | grep -q '^\.SH EXIT STATUS' || fail "$man has no EXIT STATUS section"
 done
-ok "share/man/man1/quendar-decoder.1, quendar-decode.1"
+ok "share/man/man1/quendar-decoder.1.gz, quendar-decode.1.gz"
+
+doc="$root/share/doc/quendar-decoder"
+[ -f "$doc/copyright" ] || fail "$doc/copyright missing"
+gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "$doc/changelog.Debian.gz missing or no gzip file"
+gzip -dc "$doc/changelog.Debian.gz" | head -1 | grep -q '^quendar-decoder ([0-9.]*-[0-9]*) ' \
+    || fail "$doc/changelog.Debian.gz does not start with a quendar-decoder (VERSION-RELEASE) entry"
+ok "share/doc/quendar-decoder: copyright, changelog.Debian.gz"
 
 [ -f "$sample" ] || fail "sample log $sample missing"
 out=$(mktemp)
