@@ -18,7 +18,8 @@ run() {
 # dpkg-shlibdeps (dpkg-dev) and file find the libraries' packages; lintian
 # checks the package, desktop-file-validate (desktop-file-utils) and
 # appstreamcli (appstream) the installed entry and AppStream file.
-run scripts/install-deps.sh
+. scripts/install-check-packages
+run scripts/install-deps.sh $InstallCheckPackages
 
 run cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF -DQUENDAR_TESTS=OFF -DQUENDAR_BENCH=OFF

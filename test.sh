@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+. scripts/install-check-packages
+scripts/install-deps.sh $InstallCheckPackages
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF -DQUENDAR_WERROR=ON >/dev/null

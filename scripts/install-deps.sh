@@ -4,12 +4,9 @@
 set -e
 # direwolf: the live reception tests run it as the station's TNC.
 # fonts-liberation2: Liberation Sans, the face the window's layout is measured in.
-# The install check: desktop-file-utils and appstream validate the desktop
-# entry and the AppStream file, shared-mime-info registers the MIME type,
-# dpkg-dev and file let CPack find the package's dependencies, lintian checks
-# the package.
-packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2
-          appstream shared-mime-info dpkg-dev file lintian $*"
+# test.sh and package.sh add what checking an install needs
+# (scripts/install-check-packages).
+packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {
@@ -26,5 +23,7 @@ done
 echo "Installing:$missing"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y $missing
+# Another install holding the dpkg lock is waited for, not failed on.
+wait_lock="-o DPkg::Lock::Timeout=600"
+$sudo apt-get $wait_lock update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get $wait_lock install -y $missing
