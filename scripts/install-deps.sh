@@ -6,7 +6,8 @@ set -e
 # fonts-liberation2: Liberation Sans, the face the window's layout is measured in.
 # test.sh and package.sh add what checking an install needs
 # (scripts/install-check-packages).
-packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 $*"
+# mosquitto, mosquitto-clients: the MQTT recipe is tested against a real broker.
+packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 mosquitto mosquitto-clients $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {

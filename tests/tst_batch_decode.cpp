@@ -1,6 +1,8 @@
 #include "kiss_bytes.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@ private slots:
     void logsDecodedInSortedOrder();
     void framesAndSummary();
     void unreadableLog_stopsWithStatusOne();
+    void satnogsExport_oldestFirst_copiesOnce_badRowsSaid();
     void badArguments_usageWithStatusTwo_data();
     void badArguments_usageWithStatusTwo();
 
@@ -127,6 +130,53 @@ void TestBatchDecode::unreadableLog_stopsWithStatusOne()
     QCOMPARE(result.status, 1);
     QCOMPARE(jsonLines(result.out).size(), 1);   // a.kss only: c.kss comes after the missing log
     QVERIFY(result.err.contains(QDir::toNativeSeparators(missing).toUtf8()));
+}
+
+// The fixture of our generator: 30 beacons, each heard by one to three
+// stations, every tenth sent again 20 minutes later; newest first, 3 rows
+// that do not parse, the first on line 11.
+void TestBatchDecode::satnogsExport_oldestFirst_copiesOnce_badRowsSaid()
+{
+    const QString path = QStringLiteral(SATNOGS_DATA_DIR "/frames-export.csv");
+    const Run result = run({path});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, "quendar-decode: " + QDir::toNativeSeparators(path).toUtf8()
+                             + ": rows skipped that are no frame: 3, the first on line 11\n");
+    const QList<QJsonObject> beacons = jsonLines(result.out);
+    QCOMPARE(beacons.size(), 33);
+    QHash<qint64, QStringList> sentAt;   // reception times by on-board clock
+    QString previous;
+    for (int i = 0; i < beacons.size(); ++i) {
+        QCOMPARE(beacons[i][QStringLiteral("slot")].toInt(), i + 1);
+        const QString rxTime = beacons[i][QStringLiteral("rx_time")].toString();
+        QVERIFY2(rxTime >= previous, qPrintable(rxTime));
+        previous = rxTime;
+        QVERIFY(!beacons[i][QStringLiteral("observers")].toArray().isEmpty());
+        sentAt[beacons[i][QStringLiteral("obc_seconds")].toInteger()] << rxTime;
+    }
+    QCOMPARE(sentAt.size(), 30);
+    int sentAgain = 0;
+    for (const QStringList &times : std::as_const(sentAt)) {
+        if (times.size() == 1)
+            continue;
+        ++sentAgain;
+        QCOMPARE(times.size(), 2);
+        const auto utc = [](const QString &text) {
+            return QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11), Qt::ISODate),
+                             Qt::UTC)
+                .toSecsSinceEpoch();
+        };
+        QCOMPARE(utc(times[1]) - utc(times[0]), 20 * 60);
+    }
+    QCOMPARE(sentAgain, 3);
+    QVERIFY(result.out.contains("\"Zo\xC3\xAB's dish\""));
+
+    // Frames: a binary stamp where the time changes, 33 beacons and a note.
+    const Run summary = run({QStringLiteral("--summary"), path});
+    QCOMPARE(summary.out, QByteArray("frames=68 beacons=33 stamps=34\n"));
+    const QByteArrayList frames = run({QStringLiteral("--frames"), path}).out.split('\n');
+    QVERIFY(frames[0].startsWith("9 | 0000018E"));
+    QVERIFY(frames[1].startsWith("47 | 86A240404040E0"));
 }
 
 void TestBatchDecode::badArguments_usageWithStatusTwo_data()

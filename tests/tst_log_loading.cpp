@@ -44,7 +44,8 @@ private slots:
     void logWithoutBeacons_stillRefreshesTheView();
     void badLog_data();
     void badLog();
-    void fileDialog_offersTheThreeFiltersAndReportsCancel();
+    void exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid();
+    void fileDialog_offersTheFiltersAndReportsCancel();
     void fileNameRoom_data();
     void fileNameRoom();
 
@@ -274,7 +275,31 @@ void TestLogLoading::badLog()
     QCOMPARE(dialog.shown, 2);
 }
 
-void TestLogLoading::fileDialog_offersTheThreeFiltersAndReportsCancel()
+// The export is recognised by its content, whatever its name; its rows that
+// do not parse are said on the status line after the load, not lost behind
+// the next log's path.
+void TestLogLoading::exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid()
+{
+    const QByteArray hex = KissBytes::withByte(KissBytes::beacon(), 39, 7).mid(1).toHex();
+    QFile exported(m_dir.filePath(QStringLiteral("a-frames.kss")));
+    QVERIFY(exported.open(QIODevice::WriteOnly));
+    exported.write("2024-03-10 10:05:00|" + hex + "||south\n" + "2024-03-10 10:0x:00|" + hex + "||bad\n"
+                   + "2024-03-10 10:00:00|" + hex + "||north\n");
+    exported.close();
+    const QString log = writeLog(QStringLiteral("b.kss"), 2, 2);
+    ScriptedDialog dialog({chosen({log, exported.fileName()})});
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
+
+    QCOMPARE(m_window->store().BeaconCount(), 3);
+    QCOMPARE(m_window->store().value(1, 3), 7 * 25.0);
+    QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2024-03-10 10:00:00"));
+    QCOMPARE(m_window->store().value(2, 3), 2 * 25.0);
+    QCOMPARE(form.statusLine()->text(),
+             native(exported.fileName()) + QStringLiteral(": rows skipped that are no frame: 1, the first on line 2"));
+}
+
+void TestLogLoading::fileDialog_offersTheFiltersAndReportsCancel()
 {
     QStringList filters;
     QStringList allFilesPatterns;
@@ -283,8 +308,8 @@ void TestLogLoading::fileDialog_offersTheThreeFiltersAndReportsCancel()
         if (!dialog)
             return;
         filters = dialog->nameFilters();
-        dialog->selectNameFilter(filters.value(2));
-        emit dialog->filterSelected(filters.value(2));
+        dialog->selectNameFilter(filters.value(3));
+        emit dialog->filterSelected(filters.value(3));
         if (auto *model = dialog->findChild<QFileSystemModel *>())
             allFilesPatterns = model->nameFilters();
         dialog->reject();
@@ -292,7 +317,8 @@ void TestLogLoading::fileDialog_offersTheThreeFiltersAndReportsCancel()
     QtLogFileDialog dialog;
     const LogFileChoice choice = dialog.choose(m_window->form.get());
     QCOMPARE(choice.result, LogFileChoice::Cancelled);
-    QCOMPARE(filters, (QStringList{"Log Files (*.kss)", "Text Files (*.txt)", "All Files (*.*)"}));
+    QCOMPARE(filters, (QStringList{"Log Files (*.kss)", "Text Files (*.txt)", "SatNOGS DB Exports (*.csv)",
+                                   "All Files (*.*)"}));
     QCOMPARE(allFilesPatterns, QStringList{"*"});   // names without a dot too
 }
 

@@ -29,6 +29,8 @@ struct Options
     QDateTime start = QDateTime(QDate(2017, 6, 21), QTime(12, 0), Qt::UTC);
     quint32 seed = 1;
     bool everyByte = false;       // the fixed log of every byte value instead
+    bool satnogsExport = false;   // a database frame export instead of a log
+    int badRows = 0;              // in an export: rows that do not parse
 };
 
 void appendEscaped(QByteArray &out, const QByteArray &frame)
@@ -213,8 +215,66 @@ void writeRandom(LogWriter &writer, const Options &options)
     }
 }
 
+// One row of a database frame export: time, frame hex without the KISS
+// command byte, an empty field, the station.
+struct ExportRow
+{
+    QDateTime time;
+    QByteArray frame;   // with its KISS command byte
+    QString observer;
+};
+
+QByteArray exportLine(const ExportRow &row)
+{
+    return row.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '|'
+           + row.frame.mid(1).toHex().toUpper() + "||" + row.observer.toUtf8() + '\n';
+}
+
+// Each beacon heard by one to three stations within ten minutes; every tenth
+// one sent again 20 minutes later, which counts again; a note now and then; newest first, as
+// the database writes it, with `badRows` broken rows spread among the rows.
+QByteArray satnogsExport(const Options &options)
+{
+    static const char *const stations[] = {"SONIKS: Station_22-KO04hr", "DL0ABC-JO62", "Zo\u00eb's dish",
+                                           "VK3XYZ-QF22"};
+    std::mt19937 random(options.seed);
+    QList<ExportRow> rows;
+    QDateTime rx = options.start;
+    for (qint64 i = 0; i < options.beacons; ++i) {
+        const QByteArray frame = beaconFrame(random, rx.addSecs(-3), int(i));
+        const int heardBy = 1 + int(random() % 3);
+        const int first = int(random() % 4);
+        for (int s = 0; s < heardBy; ++s)
+            rows.append({rx.addSecs(s ? qint64(random() % 600) : 0), frame,
+                         QString::fromUtf8(stations[(first + s) % 4])});
+        if (i % 10 == 9)
+            rows.append({rx.addSecs(20 * 60), frame, QString::fromUtf8(stations[first])});
+        if (options.otherFrames && i % 50 == 7)
+            rows.append({rx.addSecs(1), otherFrame(int(i)), QString::fromUtf8(stations[first])});
+        rx = rx.addSecs(20);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ExportRow &a, const ExportRow &b) { return a.time > b.time; });
+    static const QByteArray broken[] = {"2024-03-10 09:53:03|84ZZ||DL0ABC-JO62\n", "2024-02-30 12:00:00|00||x\n",
+                                        "2024-03-10 09:53:03|848A\n", "garbage\n"};
+    QByteArray text;
+    const qsizetype gap = options.badRows > 0 ? std::max<qsizetype>(1, rows.size() / options.badRows) : 0;
+    int bad = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (bad < options.badRows && r % gap == gap / 2)
+            text += broken[bad++ % 4];
+        text += exportLine(rows[r]);
+    }
+    for (; bad < options.badRows; ++bad)
+        text += broken[bad % 4];
+    return text;
+}
+
 bool writeLog(const QString &path, const Options &options)
 {
+    if (options.satnogsExport) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(satnogsExport(options)) >= 0 && file.flush();
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -245,7 +305,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption everyByte(QStringLiteral("every-byte"),
                                        QStringLiteral("The fixed log of every byte value in every beacon byte and the "
                                                       "clock at each new year; only --shared-fend applies."));
-    parser.addOptions({beacons, megabytes, stampEvery, german, shared, noOther, start, seed, everyByte});
+    const QCommandLineOption satnogs(QStringLiteral("satnogs-export"),
+                                     QStringLiteral("A database frame export (TIME|HEX||STATION, newest first) instead "
+                                                    "of a KISS log; --beacons, --start, --seed and --no-other-frames apply."));
+    const QCommandLineOption badRows(QStringLiteral("bad-rows"), QStringLiteral("With --satnogs-export: rows that do not parse."),
+                                     QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({beacons, megabytes, stampEvery, german, shared, noOther, start, seed, everyByte, satnogs, badRows});
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Log file to write."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -260,6 +325,8 @@ int main(int argc, char *argv[])
     options.otherFrames = !parser.isSet(noOther);
     options.seed = parser.value(seed).toUInt();
     options.everyByte = parser.isSet(everyByte);
+    options.satnogsExport = parser.isSet(satnogs);
+    options.badRows = parser.value(badRows).toInt();
     if (parser.isSet(start))
         options.start = QDateTime(QDate::fromString(parser.value(start).left(10), Qt::ISODate),
                                   QTime::fromString(parser.value(start).mid(11), Qt::ISODate), Qt::UTC);

@@ -24,10 +24,23 @@ int usageError(const QCommandLineParser &parser, const QString &message)
     return ExitUsage;
 }
 
+// Rows of an export that were skipped end nothing: they are said, and the
+// load goes on.
+void saySkippedRows(const DecodeSession &session, const QString &path)
+{
+    const DecodeSession::SkippedRows skipped = session.skippedRows();
+    if (skipped.count == 0)
+        return;
+    std::fprintf(stderr, "quendar-decode: %s: rows skipped that are no frame: %lld, the first on line %lld\n",
+                 qPrintable(QDir::toNativeSeparators(path)), qlonglong(skipped.count), qlonglong(skipped.firstLine));
+}
+
 // False when a log cannot be opened: the logs after it are not read.
 bool decodeLogs(DecodeSession &session, const QStringList &logs)
 {
-    const auto failure = session.decodeLogs(logs);
+    DecodeSession::LoadSteps steps;
+    steps.afterEach = [&session](const QString &path) { saySkippedRows(session, path); };
+    const auto failure = session.decodeLogs(logs, steps);
     if (failure) {
         std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(failure->path)),
                      qPrintable(failure->error));

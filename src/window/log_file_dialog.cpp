@@ -8,6 +8,8 @@
 namespace {
 const QString LogFilter = QStringLiteral("Log Files (*.kss)");
 const QString TextFilter = QStringLiteral("Text Files (*.txt)");
+// Read by their content, like any log: the pattern only narrows the listing.
+const QString ExportFilter = QStringLiteral("SatNOGS DB Exports (*.csv)");
 const QString AllFilter = QStringLiteral("All Files (*.*)");
 }
 
@@ -32,7 +34,7 @@ LogFileChoice QtLogFileDialog::choose(QWidget *parent)
     dialog.setFileMode(QFileDialog::ExistingFiles);
     // Our own dialog on every desktop, so that "All Files" can mean all.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({LogFilter, TextFilter, AllFilter});
+    dialog.setNameFilters({LogFilter, TextFilter, ExportFilter, AllFilter});
     dialog.selectNameFilter(LogFilter);
     // "*.*" would leave out names without a dot.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {

@@ -39,7 +39,7 @@ private:
     QStringList m_paths;
 };
 
-// QFileDialog with multiple selection and the three log filters.
+// QFileDialog with multiple selection and the log filters.
 class QtLogFileDialog : public LogFileDialog
 {
 public:

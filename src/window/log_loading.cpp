@@ -18,6 +18,16 @@ void reportTooManyFiles(QWidget *parent)
                     QMessageBox::Ok, parent);
     box.exec();
 }
+
+// Rows of an export that were skipped end nothing: they are said, and the
+// load goes on.
+QString skippedRowsNote(const QString &path, const DecodeSession::SkippedRows &skipped)
+{
+    return QStringLiteral("%1: rows skipped that are no frame: %2, the first on line %3")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(skipped.count)
+        .arg(skipped.firstLine);
+}
 }
 
 // Shows the log about to be read, and lets the status line paint and what
@@ -57,14 +67,20 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     if (choice.result == LogFileChoice::Chosen)
         List3 = SortLogPaths(choice.paths);
 
+    // The first note of skipped rows outlasts the paths of the logs after it.
+    QString note;
     DecodeSession::LoadSteps steps;
     steps.beforeEach = [this](const QString &path) { return beforeLog(path); };
-    steps.afterEach = [this](const QString &) {
+    steps.afterEach = [this, &note](const QString &path) {
         unsetCursor();
+        if (const DecodeSession::SkippedRows skipped = m_session.skippedRows(); skipped.count > 0 && note.isEmpty())
+            note = skippedRowsNote(path, skipped);
         m_view.refreshAfterLog();
     };
     if (const auto failure = m_session.decodeLogs(List3, steps)) {
         unsetCursor();
         Text4->setText(QDir::toNativeSeparators(failure->path) + QLatin1String(" cannot be opened"));
+    } else if (!note.isEmpty()) {
+        Text4->setText(note);
     }
 }

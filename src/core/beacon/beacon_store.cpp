@@ -70,3 +70,26 @@ BeaconRecord BeaconStore::record(int slot) const
         record.ObcTime = DateTimeText(*date);
     return record;
 }
+
+void BeaconStore::setObservers(int slot, QStringList names)
+{
+    if (!beaconFrame(slot))
+        return;
+    const quint32 frame = entries()[slot - 1].frame;
+    const auto at = std::lower_bound(m_observers.begin(), m_observers.end(), frame,
+                                     [](const auto &entry, quint32 f) { return entry.first < f; });
+    if (at != m_observers.end() && at->first == frame)
+        at->second = std::move(names);
+    else
+        m_observers.emplace(at, frame, std::move(names));   // at the end, as frames only grow
+}
+
+const QStringList *BeaconStore::observers(int slot) const
+{
+    if (m_observers.empty() || !beaconFrame(slot))
+        return nullptr;
+    const quint32 frame = entries()[slot - 1].frame;
+    const auto found = std::lower_bound(m_observers.begin(), m_observers.end(), frame,
+                                        [](const auto &entry, quint32 f) { return entry.first < f; });
+    return found != m_observers.end() && found->first == frame ? &found->second : nullptr;
+}

@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <QStringList>
+
 #include <optional>
+#include <utility>
+#include <vector>
 
 class FrameLog;
 
@@ -51,6 +55,11 @@ public:
     std::optional<quint32> obcSeconds(int slot) const;
     std::optional<QDateTime> obcDate(int slot) const;
 
+    // The stations that heard a beacon of a database export, given once its
+    // slot is filled; null for a beacon of a KISS log, which costs nothing.
+    void setObservers(int slot, QStringList names);
+    const QStringList *observers(int slot) const;
+
 private:
     struct Entry
     {
@@ -63,4 +72,7 @@ private:
     GrowBuffer m_entries;   // slot s at index s - 1
     size_t m_filled = 0;    // slots that ever held a beacon
     int m_count = 0;
+    // By frame index, ascending: a frame is read once, so a slot filled again
+    // by a later load never finds the names of the beacon it held before.
+    std::vector<std::pair<quint32, QStringList>> m_observers;
 };

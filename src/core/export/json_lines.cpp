@@ -20,6 +20,8 @@ constexpr char SecondsKey[] = "\",\"obc_seconds\":";
 constexpr char TimeKey[] = ",\"obc_time\":\"";
 constexpr char ValuesKey[] = "\",\"values\":[";
 constexpr char End[] = "]}";
+constexpr char ObserversKey[] = "],\"observers\":[";
+constexpr char ObserversEnd[] = "]}";
 constexpr qsizetype IntegerLength = 10;   // a quint32 or a slot
 
 template <qsizetype N>
@@ -109,8 +111,18 @@ public:
             m_longest += numbers.width();
     }
 
-    // The most bytes write() puts out.
-    qsizetype longest() const { return m_longest; }
+    // The most bytes write() puts out for a slot.
+    qsizetype longest(const BeaconStore &store, int slot) const
+    {
+        const QStringList *observers = store.observers(slot);
+        if (!observers)
+            return m_longest;
+        // A UTF-16 unit is at most three bytes of UTF-8, or six escaped.
+        qsizetype room = m_longest + qsizetype(sizeof ObserversKey);
+        for (const QString &name : *observers)
+            room += 6 * name.size() + 3;
+        return room;
+    }
 
     char *write(char *out, const BeaconStore &store, int slot)
     {
@@ -134,10 +146,36 @@ public:
                 *out++ = ',';
             out = m_tables.numbers[size_t(c)].copy(out, frame[ChannelOffset(c)]);
         }
+        if (const QStringList *observers = store.observers(slot))
+            return writeObservers(out, *observers);
         return put(out, End);
     }
 
 private:
+    // Only a beacon of a database export lists the stations that heard it.
+    char *writeObservers(char *out, const QStringList &observers) const
+    {
+        out = put(out, ObserversKey);
+        for (qsizetype i = 0; i < observers.size(); ++i) {
+            if (i)
+                *out++ = ',';
+            *out++ = '"';
+            // Bytes from U+0080 on are UTF-8 already and go as they are.
+            for (const char b : observers[i].toUtf8()) {
+                const unsigned char u = static_cast<unsigned char>(b);
+                if (u >= 0x80) {
+                    *out++ = b;
+                    continue;
+                }
+                const QByteArrayView text = m_tables.chars[u];
+                std::memcpy(out, text.data(), size_t(text.size()));
+                out += text.size();
+            }
+            *out++ = '"';
+        }
+        return put(out, ObserversEnd);
+    }
+
     // The bytes both call signs are read from.
     static QByteArrayView addressBytes(const unsigned char *frame)
     {
@@ -167,7 +205,7 @@ bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
     BlockOutput out(device);
     const int count = store.BeaconCount();
     for (int slot = 1; slot <= count && out.ok(); ++slot) {
-        char *line = json.write(out.room(json.longest() + 1), store, slot);
+        char *line = json.write(out.room(json.longest(store, slot) + 1), store, slot);
         *line++ = '\n';
         out.advance(line);
     }
@@ -178,6 +216,6 @@ void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
 {
     BeaconJson json;
     const qsizetype start = out.size();
-    out.resize(start + json.longest());
+    out.resize(start + json.longest(store, slot));
     out.truncate(json.write(out.data() + start, store, slot) - out.constData());
 }

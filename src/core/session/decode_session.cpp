@@ -3,6 +3,7 @@
 #include "log_order.h"
 
 #include "beacon/time_stamp.h"
+#include "satnogs/satnogs_export.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,13 @@ bool DecodeSession::DecodeKissFile(const QString &path, QString *error)
             *error = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
         return false;
     }
+    m_skippedRows = {};
+    if (LooksLikeSatnogsExport(file.peek(SatnogsHeadLength))) {
+        const SatnogsExport frames = ReadSatnogsExport(file.readAll());
+        m_skippedRows = {frames.badRows, frames.firstBadLine};
+        DecodeSatnogsExport(frames);
+        return true;
+    }
     m_frames.reserveMore(size_t(std::max<qint64>(file.size(), 0)));
     KissFramer framer(m_frames, *this);
     const std::unique_ptr<char[]> buffer(new char[BlockSize]);   // no need to zero it
@@ -61,6 +69,35 @@ void DecodeSession::DecodeKissBytes(const char *data, qsizetype size)
     KissFramer framer(m_frames, *this);
     framer.feed(reinterpret_cast<const unsigned char *>(data), size_t(size));
     framer.finish();
+}
+
+// A frame of an export carries its own time: its bytes are never read as a
+// text stamp. A stamp is added only where the time changes, so --frames lists
+// what a station stamping each frame would have recorded, and the stamps
+// count the distinct times.
+void DecodeSession::DecodeSatnogsExport(const SatnogsExport &frames)
+{
+    for (const HeardFrame &heard : frames.frames) {
+        stampAt(heard.msecsSinceEpoch);
+        m_frames.append(0);   // the KISS command byte of a data frame
+        m_frames.append(reinterpret_cast<const unsigned char *>(heard.ax25.constData()), size_t(heard.ax25.size()));
+        const qsizetype index = m_frames.commitFrame();
+        if (m_frames.length(index) == BeaconFormat::FrameLength)
+            m_beacons.setObservers(m_beacons.add(index, m_stampFrame), heard.observers);
+    }
+}
+
+void DecodeSession::stampAt(qint64 msecsSinceEpoch)
+{
+    unsigned char stamp[BinaryStampLength] = {BinaryStampCommand};
+    for (int i = 1; i < BinaryStampLength; ++i)
+        stamp[i] = static_cast<unsigned char>(quint64(msecsSinceEpoch) >> (8 * (BinaryStampLength - 1 - i)));
+    if (m_stampFrame >= 0 && m_frames.length(m_stampFrame) == BinaryStampLength
+        && std::equal(stamp, stamp + BinaryStampLength, m_frames.bytes(m_stampFrame)))
+        return;
+    m_frames.append(stamp, sizeof stamp);
+    m_stampFrame = m_frames.commitFrame();
+    ++m_stampCount;
 }
 
 std::optional<DecodeSession::LoadFailure> DecodeSession::decodeLogs(const QStringList &paths,

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+struct SatnogsExport;
+
 // The one way into decoding, for the window and the batch program alike: it
 // owns every frame read, the reception time they were read under and the
 // beacon store, and knows what a time stamp and a beacon are. The window
@@ -32,9 +34,21 @@ public:
     // The next load fills the store from slot 1 again.
     void resetCount() { m_beacons.resetCount(); }
 
-    // Decodes one log file. False when it cannot be opened; then nothing has
-    // changed and `error` says why.
+    // Decodes one log file: a KISS log, or a frame export of the community's
+    // database, told apart by their content. False when it cannot be opened;
+    // then nothing has changed and `error` says why.
     bool DecodeKissFile(const QString &path, QString *error = nullptr);
+    // Rows of an export that the last file read skipped as unreadable; none
+    // for a KISS log.
+    struct SkippedRows
+    {
+        qsizetype count = 0;
+        qsizetype firstLine = 0;   // from 1
+    };
+    SkippedRows skippedRows() const { return m_skippedRows; }
+    // An export's frames, oldest first, each under a binary time stamp of
+    // its reception time: the stream a station would have recorded.
+    void DecodeSatnogsExport(const SatnogsExport &frames);
     // The same decoding over bytes in memory, a whole log at once.
     void DecodeKissBytes(const char *data, qsizetype size);
 
@@ -62,10 +76,12 @@ public:
 
 private:
     void frameEnded(qsizetype index) override;
+    void stampAt(qint64 msecsSinceEpoch);
 
     FrameLog m_frames;
     BeaconStore m_beacons{m_frames};
     KissFramer m_stream{m_frames, *this};
     qsizetype m_stampFrame = -1;   // frame that set RxTimeText; -1 before any
     qsizetype m_stampCount = 0;
+    SkippedRows m_skippedRows;
 };
