@@ -83,7 +83,8 @@ struct Options
         parser.addOptions({frames, summary});
         AddExportOptions(parser);
         parser.addOptions({kissTcp, record});
-        parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files."), QStringLiteral("LOG..."));
+        parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
+                                     QStringLiteral("LOG..."));
     }
 };
 }
@@ -95,7 +96,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Decodes QUENDAR beacons from KISS logs and prints one JSON object per beacon."));
+        "Decodes QUENDAR beacons from KISS logs and SatNOGS DB frame exports and prints one JSON object per "
+        "beacon."));
     // Our own --help: the parser's would offer --help-all, whose Qt options
     // a program without a window does not have.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
