@@ -20,6 +20,23 @@ struct Row
     QString observer;
 };
 
+// A few stations hear thousands of frames: each name is decoded once and
+// its text shared by every row that names it.
+class StationNames
+{
+public:
+    QString operator()(QByteArrayView utf8)
+    {
+        const auto known = m_names.constFind(utf8);
+        if (known != m_names.cend())
+            return *known;
+        return *m_names.insert(utf8, QString::fromUtf8(utf8));
+    }
+
+private:
+    QHash<QByteArrayView, QString> m_names;   // views into the export's text
+};
+
 // Digits at [from, from + count), or -1 when any is no digit.
 int digits(QByteArrayView text, qsizetype from, qsizetype count)
 {
@@ -78,7 +95,7 @@ std::optional<QByteArray> readHex(QByteArrayView text)
 
 // "TIME|HEX|...|OBSERVER": the third field is not read, and the observer is
 // the rest of the line, so a bar in a station's name stays in it.
-std::optional<Row> readRow(QByteArrayView line)
+std::optional<Row> readRow(QByteArrayView line, StationNames &names)
 {
     const qsizetype first = line.indexOf(Separator);
     const qsizetype second = first < 0 ? -1 : line.indexOf(Separator, first + 1);
@@ -91,7 +108,7 @@ std::optional<Row> readRow(QByteArrayView line)
     std::optional<QByteArray> ax25 = readHex(line.sliced(first + 1, second - first - 1));
     if (!ax25)
         return std::nullopt;
-    return Row{*msecs, std::move(*ax25), QString::fromUtf8(line.sliced(third + 1))};
+    return Row{*msecs, std::move(*ax25), names(line.sliced(third + 1))};
 }
 
 // Calls take(line, number) for each line, its line end (LF or CR LF) cut off.
@@ -124,8 +141,9 @@ bool LooksLikeSatnogsExport(QByteArrayView head)
     if (head.contains(char(0xC0)))
         return false;
     bool found = false;
-    forEachLine(head, [&found](QByteArrayView line, qsizetype) {
-        found = readRow(line).has_value();
+    StationNames names;
+    forEachLine(head, [&](QByteArrayView line, qsizetype) {
+        found = readRow(line, names).has_value();
         return !found;
     });
     return found;
@@ -135,10 +153,11 @@ SatnogsExport ReadSatnogsExport(QByteArrayView text)
 {
     SatnogsExport result;
     std::vector<Row> rows;
+    StationNames names;
     forEachLine(text, [&](QByteArrayView line, qsizetype number) {
         if (isBlank(line))
             return true;
-        if (std::optional<Row> row = readRow(line)) {
+        if (std::optional<Row> row = readRow(line, names)) {
             rows.push_back(std::move(*row));
         } else if (result.badRows++ == 0) {
             result.firstBadLine = number;
