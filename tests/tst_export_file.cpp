@@ -1,9 +1,5 @@
 #include "export/export_file.h"
 
-#include "export/csv_writer.h"
-#include "export/tlm_report.h"
-
-#include "session/decode_session.h"
 #include "session/decode_session.h"
 #include "export_fixture.h"
 
@@ -49,16 +45,25 @@ void TestExportFile::init()
 void TestExportFile::kinds()
 {
     QTest::addColumn<QString>("extension");
-    QTest::addRow("CSV file") << ".csv";
-    QTest::addRow("TLM report") << ".tlm";
+    for (const ExportFormat *format : ExportFormats)
+        QTest::addRow("%s", format->name) << QString::fromLatin1(format->extension);
+}
+
+// The row of the format table that writes files ending in `extension`.
+static const ExportFormat &formatOf(const QString &extension)
+{
+    for (const ExportFormat *format : ExportFormats) {
+        if (extension == QLatin1String(format->extension))
+            return *format;
+    }
+    qFatal("no export format writes %s files", qPrintable(extension));
 }
 
 ExportOutcome TestExportFile::save(const QString &logPath, const QStringList &logsOfLoad) const
 {
     QFETCH(QString, extension);
-    if (extension == QLatin1String(".csv"))
-        return SaveCsvFile(logPath, logsOfLoad, m_state->beacons());
-    return SaveTlmReport(logPath, logsOfLoad, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
+    const ChannelRowTexts rows = ShownChannelRows(m_state->beacons(), 1);
+    return SaveExport(formatOf(extension), logPath, logsOfLoad, {m_state->beacons(), rows});
 }
 
 QByteArray TestExportFile::expectedBytes() const
@@ -66,10 +71,8 @@ QByteArray TestExportFile::expectedBytes() const
     QFETCH(QString, extension);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (extension == QLatin1String(".csv"))
-        WriteCsv(buffer, m_state->beacons());
-    else
-        WriteTlmReport(buffer, m_state->beacons(), ShownChannelRows(m_state->beacons(), 1));
+    const ChannelRowTexts rows = ShownChannelRows(m_state->beacons(), 1);
+    formatOf(extension).write(buffer, {m_state->beacons(), rows});
     return buffer.data();
 }
 

@@ -1,14 +1,9 @@
-#include "export/channel_rows.h"
-#include "export/csv_writer.h"
-#include "export/json_lines.h"
-#include "export/tlm_report.h"
+#include "export/export_formats.h"
 #include "session/decode_session.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTest>
-
-#include <functional>
 
 // The writers against files they wrote before they were made faster: every
 // byte value in every channel and address byte, the on-board clock on both
@@ -25,8 +20,8 @@ private slots:
     void anyLocale_onlyDecimalSignDiffers();
 };
 
-using Writer = std::function<bool(QIODevice &, const BeaconStore &)>;
-Q_DECLARE_METATYPE(Writer)
+using Format = const ExportFormat *;
+Q_DECLARE_METATYPE(Format)
 
 static QByteArray readReference(const QString &name)
 {
@@ -34,15 +29,10 @@ static QByteArray readReference(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-static const Writer Csv = [](QIODevice &out, const BeaconStore &store) { return WriteCsv(out, store); };
-static const Writer Tlm = [](QIODevice &out, const BeaconStore &store) {
-    return WriteTlmReport(out, store, ShownChannelRows(store, 5));   // mode byte 4: EOP MODE
-};
-static const Writer Json = [](QIODevice &out, const BeaconStore &store) { return WriteJsonLines(out, store); };
-
-// What `writer` makes of every-byte.kss in the default locale; "(failed)"
-// when the log cannot be read or the writer fails.
-static QByteArray everyByteExport(const Writer &writer)
+// What `format` makes of every-byte.kss in the default locale, the report's
+// channel table from beacon 5 (mode byte 4: EOP MODE); "(failed)" when the
+// log cannot be read or the writer fails.
+static QByteArray everyByteExport(const ExportFormat &format)
 {
     DecodeSession session;
     if (!session.DecodeKissFile(QStringLiteral(EXPORTS_DIR "/every-byte.kss"))
@@ -50,33 +40,33 @@ static QByteArray everyByteExport(const Writer &writer)
         return "(failed)";
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    return writer(buffer, session.beacons()) ? buffer.data() : QByteArray("(failed)");
+    const ChannelRowTexts rows = ShownChannelRows(session.beacons(), 5);
+    return format.write(buffer, {session.beacons(), rows}) ? buffer.data() : QByteArray("(failed)");
 }
 
 void TestReferenceExports::everyByte_writesReferenceBytes_data()
 {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<Format>("format");
     QTest::addColumn<QString>("reference");
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QTest::addRow("CSV, German") << german << Csv << "every-byte.de_DE.csv";
-    QTest::addRow("CSV, English") << english << Csv << "every-byte.en_US.csv";
-    QTest::addRow("TLM report of beacon 5, German") << german << Tlm << "every-byte.de_DE.tlm";
-    QTest::addRow("TLM report of beacon 5, English") << english << Tlm << "every-byte.en_US.tlm";
-    QTest::addRow("JSON lines, German") << german << Json << "every-byte.de_DE.jsonl";
-    QTest::addRow("JSON lines, English") << english << Json << "every-byte.en_US.jsonl";
+    for (const ExportFormat *format : ExportFormats) {
+        const QString extension = QString::fromLatin1(format->extension);
+        QTest::addRow("%s, German", format->name) << german << format << "every-byte.de_DE" + extension;
+        QTest::addRow("%s, English", format->name) << english << format << "every-byte.en_US" + extension;
+    }
 }
 
 void TestReferenceExports::everyByte_writesReferenceBytes()
 {
     QFETCH(QLocale, locale);
-    QFETCH(Writer, writer);
+    QFETCH(Format, format);
     QFETCH(QString, reference);
     const QByteArray expected = readReference(reference);
     QVERIFY2(!expected.isEmpty(), qPrintable(reference));
     QLocale::setDefault(locale);
-    const QByteArray written = everyByteExport(writer);
+    const QByteArray written = everyByteExport(*format);
     // The first differing line says more than a comparison of whole files.
     const QList<QByteArray> lines = written.split('\n');
     const QList<QByteArray> expectedLines = expected.split('\n');
@@ -111,14 +101,15 @@ void TestReferenceExports::anyLocale_onlyDecimalSignDiffers()
     const QString point = locale.decimalPoint();
     const char sign = point.size() == 1 && point[0].unicode() <= 0xFF ? char(point[0].unicode()) : '.';
     QLocale::setDefault(locale);
-    for (const auto &[writer, name] : {std::pair{Csv, "every-byte.en_US.csv"}, {Tlm, "every-byte.en_US.tlm"}}) {
+    for (const auto &[format, name] :
+         {std::pair{&CsvExport, "every-byte.en_US.csv"}, {&TlmExport, "every-byte.en_US.tlm"}}) {
         const QByteArray english = readReference(QString::fromLatin1(name));
         QVERIFY(!english.isEmpty());
-        const QByteArray written = everyByteExport(writer);
+        const QByteArray written = everyByteExport(*format);
         QVERIFY2(!written.contains('?'), name);
         QCOMPARE(written, withDecimalSign(english, sign));
     }
-    QCOMPARE(everyByteExport(Json), readReference(QStringLiteral("every-byte.en_US.jsonl")));
+    QCOMPARE(everyByteExport(JsonLinesExport), readReference(QStringLiteral("every-byte.en_US.jsonl")));
 }
 
 QTEST_APPLESS_MAIN(TestReferenceExports)

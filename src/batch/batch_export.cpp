@@ -1,7 +1,6 @@
 #include "batch_export.h"
 
 #include "beacon/beacon_store.h"
-#include "export/channel_rows.h"
 #include "export/export_file.h"
 #include "session/log_order.h"
 
@@ -11,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-const QString CsvName = QStringLiteral("csv");
-const QString TlmName = QStringLiteral("tlm");
 const QString BeaconName = QStringLiteral("beacon");
 
 constexpr int ExitUsage = 2;
@@ -31,9 +28,11 @@ bool report(const ExportOutcome &outcome)
 
 void AddExportOptions(QCommandLineParser &parser)
 {
+    for (const ExportFormat *format : ExportFormats) {
+        if (*format->option != '\0')
+            parser.addOption({QLatin1String(format->option), QLatin1String(format->optionHelp)});
+    }
     parser.addOptions({
-        {CsvName, QStringLiteral("Write the CSV file beside the last log instead of printing beacons.")},
-        {TlmName, QStringLiteral("Write the TLM report beside the last log instead of printing beacons.")},
         {BeaconName, QStringLiteral("The beacon whose values fill the TLM report's channel table (default 1)."),
          QStringLiteral("N"), QStringLiteral("1")},
     });
@@ -42,13 +41,15 @@ void AddExportOptions(QCommandLineParser &parser)
 ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error)
 {
     ExportRequest request;
-    request.csv = parser.isSet(CsvName);
-    request.tlm = parser.isSet(TlmName);
+    for (const ExportFormat *format : ExportFormats) {
+        if (*format->option != '\0' && parser.isSet(QLatin1String(format->option)))
+            request.formats.append(format);
+    }
     bool number = false;
     request.shownSlot = parser.value(BeaconName).toInt(&number);
     if (!number || request.shownSlot < 1)
         *error = QStringLiteral("quendar-decode: --beacon takes a beacon number from 1 on");
-    else if (parser.isSet(BeaconName) && !request.tlm)
+    else if (parser.isSet(BeaconName) && !request.formats.contains(&TlmExport))
         *error = QStringLiteral("quendar-decode: --beacon goes with --tlm");
     return request;
 }
@@ -57,16 +58,15 @@ int WriteExports(const QStringList &logs, const BeaconStore &store, const Export
 {
     // Slot 1 may be asked for while the logs hold no beacon: its values are
     // then empty, as the view shows them before any beacon.
-    if (request.tlm && request.shownSlot > std::max(1, store.BeaconCount())) {
+    if (request.formats.contains(&TlmExport) && request.shownSlot > std::max(1, store.BeaconCount())) {
         std::fprintf(stderr, "quendar-decode: no beacon %d: the logs hold %d\n",
                      request.shownSlot, store.BeaconCount());
         return ExitUsage;
     }
     const QString lastLog = SortLogPaths(logs).last();
+    const ChannelRowTexts rows = ShownChannelRows(store, request.shownSlot);
     bool ok = true;
-    if (request.csv)
-        ok = report(SaveCsvFile(lastLog, logs, store)) && ok;
-    if (request.tlm)
-        ok = report(SaveTlmReport(lastLog, logs, store, ShownChannelRows(store, request.shownSlot))) && ok;
+    for (const ExportFormat *format : request.formats)
+        ok = report(SaveExport(*format, lastLog, logs, {store, rows})) && ok;
     return ok ? 0 : ExitUnwritten;
 }

@@ -1,22 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class BeaconStore;
+struct ExportFormat;
 class QCommandLineParser;
 
 // The exports asked for on the command line.
 struct ExportRequest
 {
-    bool csv = false;
-    bool tlm = false;
+    QList<const ExportFormat *> formats;   // in the order of the format table
     int shownSlot = 1;   // the beacon whose values fill the report's channel table
 
-    bool any() const { return csv || tlm; }
+    bool any() const { return !formats.isEmpty(); }
 };
 
-// --csv, --tlm and --beacon N.
+// An option for each export format that has one (--csv, --tlm), and --beacon N.
 void AddExportOptions(QCommandLineParser &parser);
 
 // The request the parsed options make; an error text when they make none.

@@ -47,7 +47,7 @@ int LabelDivisions(int rowCount)
 
 void BeaconView::InitChannels()
 {
-    const auto &channels = ChannelTable();
+    const auto &channels = Channels;
     for (int n = 0; n < ChannelCount; ++n)
         Option1[n]->setText(QString::fromLatin1(channels[n].caption));
     // The mode has no unit: its label stays as the window was built.

@@ -1,5 +1,5 @@
-// Write CSV File and Write TLM File: beside the log read last, never over a
-// log of the work list, reported on the status line.
+// The export commands of the TLM File menu: beside the log read last, never
+// over a log of the work list, reported on the status line.
 #include "form1.h"
 
 #include "export/export_file.h"
@@ -7,12 +7,18 @@
 
 #include <QLineEdit>
 
+void Form1::writeExport(const ExportFormat &format)
+{
+    const ChannelRowTexts rows = m_view.shownRows();
+    Text4->setText(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
+}
+
 void Form1::WriteCSVFile_Click()
 {
-    Text4->setText(SaveCsvFile(CurrentLogPath, List3, m_session.beacons()).status);
+    writeExport(CsvExport);
 }
 
 void Form1::WriteTLMFile_Click()
 {
-    Text4->setText(SaveTlmReport(CurrentLogPath, List3, m_session.beacons(), m_view.shownRows()).status);
+    writeExport(TlmExport);
 }

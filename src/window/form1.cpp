@@ -5,6 +5,7 @@
 #include "satellite_picture.h"
 #include "window_look.h"
 
+#include "export/export_formats.h"
 #include "session/decode_session.h"
 #include "settings/picture_directory.h"
 
@@ -63,10 +64,13 @@ void Form1::buildMenus()
 
     QMenu *tlm = bar->addMenu(QStringLiteral("TLM File"));
     tlm->setObjectName(QStringLiteral("MnuSettings"));
-    QAction *csv = tlm->addAction(QStringLiteral("Write CSV File"), this, &Form1::WriteCSVFile_Click);
-    csv->setObjectName(QStringLiteral("WriteCSVFile"));
-    QAction *report = tlm->addAction(QStringLiteral("Write TLM File"), this, &Form1::WriteTLMFile_Click);
-    report->setObjectName(QStringLiteral("WriteTLMFile"));
+    for (const ExportFormat *format : ExportFormats) {
+        if (*format->menuCaption == '\0')
+            continue;
+        QAction *write = tlm->addAction(QLatin1String(format->menuCaption), this,
+                                        [this, format] { writeExport(*format); });
+        write->setObjectName(QLatin1String(format->menuName));
+    }
 
     // Drop-down menus are windows of their own: they take the menu bar's face.
     for (QMenu *menu : {file, tlm})

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class DecodeSession;
+struct ExportFormat;
 class Info;
 class QGroupBox;
 class QImage;
@@ -65,6 +66,7 @@ private:
     void buildBeaconRows(QGroupBox *frame2);
     void buildChartArea(QGroupBox *frame1);
     void buildMenus();
+    void writeExport(const ExportFormat &format);
     void ReadSettings(const QString &programDir);
 
     void MenuFileOpen_Click();

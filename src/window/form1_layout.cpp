@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <array>
+
 namespace {
 template <typename Control>
 Control *place(Control *control, const char *name, const QRect &geometry)
@@ -56,8 +58,13 @@ struct RowColumn
 };
 constexpr RowColumn Columns[] = {{120, 2040, 2880}, {3480, 5400, 6240}, {6840, 8760, 9600}};
 // Column and top of each channel row.
-constexpr struct { int column, top; } RowPlaces[ChannelCount] = {
-    {0, 240}, {1, 240}, {2, 240}, {0, 480}, {1, 480}, {2, 720}, {0, 720}, {1, 720}};
+struct RowPlace
+{
+    int column, top;
+};
+constexpr std::array<RowPlace, 8> RowPlaces = {{
+    {0, 240}, {1, 240}, {2, 240}, {0, 480}, {1, 480}, {2, 720}, {0, 720}, {1, 720}}};
+static_assert(RowPlaces.size() == Channels.size(), "each channel has its place in the Beacon frame");
 }
 
 QWidget *Form1::buildClientArea()
@@ -115,8 +122,8 @@ void Form1::buildBeaconRows(QGroupBox *frame2)
     const QFont regular = SansFont(8.25);
     const QPalette plain = palette();
     for (int n = 0; n < ChannelCount; ++n) {
-        const RowColumn &column = Columns[RowPlaces[n].column];
-        const int top = RowPlaces[n].top;
+        const RowColumn &column = Columns[RowPlaces[size_t(n)].column];
+        const int top = RowPlaces[size_t(n)].top;
 
         auto *option = new QRadioButton(frame2);
         option->setObjectName(arrayName("Option1", n));

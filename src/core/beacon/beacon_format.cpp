@@ -10,20 +10,6 @@ char16_t CallSignChar(unsigned char b)
     return char16_t(code);
 }
 
-double ChannelValue(int index, unsigned char b)
-{
-    const double v = b;
-    switch (index) {
-    case 0: return v;
-    case 1: return (v + 60) / 20;
-    // Divide before multiplying: the other order changes the last bit.
-    case 2: return (v - 123) / 127 * 1000;
-    case 3:
-    case 4: return v * 25;
-    default: return (v - 60) / 4;
-    }
-}
-
 QString AddressText(const unsigned char *frame)
 {
     QString text;

@@ -5,27 +5,16 @@
 #include <cstdint>
 
 // Where the fields of a beacon lie in its un-escaped KISS frame (offset 0 is
-// the KISS command byte), and how their bytes become values.
+// the KISS command byte), and how their bytes become values; the channels
+// are in the channel table.
 namespace BeaconFormat {
 constexpr qsizetype FrameLength = 47;
 constexpr int DestinationOffset = 1;   // six call-sign bytes, then the SSID
 constexpr int SourceOffset = 8;
 constexpr int CallSignLength = 6;
 constexpr int ObcClockOffset = 30;     // four bytes, most significant first
-constexpr int FirstChannelOffset = 36; // channel n at offset 36 + n
 constexpr int AddressLength = 2 * CallSignLength + 4;   // characters of the address text
 }
-
-constexpr int ChannelCount = 8;
-
-// Offset of the byte channel `index` is made from.
-constexpr int ChannelOffset(int index)
-{
-    return BeaconFormat::FirstChannelOffset + index;
-}
-
-// Engineering value of channel `index` for its source byte b.
-double ChannelValue(int index, unsigned char b);
 
 // The character an address byte stands for, U+0000 to U+0080.
 char16_t CallSignChar(unsigned char b);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "beacon_format.h"
+#include "channel_table.h"
 
 #include <QString>
 

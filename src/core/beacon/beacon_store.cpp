@@ -17,7 +17,7 @@ const unsigned char *BeaconStore::beaconFrame(int slot) const
 double BeaconStore::value(int slot, int channel) const
 {
     const unsigned char *bytes = beaconFrame(slot);
-    return bytes ? ChannelValue(channel, bytes[ChannelOffset(channel)]) : 0.0;
+    return bytes ? ChannelValueIn(bytes, channel) : 0.0;
 }
 
 QByteArray BeaconStore::rxTimeBytes(int slot) const

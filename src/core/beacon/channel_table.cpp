@@ -2,21 +2,6 @@
 
 #include "text/number_text.h"
 
-const std::array<Channel, ChannelCount> &ChannelTable()
-{
-    static const std::array<Channel, ChannelCount> table = {{
-        {"Mode", "", DisplayForm::ModeName},
-        {"Batt Voltage", "V", DisplayForm::TwoDecimals},
-        {"Batt Current", "mA", DisplayForm::TwoDecimals},
-        {"3V3 Bus Current", "mA", DisplayForm::TwoDecimals},
-        {"5V Bus Current", "mA", DisplayForm::TwoDecimals},
-        {"COMM Temperature", "C", DisplayForm::Number},
-        {"EPS Temperature", "C", DisplayForm::Number},
-        {"Battery Temperature", "C", DisplayForm::Number},
-    }};
-    return table;
-}
-
 static QString modeText(double value)
 {
     if (value == 0) return QStringLiteral("SAFE");
@@ -28,7 +13,7 @@ static QString modeText(double value)
 
 QString ChannelDisplayText(int index, double value)
 {
-    switch (ChannelTable()[index].form) {
+    switch (Channels[size_t(index)].form) {
     case DisplayForm::ModeName: return modeText(value);
     case DisplayForm::TwoDecimals: return TwoDecimalText(value);
     case DisplayForm::Number: break;

@@ -38,7 +38,7 @@ bool WriteCsv(QIODevice &device, const BeaconStore &store)
 {
     BlockOutput out(device);
     QString header;
-    for (const Channel &channel : ChannelTable())
+    for (const Channel &channel : Channels)
         header += QLatin1String(channel.caption) + QLatin1Char(';');
     if (!AppendTextLine(out, header))
         return false;
@@ -54,7 +54,7 @@ bool WriteCsv(QIODevice &device, const BeaconStore &store)
         const unsigned char *frame = store.beaconFrame(slot);
         char *line = out.room(longestLine);
         for (int c = 0; c < ChannelCount; ++c)
-            line = (*fields)[size_t(c)].copy(line, frame[ChannelOffset(c)]);
+            line = (*fields)[size_t(c)].copy(line, frame[Channels[size_t(c)].offset]);
         *line++ = '\r';
         *line++ = '\n';
         out.advance(line);

@@ -1,14 +1,10 @@
 #include "export_file.h"
 
-#include "csv_writer.h"
 #include "export_path.h"
 #include "save_whole.h"
-#include "tlm_report.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <functional>
 
 namespace {
 ExportOutcome failed(const QString &nativePath, const QString &reason)
@@ -42,33 +38,19 @@ bool IsLogOfLoad(const QString &path, const QStringList &logs)
     return false;
 }
 
-namespace {
-ExportOutcome saveExport(const QString &logPath, const QStringList &logsOfLoad, const QString &extension,
-                         const std::function<bool(QIODevice &)> &write)
+ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
+                         const ExportInput &input)
 {
-    if (logPath.isEmpty())
+    if (currentLogPath.isEmpty())
         return {ExportOutcome::NoInputFile, QStringLiteral("no input file")};
-    const QString path = ExportPath(logPath, extension);
+    const QString path = ExportPath(currentLogPath, QLatin1String(format.extension));
     const QString nativePath = QDir::toNativeSeparators(path);
     // A log named like its export (pass.csv beside pass.kss) would be lost to it.
-    if (IsLogOfLoad(path, logsOfLoad + QStringList{logPath}))
+    if (IsLogOfLoad(path, logsOfLoad + QStringList{currentLogPath}))
         return failed(nativePath, LogOfLoadReason);
 
-    if (const QString reason = SaveWhole(path, write); !reason.isEmpty())
+    if (const QString reason = SaveWhole(path, [&](QIODevice &out) { return format.write(out, input); });
+        !reason.isEmpty())
         return failed(nativePath, reason);
     return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
-}
-}
-
-ExportOutcome SaveCsvFile(const QString &currentLogPath, const QStringList &logsOfLoad, const BeaconStore &store)
-{
-    return saveExport(currentLogPath, logsOfLoad, QStringLiteral(".csv"),
-                      [&](QIODevice &out) { return WriteCsv(out, store); });
-}
-
-ExportOutcome SaveTlmReport(const QString &currentLogPath, const QStringList &logsOfLoad,
-                            const BeaconStore &store, const ChannelRowTexts &rows)
-{
-    return saveExport(currentLogPath, logsOfLoad, QStringLiteral(".tlm"),
-                      [&](QIODevice &out) { return WriteTlmReport(out, store, rows); });
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "channel_rows.h"
+#include "export_formats.h"
 
 #include <QString>
 #include <QStringList>
-
-class BeaconStore;
 
 // What became of an export, and the status line that tells the user.
 struct ExportOutcome
@@ -21,10 +19,7 @@ bool IsLogOfLoad(const QString &path, const QStringList &logs);
 // Why such a file is not written.
 inline const QString LogOfLoadReason = QStringLiteral("it is one of the logs read");
 
-// The CSV file beside the log decoded last (`currentLogPath`, empty before
-// any); never over one of `logsOfLoad`, the logs of that load.
-ExportOutcome SaveCsvFile(const QString &currentLogPath, const QStringList &logsOfLoad, const BeaconStore &store);
-
-// The TLM report beside the log decoded last, its channel table from `rows`.
-ExportOutcome SaveTlmReport(const QString &currentLogPath, const QStringList &logsOfLoad,
-                            const BeaconStore &store, const ChannelRowTexts &rows);
+// The file of `format` beside the log decoded last (`currentLogPath`, empty
+// before any); never over one of `logsOfLoad`, the logs of that load.
+ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
+                         const ExportInput &input);

@@ -144,7 +144,7 @@ public:
         for (int c = 0; c < ChannelCount; ++c) {
             if (c)
                 *out++ = ',';
-            out = m_tables.numbers[size_t(c)].copy(out, frame[ChannelOffset(c)]);
+            out = m_tables.numbers[size_t(c)].copy(out, frame[Channels[size_t(c)].offset]);
         }
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);

@@ -67,7 +67,9 @@ bool WriteTlmReport(QIODevice &device, const BeaconStore &store, const ChannelRo
         appendRxTimes(out, store);
     ok = ok && AppendTextLine(out, QString());
     const ChannelRowTexts rows = fileRows(shownRows);
-    for (int i = 0; ok && i < ChannelCount; i += 2)
-        ok = AppendTextLine(out, channelLine(rows[size_t(i)], rows[size_t(i) + 1]));
+    // With an odd number of channels the last line's right half stays blank.
+    const ChannelRowText none;
+    for (size_t i = 0; ok && i < rows.size(); i += 2)
+        ok = AppendTextLine(out, channelLine(rows[i], i + 1 < rows.size() ? rows[i + 1] : none));
     return out.flush() && ok;
 }
