@@ -1,4 +1,4 @@
-#include "export/export_path.h"
+#include "export/export_file.h"
 
 #include <QTest>
 

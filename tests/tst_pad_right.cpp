@@ -1,4 +1,4 @@
-#include "export/pad_right.h"
+#include "export/export_text.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "beacon/channel_table.h"
-#include "export/file_text.h"
+#include "export/export_text.h"
 #include "text/date_text.h"
 #include "text/hex_byte.h"
 #include "text/number_text.h"

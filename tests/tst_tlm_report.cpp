@@ -1,6 +1,5 @@
-#include "export/tlm_report.h"
+#include "export/export_formats.h"
 
-#include "session/decode_session.h"
 #include "session/decode_session.h"
 #include "export_fixture.h"
 

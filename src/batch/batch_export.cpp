@@ -1,4 +1,5 @@
 #include "batch_export.h"
+#include "exit_status.h"
 
 #include "beacon/beacon_store.h"
 #include "export/export_file.h"
@@ -11,9 +12,6 @@
 
 namespace {
 const QString BeaconName = QStringLiteral("beacon");
-
-constexpr int ExitUsage = 2;
-constexpr int ExitUnwritten = 3;
 
 bool report(const ExportOutcome &outcome)
 {

@@ -1,6 +1,6 @@
 #include "listing.h"
 
-#include "export/block_output.h"
+#include "export/export_text.h"
 #include "export/json_lines.h"
 #include "session/decode_session.h"
 

@@ -1,5 +1,6 @@
 // quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts.
 #include "batch_export.h"
+#include "exit_status.h"
 #include "listing.h"
 #include "live_listing.h"
 
@@ -15,9 +16,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int ExitUnreadable = 1;
-constexpr int ExitUsage = 2;
-
 int usageError(const QCommandLineParser &parser, const QString &message)
 {
     std::fprintf(stderr, "%s\n\n%s", qPrintable(message), qPrintable(parser.helpText()));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "beacon/channel_table.h"
-#include "export/channel_rows.h"
 
 #include <array>
 

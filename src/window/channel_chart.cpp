@@ -1,6 +1,7 @@
 #include "channel_chart.h"
 
 #include "bar_columns.h"
+#include "window_look.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@ namespace {
 const QMargins PlotMargins(50, 8, 10, 58);
 const QColor SeriesColour(0x1F, 0x4E, 0x9A);
 const QColor BarFill(0x5B, 0x8B, 0xD0);
-constexpr double TwipsPerPixel = 15;
 constexpr double BarGap = 0.2;   // of a row, between two bars
 }
 

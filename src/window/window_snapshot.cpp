@@ -4,8 +4,6 @@
 #include "window_look.h"
 
 #include "export/export_file.h"
-#include "export/export_path.h"
-#include "export/save_whole.h"
 
 #include <QBuffer>
 #include <QCheckBox>

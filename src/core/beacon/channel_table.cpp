@@ -1,5 +1,7 @@
 #include "channel_table.h"
 
+#include "beacon_store.h"
+
 #include "text/number_text.h"
 
 static QString modeText(double value)
@@ -19,4 +21,18 @@ QString ChannelDisplayText(int index, double value)
     case DisplayForm::Number: break;
     }
     return NumberText(value);
+}
+
+ChannelRowTexts ShownChannelRows(const BeaconStore &store, int slot)
+{
+    const bool filled = slot >= 1 && slot <= store.BeaconCount();
+    ChannelRowTexts rows;
+    for (int c = 0; c < ChannelCount; ++c) {
+        const Channel &channel = Channels[size_t(c)];
+        rows[c].caption = QString::fromLatin1(channel.caption);
+        rows[c].unit = QString::fromLatin1(channel.unit);
+        if (filled)
+            rows[c].value = ChannelDisplayText(c, store.value(slot, c));
+    }
+    return rows;
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 namespace {
-constexpr qint64 MsecsPerDay = 86400000;
 // 10000-01-01 00:00:00 UTC, the first instant past the year 9999.
 constexpr qint64 EndOfYear9999 = 2932897 * MsecsPerDay;
 

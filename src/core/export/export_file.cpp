@@ -1,10 +1,10 @@
 #include "export_file.h"
 
-#include "export_path.h"
-#include "save_whole.h"
+#include "export_text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 ExportOutcome failed(const QString &nativePath, const QString &reason)
@@ -23,6 +23,18 @@ QString resolvedPath(const QFileInfo &file)
 }
 }
 
+QString ExportPath(const QString &logPath, const QString &extension)
+{
+    if (logPath.isEmpty())
+        return QString();
+    // A path may come with either separator where the platform has two.
+    const qsizetype nameStart =
+        std::max(logPath.lastIndexOf(QLatin1Char('/')), logPath.lastIndexOf(QDir::separator())) + 1;
+    const qsizetype dot = logPath.lastIndexOf(QLatin1Char('.'));
+    const qsizetype stem = dot >= nameStart ? dot : logPath.size();
+    return logPath.left(stem) + extension;
+}
+
 bool IsLogOfLoad(const QString &path, const QStringList &logs)
 {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
@@ -36,6 +48,32 @@ bool IsLogOfLoad(const QString &path, const QStringList &logs)
             return true;
     }
     return false;
+}
+
+// The writers gather their bytes in blocks of their own and hand each block
+// over whole, so the file is unbuffered: a buffered QSaveFile writes only in
+// commit(), which can then report success for a file cut short by a full disk.
+QString SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (!write(file)) {
+        // The first failed write set the reason; a writer that failed without
+        // writing could not make its content.
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                    : QStringLiteral("the content could not be made");
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QString SaveWhole(const QString &path, const QByteArray &bytes)
+{
+    return SaveWhole(path, [&bytes](QIODevice &out) { return WriteAll(out, bytes.constData(), bytes.size()); });
 }
 
 ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,

@@ -2,8 +2,13 @@
 
 #include "export_formats.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QIODevice;
 
 // What became of an export, and the status line that tells the user.
 struct ExportOutcome
@@ -13,11 +18,25 @@ struct ExportOutcome
     QString status;   // "<path> has been written", "<path> could not be written: <why>", "no input file"
 };
 
+// The export file beside a log: the log's path with the extension of its file
+// name (from the last "." of the file name on) replaced by `extension`, which
+// starts with its dot (".csv"). A dot in a directory name is no extension; a
+// file name without a dot gets `extension` appended. Empty for an empty path.
+QString ExportPath(const QString &logPath, const QString &extension);
+
 // True when `path` is one of `logs`, however either is spelt and through
 // any symbolic link: a file written there would destroy a log of the load.
 bool IsLogOfLoad(const QString &path, const QStringList &logs);
 // Why such a file is not written.
 inline const QString LogOfLoadReason = QStringLiteral("it is one of the logs read");
+
+// Writes the file at `path` whole or not at all: `write` streams its content
+// into the device it is given, and an older file of that name survives any
+// failure. Returns an empty text when done, otherwise the reason.
+QString SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
+
+// The same for content already in memory.
+QString SaveWhole(const QString &path, const QByteArray &bytes);
 
 // The file of `format` beside the log decoded last (`currentLogPath`, empty
 // before any); never over one of `logsOfLoad`, the logs of that load.

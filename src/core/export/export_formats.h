@@ -1,11 +1,30 @@
 #pragma once
 
-#include "channel_rows.h"
-#include "csv_writer.h"
 #include "json_lines.h"
-#include "tlm_report.h"
+
+#include "beacon/channel_table.h"
+
+#include <QString>
 
 #include <array>
+
+class BeaconStore;
+class QIODevice;
+
+// The CSV export: a header naming the eight channels, then one line for each
+// slot 1 to BeaconCount with the slot's eight values in the file's form of
+// the locale's numbers (FileTextForm); every field is closed by ";". False when
+// the device took fewer bytes than written.
+bool WriteCsv(QIODevice &out, const BeaconStore &store);
+
+// The report's first line, 56 characters: the program's name and a credit.
+QString TlmTitleLine();
+
+// The TLM report: title, a rule of "=", the reception time of every slot 1 to
+// BeaconCount, and the channel rows as the view shows them, in the file's form
+// (FileTextForm), two to a line in fixed-width columns. False when the device
+// took fewer bytes, or a row holds a character without a Latin-1 form.
+bool WriteTlmReport(QIODevice &out, const BeaconStore &store, const ChannelRowTexts &shownRows);
 
 // What any export is made from: the beacons, and the channel rows as the view
 // shows them, which fill the TLM report's channel table.

@@ -1,7 +1,6 @@
 #include "json_lines.h"
 
-#include "block_output.h"
-#include "byte_texts.h"
+#include "export_text.h"
 
 #include "beacon/beacon_store.h"
 #include "text/date_text.h"

@@ -1,5 +1,7 @@
 #include "satnogs_export.h"
 
+#include "text/date_text.h"
+
 #include <QDate>
 #include <QHash>
 
@@ -7,7 +9,6 @@
 #include <optional>
 
 namespace {
-constexpr qint64 MsecsPerDay = 86400000;
 constexpr qint64 JulianDayOf1970 = 2440588;
 constexpr qsizetype TimeLength = 19;   // "YYYY-MM-DD HH:MM:SS"
 constexpr char Separator = '|';

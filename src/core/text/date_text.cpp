@@ -10,8 +10,8 @@ std::optional<QDateTime> ObcSecondsToDate(double seconds)
     if (!(seconds >= 0) || seconds > 4294967295.0 || std::floor(seconds) != seconds)
         return std::nullopt;
     const qint64 whole = qint64(seconds);
-    const QDate date = QDate(2000, 1, 1).addDays(whole / 86400);
-    const QTime time = QTime(0, 0).addSecs(int(whole % 86400));
+    const QDate date = QDate(2000, 1, 1).addDays(whole / SecsPerDay);
+    const QTime time = QTime(0, 0).addSecs(int(whole % SecsPerDay));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
@@ -85,39 +85,18 @@ char *writeDigits(char *out, unsigned value, int width)
         out[i] = char('0' + value % 10);
     return out + width;
 }
-
-struct CivilDate
-{
-    unsigned year, month, day;
-};
-
-// The calendar date `days` after 1970-01-01 in the proleptic Gregorian
-// calendar: the days are counted in eras of 400 years from 0000-03-01, so that
-// the leap day ends each year.
-CivilDate civilFromDays(unsigned days)
-{
-    const unsigned z = days + 719468;
-    const unsigned era = z / 146097;
-    const unsigned dayOfEra = z - era * 146097;
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
-    const unsigned month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-    return {yearOfEra + era * 400 + (month <= 2 ? 1u : 0u), month, day};
-}
 }
 
-// Written digit by digit, without a date object: the batch program writes one
-// for every beacon.
+// Written digit by digit, without a string per field: the batch program writes
+// one for every beacon.
 char *WriteDateTime(char *out, unsigned daysSince1970, unsigned secondOfDay, char separator)
 {
-    const CivilDate date = civilFromDays(daysSince1970);
-    char *p = writeDigits(out, date.year, 4);
+    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(daysSince1970))};
+    char *p = writeDigits(out, unsigned(int(date.year())), 4);
     *p++ = '-';
-    p = writeDigits(p, date.month, 2);
+    p = writeDigits(p, unsigned(date.month()), 2);
     *p++ = '-';
-    p = writeDigits(p, date.day, 2);
+    p = writeDigits(p, unsigned(date.day()), 2);
     *p++ = separator;
     p = writeDigits(p, secondOfDay / 3600, 2);
     *p++ = ':';
@@ -128,8 +107,10 @@ char *WriteDateTime(char *out, unsigned daysSince1970, unsigned secondOfDay, cha
 
 char *WriteIsoDateTime(char *out, quint32 obcSeconds)
 {
-    constexpr unsigned DaysBefore2000 = 10957;   // 1970-01-01 to 2000-01-01
-    return WriteDateTime(out, obcSeconds / 86400 + DaysBefore2000, obcSeconds % 86400, 'T');
+    using namespace std::chrono;
+    constexpr auto DaysBefore2000 = (sys_days(2000y / January / 1) - sys_days(1970y / January / 1)).count();
+    return WriteDateTime(out, unsigned(obcSeconds / SecsPerDay + DaysBefore2000), unsigned(obcSeconds % SecsPerDay),
+                         'T');
 }
 
 QByteArray IsoDateTimeText(quint32 obcSeconds)

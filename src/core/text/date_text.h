@@ -4,7 +4,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <optional>
+
+// A day of the clocks that count from an epoch.
+constexpr qint64 SecsPerDay = std::chrono::seconds(std::chrono::days(1)).count();
+constexpr qint64 MsecsPerDay = std::chrono::milliseconds(std::chrono::days(1)).count();
 
 // 2000-01-01 00:00:00 plus `seconds`, as a plain calendar value (no zone, no
 // daylight saving); nothing when no date-time can be formed.

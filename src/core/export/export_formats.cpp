@@ -1,13 +1,63 @@
-#include "tlm_report.h"
+#include "export_formats.h"
 
-#include "block_output.h"
-#include "file_text.h"
-#include "pad_right.h"
-#include "text_line.h"
+#include "export_text.h"
 
 #include "beacon/beacon_store.h"
+#include "text/number_text.h"
 
 #include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+// The field each byte value of each channel makes: its number in the file's
+// form and the ";" that closes it. Nothing when a number has no Latin-1 form.
+std::optional<std::vector<ByteTexts>> csvFields()
+{
+    const FileTextForm form;
+    bool latin1 = true;
+    std::vector<ByteTexts> fields;
+    fields.reserve(ChannelCount);
+    for (int c = 0; c < ChannelCount; ++c) {
+        fields.emplace_back([c, &form, &latin1](unsigned char b) {
+            const std::optional<QByteArray> number = form.bytes(NumberText(ChannelValue(c, b)));
+            latin1 = latin1 && number;
+            return number.value_or(QByteArray()) + ';';
+        });
+    }
+    if (!latin1)
+        return std::nullopt;
+    return fields;
+}
+}
+
+bool WriteCsv(QIODevice &device, const BeaconStore &store)
+{
+    BlockOutput out(device);
+    QString header;
+    for (const Channel &channel : Channels)
+        header += QLatin1String(channel.caption) + QLatin1Char(';');
+    if (!AppendTextLine(out, header))
+        return false;
+
+    const std::optional<std::vector<ByteTexts>> fields = csvFields();
+    if (!fields)
+        return false;
+    qsizetype longestLine = 2;
+    for (const ByteTexts &field : *fields)
+        longestLine += field.width();
+    const int count = store.BeaconCount();
+    for (int slot = 1; slot <= count && out.ok(); ++slot) {
+        const unsigned char *frame = store.beaconFrame(slot);
+        char *line = out.room(longestLine);
+        for (int c = 0; c < ChannelCount; ++c)
+            line = (*fields)[size_t(c)].copy(line, frame[Channels[size_t(c)].offset]);
+        *line++ = '\r';
+        *line++ = '\n';
+        out.advance(line);
+    }
+    return out.flush();
+}
 
 namespace {
 constexpr int TitleWidth = 56;
