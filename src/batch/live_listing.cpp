@@ -1,7 +1,8 @@
 #include "live_listing.h"
 
-#include "kiss_tcp_client.h"
 #include "stop_signals.h"
+
+#include "kiss_tcp_client.h"
 #include "stream_recorder.h"
 
 #include "export/json_lines.h"
@@ -43,9 +44,11 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
             return ExitUnwritable;
         }
     }
+#ifdef Q_OS_UNIX
     StopSignals stopSignals;
     if (!stopSignals.isValid())
         say(QStringLiteral("SIGINT and SIGTERM end the program without waiting for the frame in hand"));
+#endif
 
     DecodeSession session;
     KissTcpClient client(session, address, recorder.get());
@@ -58,10 +61,12 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
         if (state == KissTcpClient::State::Connected)
             say(QStringLiteral("connected to ") + client.address().text());
     });
+#ifdef Q_OS_UNIX
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &client, [&client] {
         client.stop();
         QCoreApplication::quit();
     });
+#endif
 
     client.start();
     QCoreApplication::exec();
