@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    window.startLiveReception(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()}, nullptr);
+    window.startLiveReception(
+        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()}), nullptr);
     while (!server.hasPendingConnections())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTcpSocket *socket = server.nextPendingConnection();

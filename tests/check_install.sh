@@ -108,7 +108,7 @@ status=0
 [ "$status" -eq 0 ] || fail "installed quendar-decode $sample exited with $status"
 lines=$(wc -l <"$out")
 [ "$lines" -gt 0 ] || fail "installed quendar-decode $sample printed nothing"
-# Every line one beacon object: slot first, eight values last.
-bad=$(grep -cv '^{"slot":[0-9][0-9]*,.*"values":\[[^]]*\]}$' "$out" || true)
+# Every line one beacon object: slot first, eight values and the port last.
+bad=$(grep -cv '^{"slot":[0-9][0-9]*,.*"values":\[[^]]*\],"port":[0-9][0-9]*}$' "$out" || true)
 [ "$bad" -eq 0 ] || fail "installed quendar-decode $sample printed $bad lines that are not beacon JSON: $(grep -v '^{"slot":' "$out" | head -1)"
 ok "installed quendar-decode printed $lines JSON lines for $sample"

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
+
 // A KISS server on a loopback port for what a real TNC will not do on
 // demand: cut a frame off, go away and come back, send too much or byte by
 // byte. It runs in the test's own event loop; the waits turn it.
@@ -20,6 +22,8 @@ public:
             while (QTcpSocket *client = m_server.nextPendingConnection()) {
                 m_clients.append(client);
                 connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                if (onAccepted)
+                    onAccepted();
             }
         });
     }
@@ -71,6 +75,9 @@ public:
     }
 
     QTcpSocket *current() const { return m_clients.isEmpty() ? nullptr : m_clients.last().data(); }
+
+    // Run as each client is accepted; current() is it.
+    std::function<void()> onAccepted;
 
 private:
     QTcpServer m_server;

@@ -67,9 +67,15 @@ void TestCommandLine::answer_data()
                                            << "quendar-decoder: localhost: is no HOST:PORT";
     QTest::addRow("window, --record alone") << decoder << QStringList{"--record", "/tmp"} << 2 << QString()
                                             << "quendar-decoder: --record needs --kiss-tcp";
-    QTest::addRow("window, recording directory missing")
-        << decoder << QStringList{"--kiss-tcp", "8001", "--record", "/nonexistent/quendar"} << 1 << QString()
-        << "quendar-decoder: /nonexistent/quendar is not a directory";
+    QTest::addRow("window, recording directory that cannot be made")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--record", "/dev/null/quendar"} << 1 << QString()
+        << "quendar-decoder: /dev/null/quendar cannot be made: Not a directory";
+    QTest::addRow("window, recording directory a file")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--record", "/dev/null"} << 1 << QString()
+        << "quendar-decoder: /dev/null is not a directory";
+    QTest::addRow("window, --source no call sign")
+        << decoder << QStringList{"--source", "N0CALL-16"} << 2 << QString()
+        << "quendar-decoder: N0CALL-16 is no call sign";
     QTest::addRow("batch --version") << decode << QStringList{"--version"} << 0
                                      << "quendar-decode " + version + "\n" << QString();
     QTest::addRow("batch --help") << decode << QStringList{"--help"} << 0 << "Usage: " << QString();

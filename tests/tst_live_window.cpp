@@ -1,6 +1,7 @@
 // The window receiving live from a KISS server inside the test.
 #include "kiss_test_server.h"
 #include "window_fixture.h"
+#include "file_size_limit.h"
 
 #include "log_file_dialog.h"
 #include "stream_recorder.h"
@@ -25,7 +26,9 @@ private slots:
     void lostConnection_saidOnTheStatusLine();
     void exports_namedAfterTheDaysRecording();
     void withoutRecordingOrLog_exportsSayNoInputFile();
-    void openKissfile_endsLiveReception();
+    void openKissfile_receptionAndRecordingGoOn_data();
+    void openKissfile_receptionAndRecordingGoOn();
+    void recordingFails_saidOnTheStatusLine();
 
 private:
     void startLive(bool record);
@@ -43,6 +46,31 @@ constexpr int Wait = 30000;
 QByteArray beacon(int n)
 {
     return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+
+// The dialog as a user leaves it open for a while: the test runs meanwhile.
+class ScriptedDialog : public LogFileDialog
+{
+public:
+    ScriptedDialog(LogFileChoice choice, std::function<void()> whileOpen)
+        : m_choice(std::move(choice)), m_whileOpen(std::move(whileOpen))
+    {
+    }
+    LogFileChoice choose(QWidget *) override
+    {
+        m_whileOpen();
+        return m_choice;
+    }
+
+private:
+    LogFileChoice m_choice;
+    std::function<void()> m_whileOpen;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 }
 
@@ -63,8 +91,9 @@ void TestLiveWindow::startLive(bool record)
         recorder = std::make_unique<StreamRecorder>(m_dir->path());
         QVERIFY(recorder->open(QDateTime::currentMSecsSinceEpoch()));
     }
-    m_window->form->startLiveReception(KissTcpAddress{QStringLiteral("127.0.0.1"), m_server->port()},
-                                       std::move(recorder));
+    m_window->form->startLiveReception(
+        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), m_server->port()}),
+        std::move(recorder));
     QVERIFY(m_server->waitForConnections(1));
 }
 
@@ -195,28 +224,72 @@ void TestLiveWindow::withoutRecordingOrLog_exportsSayNoInputFile()
     QCOMPARE(status(), QStringLiteral("no input file"));
 }
 
-void TestLiveWindow::openKissfile_endsLiveReception()
+void TestLiveWindow::openKissfile_receptionAndRecordingGoOn_data()
 {
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<int>("loaded");
+    QTest::addRow("logs chosen") << true << 2;
+    QTest::addRow("dialog cancelled") << false << 0;
+}
+
+// Open Kissfile loads the logs as always; what arrives while the dialog is
+// open or the logs load is recorded and added after them, and reception goes on.
+void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
+{
+    QFETCH(bool, chosen);
+    QFETCH(int, loaded);
     startLive(true);
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
+    const QString recording = m_window->form->liveReception()->recordingPath();
 
     const QString log = m_dir->filePath(QStringLiteral("pass.kss"));
     QFile file(log);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(BeaconLog(2, 1, [](int i) { return quint8(i); }));
     file.close();
-    PresetLogFileDialog dialog({log});
+    const LogFileChoice choice = chosen ? LogFileChoice{LogFileChoice::Chosen, {log}} : LogFileChoice{};
+    ScriptedDialog dialog(choice, [&] {
+        QVERIFY(m_server->send(beacon(2)));
+        QVERIFY(QTest::qWaitFor([&] { return fileBytes(recording).endsWith(beacon(2)); }, Wait));
+    });
     m_window->form->LoadLogFiles(dialog);
-    QVERIFY(!m_window->form->liveReception());
-    QCOMPARE(m_window->store().BeaconCount(), 2);
-    QCOMPARE(status(), QDir::toNativeSeparators(log));
+    QVERIFY(m_window->form->liveReception());
+    QCOMPARE(m_window->store().BeaconCount(), loaded + 1);
+    QVERIFY(waitForShown(loaded + 1));
+    QCOMPARE(m_window->store().rxTime(loaded + 1).left(2), QStringLiteral("20"));
+    if (chosen)
+        QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2017-06-21 12:00:01"));
 
-    // What the server sends now reaches nobody.
-    m_server->send(beacon(2));
-    QTest::qWait(300);
-    QCOMPARE(m_window->store().BeaconCount(), 2);
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 2"));
+    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(waitForShown(loaded + 2));
+    QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, %2 beacons").arg(m_server->port()).arg(loaded + 2),
+             qPrintable(status()));
+    QVERIFY(fileBytes(recording).endsWith(beacon(3)));
+    QCOMPARE(m_server->connectionCount(), 1);
+}
+
+// A full disk: the status line says the recording fails and why, beside the
+// connection's state, and says nothing more once it works again.
+void TestLiveWindow::recordingFails_saidOnTheStatusLine()
+{
+    startLive(true);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    const QString recording = m_window->form->liveReception()->recordingPath();
+    {
+        FileSizeLimit limit(rlim_t(QFileInfo(recording).size() + 10));
+        QVERIFY(limit.active());
+        QVERIFY(m_server->send(beacon(2)));
+        QVERIFY(waitForShown(2));
+    }
+    QVERIFY2(status().startsWith(QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; not recorded: ").arg(m_server->port())),
+             qPrintable(status()));
+    QVERIFY2(status().endsWith(QLatin1String("File too large")), qPrintable(status()));
+    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(waitForShown(3));
+    QVERIFY2(!status().contains(QLatin1String("not recorded")), qPrintable(status()));
+    QVERIFY(fileBytes(recording).endsWith(beacon(3)));
 }
 
 QTEST_MAIN(TestLiveWindow)

@@ -13,8 +13,8 @@ private slots:
     void logPath_isUtcDay();
     void existingLog_appendedNeverTruncated();
     void dayChange_startsNewLog();
-    void notADirectory_cannotOpen_data();
-    void notADirectory_cannotOpen();
+    void directory_data();
+    void directory();
 };
 
 namespace {
@@ -37,6 +37,9 @@ void TestStreamRecorder::logPath_isUtcDay_data()
     QTest::addRow("first millisecond of the day") << qint64(1687305600000) << "quendar-2023-06-21.kss";
     QTest::addRow("last millisecond of the day") << qint64(1687391999999) << "quendar-2023-06-21.kss";
     QTest::addRow("1970") << qint64(0) << "quendar-1970-01-01.kss";
+    // Local midnight in Tokyo and in Los Angeles.
+    QTest::addRow("15:00 UTC") << qint64(1687359600000) << "quendar-2023-06-21.kss";
+    QTest::addRow("07:00 UTC") << qint64(1687330800000) << "quendar-2023-06-21.kss";
 }
 
 void TestStreamRecorder::logPath_isUtcDay()
@@ -60,7 +63,7 @@ void TestStreamRecorder::existingLog_appendedNeverTruncated()
     QVERIFY(recorder.open(Noon));
     QCOMPARE(recorder.currentPath(), path);
     const QByteArray frame = QByteArray::fromHex("C0 00") + "one\xC0";
-    QVERIFY(recorder.write(frame, Noon));
+    QVERIFY(recorder.record(StreamRecorder::Frame{frame.mid(1, 4), frame.mid(1, 4), Noon}));
     // Written through to the system: another reader sees it at once.
     QCOMPARE(contents(path), before + frame);
 }
@@ -70,31 +73,41 @@ void TestStreamRecorder::dayChange_startsNewLog()
     QTemporaryDir dir;
     StreamRecorder recorder(dir.path());
     QVERIFY(recorder.open(Noon));
-    QVERIFY(recorder.write("a", Noon));
-    QVERIFY(recorder.write("b", Noon + Day));
+    QVERIFY(recorder.record(StreamRecorder::Frame{"a", "a", Noon}));
+    QVERIFY(recorder.record(StreamRecorder::Frame{"b", "b", Noon + Day}));
     QCOMPARE(recorder.currentPath(), StreamRecorder::logPath(dir.path(), Noon + Day));
-    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon)), QByteArray("a"));
-    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon + Day)), QByteArray("b"));
+    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon)), QByteArray("\xC0" "a\xC0"));
+    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon + Day)), QByteArray("\xC0" "b\xC0"));
 }
 
-void TestStreamRecorder::notADirectory_cannotOpen_data()
+void TestStreamRecorder::directory_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addRow("missing") << "missing";
-    QTest::addRow("a file") << "file";
+    QTest::addColumn<QString>("error");
+    QTest::addRow("existing") << "." << "";
+    QTest::addRow("missing, made") << "missing" << "";
+    QTest::addRow("missing with its parents, made") << "a/b/c" << "";
+    QTest::addRow("a file") << "file" << "file is not a directory";
+    QTest::addRow("below a file") << "file/sub" << "file/sub cannot be made: Not a directory";
 }
 
-void TestStreamRecorder::notADirectory_cannotOpen()
+// --record DIR: a folder that is missing is made; only one that cannot be
+// made or is no folder is an error, worded as such.
+void TestStreamRecorder::directory()
 {
     QFETCH(QString, name);
+    QFETCH(QString, error);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("file")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
     StreamRecorder recorder(dir.filePath(name));
-    QVERIFY(!recorder.open(Noon));
-    QVERIFY2(recorder.errorString().contains(name), qPrintable(recorder.errorString()));
+    QCOMPARE(recorder.open(Noon), error.isEmpty());
+    QVERIFY2(error.isEmpty() ? recorder.errorString().isEmpty() : recorder.errorString().endsWith(error),
+             qPrintable(recorder.errorString()));
+    if (error.isEmpty())
+        QVERIFY(QFile::exists(StreamRecorder::logPath(dir.filePath(name), Noon)));
 }
 
 QTEST_APPLESS_MAIN(TestStreamRecorder)

@@ -7,23 +7,29 @@
 #include <QFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
-// Standard output as a device for the block writers; what printf wrote
-// before stays ahead of it, as both go through the same stream.
+// Standard output as a device for the block writers, written to the system
+// straight, so that a failure keeps the system's reason.
 struct StandardOutput : QFile
 {
-    StandardOutput() { open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    StandardOutput()
+    {
+        std::fflush(stdout);   // what printf wrote before stays ahead of it
+        open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QString failure(bool ok) const { return ok ? QString() : errorString(); }
 };
 }
 
-void PrintBeacons(const DecodeSession &session)
+QString PrintBeacons(const DecodeSession &session)
 {
     StandardOutput out;
-    WriteJsonLines(out, session.beacons());
+    return out.failure(WriteJsonLines(out, session.beacons()));
 }
 
-void PrintFrames(const DecodeSession &session)
+QString PrintFrames(const DecodeSession &session)
 {
     StandardOutput device;
     BlockOutput out(device);
@@ -32,11 +38,14 @@ void PrintFrames(const DecodeSession &session)
         out.append(log.line(i));
         out.append("\n");
     }
-    out.flush();
+    return device.failure(out.flush());
 }
 
-void PrintSummary(const DecodeSession &session)
+QString PrintSummary(const DecodeSession &session)
 {
-    std::printf("frames=%lld beacons=%d stamps=%lld\n", qlonglong(session.frameLog().count()),
-                session.beacons().BeaconCount(), qlonglong(session.stampCount()));
+    StandardOutput out;
+    const QByteArray line = QByteArray("frames=") + QByteArray::number(session.frameLog().count()) + " beacons="
+                            + QByteArray::number(session.beacons().BeaconCount()) + " stamps="
+                            + QByteArray::number(session.stampCount()) + '\n';
+    return out.failure(out.write(line) == line.size());
 }

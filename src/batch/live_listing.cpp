@@ -1,8 +1,12 @@
 #include "live_listing.h"
 
+#include "exit_status.h"
+#include "line_output.h"
+
+#include "kiss_tcp_source.h"
+#include "live_decoder.h"
 #include "stop_signals.h"
 
-#include "kiss_tcp_client.h"
 #include "stream_recorder.h"
 
 #include "export/json_lines.h"
@@ -11,30 +15,25 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 constexpr int ExitUnwritable = 1;
+// How long the lines still queued at the end may go without progress.
+constexpr int DrainStallMs = 300;
 
 void say(const QString &message)
 {
     std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(message));
 }
-
-// One line, written and flushed at once: a reader of the pipe sees each
-// beacon as it comes.
-void printBeacon(QByteArray &line, const BeaconStore &store, int slot)
-{
-    line.resize(0);
-    AppendBeaconJson(line, store, slot);
-    line += '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
-}
 }
 
-int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory)
+int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory,
+                   const std::optional<BeaconSource> &source)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -49,30 +48,66 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
     if (!stopSignals.isValid())
         say(QStringLiteral("SIGINT and SIGTERM end the program without waiting for the frame in hand"));
 #endif
+    // A reader that goes away is a failed write to tell apart, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
 
     DecodeSession session;
-    KissTcpClient client(session, address, recorder.get());
+    session.setBeaconSource(source);
+    KissTcpSource tcp(address);
+    LiveDecoder decoder(session, recorder.get());
+    decoder.attach(tcp);
+    LineOutput output(STDOUT_FILENO);
+    int status = 0;
+    bool printing = true;
+
     QByteArray line;
-    QObject::connect(&client, &KissTcpClient::beaconAdded, &client,
-                     [&line, &session](int slot) { printBeacon(line, session.beacons(), slot); });
-    QObject::connect(&client, &KissTcpClient::connectionFailed, &client, say);
-    QObject::connect(&client, &KissTcpClient::recordingFailed, &client, say);
-    QObject::connect(&client, &KissTcpClient::stateChanged, &client, [&client](KissTcpClient::State state) {
-        if (state == KissTcpClient::State::Connected)
-            say(QStringLiteral("connected to ") + client.address().text());
+    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
+        if (!printing)
+            return;
+        line.resize(0);
+        AppendBeaconJson(line, session.beacons(), slot);
+        line += '\n';
+        output.append(line);
     });
+    QObject::connect(&output, &LineOutput::overflowed, &output, [] {
+        say(QStringLiteral("standard output is not read fast enough; lines are dropped until it is"));
+    });
+    QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
+        printing = false;
+        if (!recorder) {
+            tcp.stop();
+            QCoreApplication::quit();   // quietly, as pipeline tools do
+            return;
+        }
+        say(QStringLiteral("standard output was closed; beacons are recorded but no longer printed"));
+    });
+    QObject::connect(&output, &LineOutput::writeFailed, &output, [&](const QString &reason) {
+        say(QStringLiteral("standard output cannot be written: ") + reason);
+        status = ExitUnwritten;
+        tcp.stop();
+        QCoreApplication::quit();
+    });
+    QObject::connect(&tcp, &LiveSource::failure, &tcp, say);
+    QObject::connect(&tcp, &LiveSource::connected, &tcp, say);
+    QObject::connect(&decoder, &LiveDecoder::recordingFailed, &decoder, say);
+    QObject::connect(&decoder, &LiveDecoder::recordingResumed, &decoder, say);
+    QObject::connect(&decoder, &LiveDecoder::recordingNotice, &decoder, say);
 #ifdef Q_OS_UNIX
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &client, [&client] {
-        client.stop();
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &tcp, [&tcp] {
+        tcp.stop();
         QCoreApplication::quit();
     });
 #endif
 
-    client.start();
+    tcp.start();
     QCoreApplication::exec();
-    if (client.droppedFrames() > 0)
+    if (printing && status == 0)
+        output.drain(DrainStallMs);
+    if (output.droppedLines() > 0)
+        say(QStringLiteral("lines not printed for a reader too slow: %1").arg(output.droppedLines()));
+    if (decoder.droppedFrames() > 0)
         say(QStringLiteral("frames longer than %2 bytes dropped: %1")
-                .arg(client.droppedFrames())
+                .arg(decoder.droppedFrames())
                 .arg(KissFrameCutter::MaxFrameLength));
-    return 0;
+    return status;
 }

@@ -47,20 +47,22 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
 }
 
 // --kiss-tcp takes no log, listing option or export.
-int runLive(const QCommandLineParser &parser, const QCommandLineOption &kissTcp, const QCommandLineOption &record)
+int runLive(const QCommandLineParser &parser, const QCommandLineOption &kissTcp, const QCommandLineOption &record,
+            const QCommandLineOption &sourceOption, const std::optional<BeaconSource> &source)
 {
     if (!parser.isSet(kissTcp))
         return usageError(parser, QStringLiteral("quendar-decode: --record needs --kiss-tcp"));
     if (!parser.positionalArguments().isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp reads no log"));
     for (const QString &name : parser.optionNames()) {
-        if (name != kissTcp.names().constFirst() && name != record.names().constFirst())
+        if (name != kissTcp.names().constFirst() && name != record.names().constFirst()
+            && name != sourceOption.names().constFirst())
             return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp prints the beacons only"));
     }
     const std::optional<KissTcpAddress> address = ParseKissTcpAddress(parser.value(kissTcp));
     if (!address)
         return usageError(parser, QStringLiteral("quendar-decode: %1 is no HOST:PORT").arg(parser.value(kissTcp)));
-    return RunLiveListing(*address, parser.value(record));
+    return RunLiveListing(*address, parser.value(record), source);
 }
 // The options of quendar-decode beyond --help and --version.
 struct Options
@@ -75,12 +77,16 @@ struct Options
     QCommandLineOption record{QStringLiteral("record"),
                               QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
                               QStringLiteral("DIR")};
+    QCommandLineOption source{QStringLiteral("source"),
+                              QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: "
+                                             "SSID 3) as beacons, in logs and live."),
+                              QStringLiteral("CALL")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({frames, summary});
         AddExportOptions(parser);
-        parser.addOptions({kissTcp, record});
+        parser.addOptions({kissTcp, record, source});
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
@@ -116,8 +122,14 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList logs = parser.positionalArguments();
+    std::optional<BeaconSource> source;
+    if (parser.isSet(options.source)) {
+        source = BeaconSource::parse(parser.value(options.source));
+        if (!source)
+            return usageError(parser, QStringLiteral("quendar-decode: %1 is no call sign").arg(parser.value(options.source)));
+    }
     if (parser.isSet(options.kissTcp) || parser.isSet(options.record))
-        return runLive(parser, options.kissTcp, options.record);
+        return runLive(parser, options.kissTcp, options.record, options.source, source);
     if (logs.isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))
@@ -130,14 +142,16 @@ int main(int argc, char *argv[])
         return usageError(parser, requestError);
 
     DecodeSession session;
+    session.setBeaconSource(source);
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
-    if (parser.isSet(options.summary))
-        PrintSummary(session);
-    else if (parser.isSet(options.frames))
-        PrintFrames(session);
-    else
-        PrintBeacons(session);
+    const QString outputError = parser.isSet(options.summary) ? PrintSummary(session)
+                                : parser.isSet(options.frames) ? PrintFrames(session)
+                                                                : PrintBeacons(session);
+    if (!outputError.isEmpty()) {
+        std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n", qPrintable(outputError));
+        return ExitUnwritten;
+    }
     return allRead ? 0 : ExitUnreadable;
 }

@@ -1,6 +1,7 @@
 #include "live_status.h"
 
-#include "kiss_tcp_client.h"
+#include "live_decoder.h"
+#include "live_source.h"
 
 namespace {
 QString beacons(int count)
@@ -8,35 +9,41 @@ QString beacons(int count)
     return count == 1 ? QStringLiteral("1 beacon") : QStringLiteral("%1 beacons").arg(count);
 }
 
-QString dropped(const KissTcpClient &client)
+QString dropped(const LiveDecoder &decoder)
 {
-    const qsizetype count = client.droppedFrames();
+    const qsizetype count = decoder.droppedFrames();
     if (count == 0)
         return QString();
     return QStringLiteral(", %1 over-long %2 dropped")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
 }
+
+QString recording(const LiveDecoder &decoder)
+{
+    const QString error = decoder.recordingError();
+    return error.isEmpty() ? QString() : QLatin1String("; not recorded: ") + error;
+}
 }
 
-QString LiveStatusText(const KissTcpClient &client, int beaconCount)
+QString LiveStatusText(const LiveSource &source, const LiveDecoder &decoder, int beaconCount)
 {
-    const QString address = client.address().text();
+    const QString where = source.description();
     QString text;
-    switch (client.state()) {
-    case KissTcpClient::State::Idle:
-        text = QStringLiteral("Live reception from %1 ended").arg(address);
+    switch (source.state()) {
+    case LiveSource::State::Idle:
+        text = QStringLiteral("Live reception from %1 ended").arg(where);
         break;
-    case KissTcpClient::State::Connecting:
-        text = QStringLiteral("Connecting to %1").arg(address);
+    case LiveSource::State::Connecting:
+        text = QStringLiteral("Connecting to %1").arg(where);
         break;
-    case KissTcpClient::State::Connected:
-        text = QStringLiteral("Connected to %1").arg(address);
+    case LiveSource::State::Connected:
+        text = QStringLiteral("Connected to %1").arg(where);
         break;
-    case KissTcpClient::State::Retrying:
-        text = client.failureText();
+    case LiveSource::State::Retrying:
+        text = source.failureText();
         text[0] = text[0].toUpper();
         break;
     }
-    return text + QLatin1String(", ") + beacons(beaconCount) + dropped(client);
+    return text + QLatin1String(", ") + beacons(beaconCount) + dropped(decoder) + recording(decoder);
 }

@@ -1,12 +1,55 @@
 #include "stream_recorder.h"
 
+#include "beacon/beacon_format.h"
 #include "beacon/time_stamp.h"
+#include "kiss/kiss_framer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 constexpr qint64 MsecsPerDay = 86400000;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a log reader takes as the reception time after this frame, or null
+// when the frame sets none.
+QByteArray timeSetBy(QByteArrayView bytes)
+{
+    const auto *frame = reinterpret_cast<const unsigned char *>(bytes.data());
+    if (bytes.size() == BeaconFormat::FrameLength || !SetsReceptionTime(frame, bytes.size()))
+        return QByteArray();
+    return StampText(frame, bytes.size()).left(19);
+}
+
+void appendFramed(QByteArray &out, QByteArrayView escaped)
+{
+    out += char(Fend);
+    out += escaped;
+    out += char(Fend);
+}
+}
+
+StreamRecorder::~StreamRecorder()
+{
+    close();
 }
 
 QString StreamRecorder::logPath(const QString &directory, qint64 msecsSinceEpoch)
@@ -17,31 +60,135 @@ QString StreamRecorder::logPath(const QString &directory, qint64 msecsSinceEpoch
 
 bool StreamRecorder::open(qint64 msecsSinceEpoch)
 {
-    const QString path = logPath(m_directory, msecsSinceEpoch);
-    if (!QFileInfo(m_directory).isDir()) {
-        m_error = QDir::toNativeSeparators(m_directory) + QLatin1String(" is not a directory");
+    return openDay(msecsSinceEpoch);
+}
+
+void StreamRecorder::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_day = -1;
+    m_readerTime = QByteArray();
+}
+
+bool StreamRecorder::fail(const QString &path, int error)
+{
+    m_error = shown(path) + QLatin1String(" cannot be written: ") + systemReason(error);
+    return false;
+}
+
+bool StreamRecorder::openDay(qint64 msecsSinceEpoch)
+{
+    close();
+    const QFileInfo folder(m_directory);
+    if (folder.exists() && !folder.isDir()) {
+        m_error = shown(m_directory) + QLatin1String(" is not a directory");
         return false;
     }
-    m_file.close();
-    m_file.setFileName(path);
-    // Unbuffered: each write is one call to the system.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        m_error = QDir::toNativeSeparators(path) + QLatin1String(" cannot be written: ") + m_file.errorString();
-        m_day = -1;
-        return false;
+    if (!folder.exists()) {
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(m_directory).toStdString(), error);
+        if (error) {
+            m_error = shown(m_directory) + QLatin1String(" cannot be made: ")
+                      + QString::fromLocal8Bit(error.message().c_str());
+            return false;
+        }
     }
+    m_path = logPath(m_directory, msecsSinceEpoch);
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        return fail(m_path, errno);
     m_day = msecsSinceEpoch / MsecsPerDay;
     return true;
 }
 
-bool StreamRecorder::write(QByteArrayView frames, qint64 msecsSinceEpoch)
+// A new day, a log removed under us, or one that could not be opened before.
+bool StreamRecorder::ensureOpen(qint64 msecsSinceEpoch)
 {
-    if (msecsSinceEpoch / MsecsPerDay != m_day && !open(msecsSinceEpoch))
-        return false;
-    if (m_file.write(frames.data(), frames.size()) != frames.size()) {
-        m_error = QDir::toNativeSeparators(m_file.fileName()) + QLatin1String(" cannot be written: ")
-                  + m_file.errorString();
-        return false;
+    if (m_fd >= 0 && msecsSinceEpoch / MsecsPerDay == m_day) {
+        struct stat status;
+        if (::fstat(m_fd, &status) == 0 && status.st_nlink > 0)
+            return true;
+        const QString removed = m_path;
+        if (!openDay(msecsSinceEpoch))
+            return false;
+        m_notice = shown(removed) + QLatin1String(" was removed; recording into a new one");
+        return true;
+    }
+    return openDay(msecsSinceEpoch);
+}
+
+// One call to the system as a rule; what a full disk cut off is taken back,
+// so the log never ends in a piece of a frame.
+bool StreamRecorder::writeWhole(QByteArrayView bytes)
+{
+    struct stat status;
+    const off_t before = ::fstat(m_fd, &status) == 0 ? status.st_size : -1;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            if (done > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0))
+                m_readerTime = QByteArray();   // what the file ends in is unknown now
+            return fail(m_path, error);
+        }
+        done += written;
     }
     return true;
+}
+
+bool StreamRecorder::record(const Frame &frame)
+{
+    if (frame.isStamp) {
+        // Stamps in a row: the earlier one dates nothing, but it came.
+        if (!m_heldStamp.isNull()) {
+            const QByteArray earlier = std::exchange(m_heldStamp, QByteArray());
+            const QByteArray earlierBytes = std::exchange(m_heldStampBytes, QByteArray());
+            if (!record(Frame{earlier, earlierBytes, frame.arrivalMsecs}))
+                return false;
+        }
+        m_heldStamp = frame.escaped.toByteArray();
+        m_heldStampBytes = frame.bytes.toByteArray();
+        return true;
+    }
+    const QByteArray held = std::exchange(m_heldStamp, QByteArray());
+    const QByteArray heldTime = timeSetBy(std::exchange(m_heldStampBytes, QByteArray()));
+    if (!ensureOpen(frame.arrivalMsecs))
+        return false;
+
+    m_unit.resize(0);
+    QByteArray readerTime = m_readerTime;
+    if (!held.isNull()) {
+        appendFramed(m_unit, held);
+        readerTime = heldTime;
+    }
+    if (frame.beaconRxMsecs >= 0) {
+        const QByteArray rxTime = UtcStampText(frame.beaconRxMsecs);
+        if (readerTime != rxTime) {
+            // The text holds no FEND or FESC: nothing to escape.
+            m_unit += char(Fend);
+            m_unit += '\0';
+            m_unit += rxTime;
+            m_unit += char(Fend);
+            readerTime = rxTime;
+        }
+    }
+    appendFramed(m_unit, frame.escaped);
+    const QByteArray setByFrame = timeSetBy(frame.bytes);
+    if (!setByFrame.isNull())
+        readerTime = setByFrame;
+
+    if (!writeWhole(m_unit))
+        return false;
+    m_readerTime = readerTime;
+    return true;
+}
+
+QString StreamRecorder::takeNotice()
+{
+    return std::exchange(m_notice, QString());
 }

@@ -1,35 +1,74 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
 // Keeps what a live stream brought in one log per UTC day,
-// DIR/quendar-YYYY-MM-DD.kss, appended to and never truncated. Each write
-// goes to the system at once: a frame written is a frame kept, whatever
-// becomes of the program after it.
+// DIR/quendar-YYYY-MM-DD.kss, appended to and never truncated, each frame as
+// it came. Read back as a log, it gives every beacon the reception time it
+// had live: where the log's own rules would date a beacon otherwise (no stamp
+// yet in this file, another frame between that looks like a stamp, a new
+// second), a text stamp of its time is written right before it. A binary
+// stamp is written together with the frame it dates, so both land in the
+// same day file.
+//
+// Each frame is one write to the system, whole or not at all: what a full
+// disk cut off is taken back. A day file or folder removed while running is
+// made again at the next frame.
 class StreamRecorder
 {
 public:
     explicit StreamRecorder(const QString &directory) : m_directory(directory) {}
+    ~StreamRecorder();
+    StreamRecorder(const StreamRecorder &) = delete;
+    StreamRecorder &operator=(const StreamRecorder &) = delete;
 
-    // Opens the log of the day of `msecsSinceEpoch`; false when it cannot be
-    // written, with the reason in errorString().
+    // Makes the folder (and its parents) when missing and opens the log of the
+    // day of `msecsSinceEpoch`; false when it cannot, with the reason in
+    // errorString().
     bool open(qint64 msecsSinceEpoch);
-    // Appends whole frames that arrived at `msecsSinceEpoch`, in the log of
-    // that day. False when they could not be written.
-    bool write(QByteArrayView frames, qint64 msecsSinceEpoch);
+
+    struct Frame
+    {
+        QByteArrayView escaped;     // as it came, without its FENDs
+        QByteArrayView bytes;       // un-escaped, command byte first
+        qint64 arrivalMsecs = 0;    // picks the day file
+        qint64 beaconRxMsecs = -1;  // a beacon's reception time; -1 for any other frame
+        bool isStamp = false;       // a binary stamp that dates the next frame
+    };
+    // Records one whole frame; a stamp waits for the frame it dates. False
+    // when it could not be written, with the reason in errorString().
+    bool record(const Frame &frame);
+
+    // What happened that is worth saying ("... was removed; made again"),
+    // once; empty when nothing.
+    QString takeNotice();
 
     // The log being written, empty before open().
-    QString currentPath() const { return m_file.fileName(); }
+    QString currentPath() const { return m_path; }
     QString errorString() const { return m_error; }
 
-    // "DIR/quendar-2024-06-21.kss".
+    // "DIR/quendar-2024-06-21.kss", of the UTC day.
     static QString logPath(const QString &directory, qint64 msecsSinceEpoch);
 
 private:
+    bool openDay(qint64 msecsSinceEpoch);
+    bool ensureOpen(qint64 msecsSinceEpoch);
+    bool writeWhole(QByteArrayView bytes);
+    void close();
+    bool fail(const QString &path, int error);
+
     QString m_directory;
-    QFile m_file;
-    qint64 m_day = -1;   // days since 1970 of the open log
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_day = -1;          // days since 1970 of the open log
     QString m_error;
+    QString m_notice;
+    // The reception time a reader of the open log would have reached at its
+    // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.
+    QByteArray m_readerTime;
+    QByteArray m_heldStamp;     // a binary stamp waiting for its frame, as it came
+    QByteArray m_heldStampBytes;   // the same, un-escaped
+    QByteArray m_unit;          // what one record() writes
 };

@@ -88,7 +88,12 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         QStringLiteral("record"),
         QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
         QStringLiteral("DIR"));
-    parser.addOptions({help, helpAll, version, kissTcp, record});
+    const QCommandLineOption source(
+        QStringLiteral("source"),
+        QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: SSID 3) as beacons, in "
+                       "logs and live."),
+        QStringLiteral("CALL"));
+    parser.addOptions({help, helpAll, version, kissTcp, record, source});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -116,5 +121,10 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     if (parser.isSet(record) && !parser.isSet(kissTcp))
         return usageError(parser, QStringLiteral("--record needs --kiss-tcp"), exitCode);
     commandLine.recordDirectory = parser.value(record);
+    if (parser.isSet(source)) {
+        commandLine.source = BeaconSource::parse(parser.value(source));
+        if (!commandLine.source)
+            return usageError(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
+    }
     return commandLine;
 }

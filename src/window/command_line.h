@@ -2,6 +2,8 @@
 
 #include "kiss_tcp_address.h"
 
+#include "beacon/beacon_source.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -12,6 +14,7 @@ struct WindowCommandLine
     QStringList logs;   // absolute paths, loaded as if chosen in the dialog
     std::optional<KissTcpAddress> kissTcp;   // live reception, after the logs
     QString recordDirectory;                 // where it is recorded; empty: nowhere
+    std::optional<BeaconSource> source;      // only its data frames are beacons
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that

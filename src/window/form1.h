@@ -34,9 +34,8 @@ public:
     void loadCommandLineLogs();
 
     // Live reception, after the logs of the command line; `recorder` may be
-    // null. Open Kissfile ends it.
-    void startLiveReception(const KissTcpAddress &address, std::unique_ptr<StreamRecorder> recorder);
-    void endLiveReception();
+    // null. It goes on for the program's run, through every Open Kissfile.
+    void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder);
     const LiveReception *liveReception() const { return m_live.get(); }
     // How often and how long the view was refreshed for new live beacons.
     struct LiveRefreshStats
@@ -77,6 +76,7 @@ private:
     QImage pictureWithoutButtons();
     QString picturePath(const QString &extension) const;
     void refreshLive();
+    void resumeLiveAfterLoad(const QString &loadStatus);
     void showLiveStatus();
 
     DecodeSession &m_session;

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
-LiveReception::LiveReception(DecodeSession &session, const KissTcpAddress &address,
+LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
                              std::unique_ptr<StreamRecorder> recorder)
-    : m_recorder(std::move(recorder)), m_client(session, address, m_recorder.get())
+    : m_recorder(std::move(recorder)), m_source(std::move(source)), m_decoder(session, m_recorder.get())
 {
+    m_decoder.attach(*m_source);
     m_pace.setSingleShot(true);
     // A coarse timer may fire a twentieth early, and the pace with it.
     m_pace.setTimerType(Qt::PreciseTimer);
     connect(&m_pace, &QTimer::timeout, this, &LiveReception::refreshTimeout);
-    connect(&m_client, &KissTcpClient::beaconAdded, this, &LiveReception::beaconAdded);
-    connect(&m_client, &KissTcpClient::stateChanged, this, &LiveReception::stateChanged);
+    connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveReception::beaconAdded);
+    connect(m_source.get(), &LiveSource::stateChanged, this, &LiveReception::stateChanged);
+    connect(&m_decoder, &LiveDecoder::recordingFailed, this, &LiveReception::stateChanged);
+    connect(&m_decoder, &LiveDecoder::recordingResumed, this, &LiveReception::stateChanged);
+    for (const auto signal : {&LiveDecoder::recordingFailed, &LiveDecoder::recordingResumed,
+                              &LiveDecoder::recordingNotice})
+        connect(&m_decoder, signal, this, &LiveReception::said);
 }
 
 // The first beacon after a quiet spell is shown at once (on the next turn of

@@ -1,5 +1,6 @@
 // Live reception in the window: beacons added as they arrive, the view and
-// the chart refreshed at a pace, the connection on the status line.
+// the chart refreshed at a pace, the connection and the recording on the
+// status line.
 #include "form1.h"
 
 #include "live_status.h"
@@ -9,12 +10,16 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
-void Form1::startLiveReception(const KissTcpAddress &address, std::unique_ptr<StreamRecorder> recorder)
+#include <cstdio>
+
+void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder)
 {
-    endLiveReception();
-    m_live = std::make_unique<LiveReception>(m_session, address, std::move(recorder));
+    m_live.reset();
+    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder));
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
+    connect(m_live.get(), &LiveReception::said, this,
+            [](const QString &message) { std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message)); });
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())
         CurrentLogPath = m_live->recordingPath();
@@ -23,16 +28,14 @@ void Form1::startLiveReception(const KissTcpAddress &address, std::unique_ptr<St
     showLiveStatus();
 }
 
-void Form1::endLiveReception()
-{
-    m_live.reset();
-}
-
 void Form1::refreshLive()
 {
+    // During a load the store belongs to the logs; the load refreshes at its end.
+    if (m_loading)
+        return;
     QElapsedTimer timer;
     timer.start();
-    const int before = m_liveShownCount;
+    const int before = std::min(m_liveShownCount, m_session.beacons().BeaconCount());
     // A window that has shown nothing yet shows its first beacons as after a log.
     if (before == 0)
         m_view.refreshAfterLog();
@@ -47,6 +50,6 @@ void Form1::refreshLive()
 
 void Form1::showLiveStatus()
 {
-    if (m_live)
-        Text4->setText(LiveStatusText(m_live->client(), m_session.beacons().BeaconCount()));
+    if (m_live && !m_loading)
+        Text4->setText(LiveStatusText(m_live->source(), m_live->decoder(), m_session.beacons().BeaconCount()));
 }

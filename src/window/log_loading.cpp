@@ -51,8 +51,16 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     if (m_loading)
         return;
     m_loading = true;
-    const auto done = qScopeGuard([this] { m_loading = false; });
-    endLiveReception();
+    // Reception and recording go on; beacons that arrive meanwhile are added
+    // after the loaded ones.
+    if (m_live)
+        m_live->decoder().hold();
+    QString loadStatus;
+    const auto done = qScopeGuard([this, &loadStatus] {
+        m_loading = false;
+        if (m_live)
+            resumeLiveAfterLoad(loadStatus);
+    });
 
     m_view.InitChannels();
     m_session.resetCount();
@@ -79,8 +87,21 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     };
     if (const auto failure = m_session.decodeLogs(List3, steps)) {
         unsetCursor();
-        Text4->setText(QDir::toNativeSeparators(failure->path) + QLatin1String(" cannot be opened"));
+        loadStatus = QDir::toNativeSeparators(failure->path) + QLatin1String(" cannot be opened");
+        Text4->setText(loadStatus);
     } else if (!note.isEmpty()) {
+        loadStatus = note;
         Text4->setText(note);
     }
+}
+
+// The view shows the loaded logs; the beacons held meanwhile follow them, and
+// the status line says the connection's state again, after what the load said.
+void Form1::resumeLiveAfterLoad(const QString &loadStatus)
+{
+    m_liveShownCount = m_session.beacons().BeaconCount();
+    m_live->decoder().release();
+    showLiveStatus();
+    if (!loadStatus.isEmpty())
+        Text4->setText(loadStatus + QLatin1String("; ") + Text4->text());
 }

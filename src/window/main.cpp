@@ -48,13 +48,14 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
     DecodeSession session;
+    session.setBeaconSource(commandLine->source);
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
     QTimer::singleShot(0, &window, [&window, &commandLine, &recorder] {
         window.loadCommandLineLogs();
         if (commandLine->kissTcp)
-            window.startLiveReception(*commandLine->kissTcp, std::move(recorder));
+            window.startLiveReception(std::make_unique<KissTcpSource>(*commandLine->kissTcp), std::move(recorder));
     });
     return app.exec();
 }

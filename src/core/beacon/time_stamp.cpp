@@ -15,14 +15,15 @@ bool isDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-qint64 binaryStampMsecs(const unsigned char *frame)
+}
+
+qint64 BinaryStampMsecs(const unsigned char *frame)
 {
     quint64 msecs = 0;
     for (int i = 1; i < BinaryStampLength; ++i)
         msecs = msecs << 8 | frame[i];
     // An instant before 1970 reads as more than any year 9999 could hold.
     return msecs < quint64(EndOfYear9999) ? qint64(msecs) : -1;
-}
 }
 
 bool IsTimeStamp(const unsigned char *frame, qsizetype length)
@@ -42,7 +43,7 @@ bool IsTimeStamp(const unsigned char *frame, qsizetype length)
 
 bool IsValidBinaryStamp(const unsigned char *frame)
 {
-    return binaryStampMsecs(frame) >= 0;
+    return BinaryStampMsecs(frame) >= 0;
 }
 
 // A binary stamp frame is read as binary only, whatever digits its bytes
@@ -57,7 +58,7 @@ bool SetsReceptionTime(const unsigned char *frame, qsizetype length)
 QByteArray StampText(const unsigned char *frame, qsizetype length)
 {
     if (IsBinaryStampFrame(frame, length))
-        return UtcStampText(binaryStampMsecs(frame));
+        return UtcStampText(BinaryStampMsecs(frame));
     return QByteArray(reinterpret_cast<const char *>(frame + 1), length - 1);
 }
 

@@ -17,6 +17,9 @@ inline bool IsBinaryStampFrame(const unsigned char *frame, qsizetype length)
 }
 // A binary stamp frame whose instant lies in the years 1970 to 9999.
 bool IsValidBinaryStamp(const unsigned char *frame);
+// The instant of a binary stamp frame, milliseconds since 1970; -1 outside
+// the years 1970 to 9999.
+qint64 BinaryStampMsecs(const unsigned char *frame);
 
 // Whether a frame (not a beacon) sets the reception time of the frames after
 // it: a binary stamp frame by its instant, any other by the text rule.

@@ -18,8 +18,9 @@ constexpr char RxTimeKey[] = "\",\"rx_time\":\"";
 constexpr char SecondsKey[] = "\",\"obc_seconds\":";
 constexpr char TimeKey[] = ",\"obc_time\":\"";
 constexpr char ValuesKey[] = "\",\"values\":[";
-constexpr char End[] = "]}";
-constexpr char ObserversKey[] = "],\"observers\":[";
+constexpr char PortKey[] = "],\"port\":";
+constexpr char End[] = "}";
+constexpr char ObserversKey[] = ",\"observers\":[";
 constexpr char ObserversEnd[] = "]}";
 constexpr qsizetype IntegerLength = 10;   // a quint32 or a slot
 
@@ -104,7 +105,7 @@ public:
     {
         const qsizetype charWidth = m_tables.chars.width();
         m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
-                    + sizeof TimeKey + sizeof ValuesKey + sizeof End + 2 * IntegerLength
+                    + sizeof TimeKey + sizeof ValuesKey + sizeof PortKey + sizeof End + 3 * IntegerLength
                     + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
         for (const ByteTexts &numbers : m_tables.numbers)
             m_longest += numbers.width();
@@ -145,6 +146,9 @@ public:
                 *out++ = ',';
             out = m_tables.numbers[size_t(c)].copy(out, frame[Channels[size_t(c)].offset]);
         }
+        out = put(out, PortKey);
+        // The KISS port is the high nibble of the command byte.
+        out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);
         return put(out, End);

@@ -29,11 +29,11 @@ QByteArray DecodeSession::RxTimeText() const
 void DecodeSession::frameEnded(qsizetype index)
 {
     const qsizetype length = m_frames.length(index);
-    if (length == BeaconFormat::FrameLength) {
+    if (isBeacon(m_frames.bytes(index), length, false)) {
         m_beacons.add(index, m_stampFrame);
         return;
     }
-    if (SetsReceptionTime(m_frames.bytes(index), length)) {
+    if (length != BeaconFormat::FrameLength && SetsReceptionTime(m_frames.bytes(index), length)) {
         m_stampFrame = index;
         ++m_stampCount;
     }
@@ -123,4 +123,65 @@ void DecodeSession::feed(const char *data, qsizetype size)
 void DecodeSession::finish()
 {
     m_stream.finish();
+}
+
+bool DecodeSession::isBeacon(const unsigned char *frame, qsizetype length, bool live) const
+{
+    if (length != BeaconFormat::FrameLength)
+        return false;
+    if (!live && !m_source)
+        return true;
+    return (frame[0] & 0x0F) == 0 && (!m_source || m_source->matches(frame));
+}
+
+DecodeSession::ReceivedFrame DecodeSession::receiveFrame(const unsigned char *frame, qsizetype length,
+                                                         qint64 arrivalMsecs)
+{
+    ReceivedFrame received;
+    const qint64 stampMsecs = m_pendingStampMsecs;
+    m_pendingStampMsecs = -1;
+    if (IsBinaryStampFrame(frame, length) && IsValidBinaryStamp(frame)) {
+        m_pendingStampMsecs = BinaryStampMsecs(frame);
+        received.kind = ReceivedFrame::Kind::TimeStamp;
+        return received;
+    }
+    if (!isBeacon(frame, length, true))
+        return received;
+    received.kind = ReceivedFrame::Kind::Beacon;
+    received.rxMsecs = stampMsecs >= 0 ? stampMsecs : arrivalMsecs;
+    if (m_held) {
+        m_heldFrames.append(reinterpret_cast<const char *>(frame), length);
+        m_heldTimes.append(received.rxMsecs);
+        return received;
+    }
+    received.slot = addLiveBeacon(frame, received.rxMsecs);
+    return received;
+}
+
+// A live beacon is kept as a log would keep it: its frame, under a text stamp
+// of its second, which the beacons of that second share.
+int DecodeSession::addLiveBeacon(const unsigned char *frame, qint64 rxMsecs)
+{
+    const qint64 second = rxMsecs / 1000;
+    if (second != m_liveStampSecond || m_liveStampFrame < 0) {
+        m_frames.append(0);
+        const QByteArray text = UtcStampText(rxMsecs);
+        m_frames.append(reinterpret_cast<const unsigned char *>(text.constData()), size_t(text.size()));
+        m_liveStampFrame = m_frames.commitFrame();
+        m_liveStampSecond = second;
+    }
+    m_frames.append(frame, size_t(BeaconFormat::FrameLength));
+    return m_beacons.add(m_frames.commitFrame(), m_liveStampFrame);
+}
+
+QList<qint64> DecodeSession::releaseReception()
+{
+    m_held = false;
+    const int count = int(m_heldTimes.size());
+    for (int i = 0; i < count; ++i) {
+        addLiveBeacon(reinterpret_cast<const unsigned char *>(m_heldFrames.constData()) + i * BeaconFormat::FrameLength,
+                      m_heldTimes[i]);
+    }
+    m_heldFrames.clear();
+    return std::exchange(m_heldTimes, QList<qint64>());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "beacon/beacon_source.h"
 #include "beacon/beacon_store.h"
 #include "kiss/frame_log.h"
 #include "kiss/kiss_framer.h"
@@ -74,9 +75,38 @@ public:
     // it has, and the next bytes fed start a new stream.
     void finish();
 
+    // Only data frames (command 0 in the low nibble of the first byte) from
+    // this sender are beacons, in logs and live alike. Without it a log's
+    // every frame of a beacon's length is one.
+    void setBeaconSource(const std::optional<BeaconSource> &source) { m_source = source; }
+
+    // What one whole frame of a live stream was, told by receiveFrame().
+    struct ReceivedFrame
+    {
+        enum class Kind { Beacon, TimeStamp, Other };
+        Kind kind = Kind::Other;
+        qint64 rxMsecs = -1;   // a beacon's reception time, milliseconds since 1970 UTC
+        int slot = 0;          // a beacon's slot; 0 while reception is held
+    };
+    // Live reception, one un-escaped frame at a time. Nothing the radio
+    // passes on is taken for a time stamp: a beacon is dated by a binary
+    // stamp right before it, or else by `arrivalMsecs`. Only beacons are kept
+    // (with their times), so memory grows with the beacons alone.
+    ReceivedFrame receiveFrame(const unsigned char *frame, qsizetype length, qint64 arrivalMsecs);
+    // The stream broke off: a stamp before the break dates nothing after it.
+    void restartReception() { m_pendingStampMsecs = -1; }
+    // While logs are loaded, live beacons wait, so that they come after the
+    // loaded ones; release adds them and returns their reception times, in
+    // the order of their slots, the last at BeaconCount().
+    void holdReception() { m_held = true; }
+    QList<qint64> releaseReception();
+    bool receptionHeld() const { return m_held; }
+
 private:
     void frameEnded(qsizetype index) override;
     void stampAt(qint64 msecsSinceEpoch);
+    bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
+    int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);
 
     FrameLog m_frames;
     BeaconStore m_beacons{m_frames};
@@ -84,4 +114,12 @@ private:
     qsizetype m_stampFrame = -1;   // frame that set RxTimeText; -1 before any
     qsizetype m_stampCount = 0;
     SkippedRows m_skippedRows;
+    std::optional<BeaconSource> m_source;
+    // Live reception.
+    qint64 m_pendingStampMsecs = -1;   // the binary stamp just received
+    qint64 m_liveStampSecond = -1;     // second of the stamp frame live beacons share
+    qsizetype m_liveStampFrame = -1;
+    bool m_held = false;
+    QByteArray m_heldFrames;           // beacon frames waiting, FrameLength bytes each
+    QList<qint64> m_heldTimes;
 };

@@ -1,4 +1,5 @@
-#include "kiss_tcp_client.h"
+#include "kiss_tcp_source.h"
+#include "live_decoder.h"
 #include "stream_recorder.h"
 
 #include "kiss_bytes.h"
@@ -14,9 +15,13 @@
 
 #include <memory>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using KissBytes::hex;
 
-class TestKissTcpClient : public QObject
+class TestKissTcpSource : public QObject
 {
     Q_OBJECT
 
@@ -25,6 +30,10 @@ private slots:
     void receive();
     void cutOffFrame_notKept_andReconnects();
     void refused_retriedWithGrowingDelay_saidOnce();
+    void retryWaits_doubleToTheCapAndStayThere();
+    void goodConnection_resetsTheWait();
+    void acceptAndClose_retriedWithGrowingWait_saidOnce();
+    void connected_keepAliveWithShortTimings();
     void overlongFrame_droppedAndCounted();
     void burstOf10000Frames_allDecoded();
     void stop_endsReception();
@@ -50,14 +59,15 @@ struct Reception
     KissTestServer server;
     DecodeSession session;
     StreamRecorder recorder{dir.path()};
-    std::unique_ptr<KissTcpClient> client;
+    LiveDecoder decoder{session, &recorder};
+    std::unique_ptr<KissTcpSource> client;
 
     bool start()
     {
         if (!server.listen() || !recorder.open(QDateTime::currentMSecsSinceEpoch()))
             return false;
-        client = std::make_unique<KissTcpClient>(session, KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()},
-                                                 &recorder);
+        client = std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()});
+        decoder.attach(*client);
         client->start();
         return server.waitForConnections(1);
     }
@@ -98,7 +108,7 @@ QByteArray withoutArrivalStamps(QByteArray recording, qint64 fromMsecs, qint64 t
 }
 }
 
-void TestKissTcpClient::receive_data()
+void TestKissTcpSource::receive_data()
 {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<bool>("byteByByte");
@@ -117,8 +127,8 @@ void TestKissTcpClient::receive_data()
             << KissBytes::binaryStamp(0x18AC0DB0000)
                    + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, 0xC0))
             << byByte << QStringList{"2023-09-23 07:04:52"};
-        QTest::addRow("text stamp from the stream%s", how)
-            << KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) << byByte << QStringList{"2017-06-21 12:00:00"};
+        QTest::addRow("text stamp from the stream is no stamp%s", how)
+            << KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) << byByte << QStringList{Arrival};
         QTest::addRow("other frames between%s", how)
             << hex("C0 00 4142 C0") + binary + hex("C0 00 4344 C0") + beacon(1) << byByte << QStringList{Arrival};
     }
@@ -126,7 +136,7 @@ void TestKissTcpClient::receive_data()
 
 // Each beacon arrives dated as it should be, and the recording read back
 // gives the same beacons with the same reception times.
-void TestKissTcpClient::receive()
+void TestKissTcpSource::receive()
 {
     QFETCH(QByteArray, stream);
     QFETCH(bool, byteByByte);
@@ -157,14 +167,13 @@ void TestKissTcpClient::receive()
     // The stream's frames are recorded as they came, each between its own
     // FENDs, with a stamp of arrival before each frame it did not stamp.
     QCOMPARE(withoutArrivalStamps(r.recording(), from, to), stream);
-    QCOMPARE(readBack.stampCount(), r.session.stampCount());
 }
 
-void TestKissTcpClient::cutOffFrame_notKept_andReconnects()
+void TestKissTcpSource::cutOffFrame_notKept_andReconnects()
 {
     Reception r;
     QVERIFY(r.start());
-    QSignalSpy failures(r.client.get(), &KissTcpClient::connectionFailed);
+    QSignalSpy failures(r.client.get(), &LiveSource::failure);
     QVERIFY(r.server.send(beacon(1) + beacon(2).left(30)));
     QVERIFY(r.waitForBeacons(1));
     r.server.dropClient();
@@ -185,7 +194,7 @@ void TestKissTcpClient::cutOffFrame_notKept_andReconnects()
     QCOMPARE(readBack.beacons().BeaconCount(), 2);
 }
 
-void TestKissTcpClient::refused_retriedWithGrowingDelay_saidOnce()
+void TestKissTcpSource::refused_retriedWithGrowingDelay_saidOnce()
 {
     KissTestServer server;
     QVERIFY(server.listen());
@@ -193,39 +202,142 @@ void TestKissTcpClient::refused_retriedWithGrowingDelay_saidOnce()
     server.stopListening();
 
     DecodeSession session;
-    KissTcpClient client(session, KissTcpAddress{QStringLiteral("127.0.0.1"), port}, nullptr);
-    QSignalSpy failures(&client, &KissTcpClient::connectionFailed);
+    KissTcpSource client(KissTcpAddress{QStringLiteral("127.0.0.1"), port});
+    LiveDecoder decoder(session, nullptr);
+    decoder.attach(client);
+    QSignalSpy failures(&client, &LiveSource::failure);
     client.start();
-    QVERIFY(QTest::qWaitFor([&] { return client.state() == KissTcpClient::State::Retrying; }, Wait));
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == LiveSource::State::Retrying; }, Wait));
     QCOMPARE(client.retryDelayMs(), 1000);
     QVERIFY(QTest::qWaitFor(
-        [&] { return client.state() == KissTcpClient::State::Retrying && client.retryDelayMs() == 2000; }, Wait));
+        [&] { return client.state() == LiveSource::State::Retrying && client.retryDelayMs() == 2000; }, Wait));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures[0][0].toString().contains(QLatin1String("no connection")), qPrintable(failures[0][0].toString()));
 
     QVERIFY(server.listen(port));
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(QTest::qWaitFor([&] { return client.state() == KissTcpClient::State::Connected; }, Wait));
+    QVERIFY(QTest::qWaitFor([&] { return client.state() == LiveSource::State::Connected; }, Wait));
     QVERIFY(server.send(beacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
 }
 
-void TestKissTcpClient::overlongFrame_droppedAndCounted()
+namespace {
+// A port nothing listens on.
+quint16 closedPort()
+{
+    KissTestServer server;
+    if (!server.listen())
+        return 0;
+    const quint16 port = server.port();
+    server.stopListening();
+    return port;
+}
+
+// The waits of `tries` refused tries in a row, each cut short by retryNow().
+QList<int> refusedWaits(KissTcpSource &source, int tries)
+{
+    QList<int> waits;
+    for (int i = 0; i < tries; ++i) {
+        if (!QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait))
+            break;
+        waits << source.retryDelayMs();
+        source.retryNow();
+    }
+    return waits;
+}
+}
+
+void TestKissTcpSource::retryWaits_doubleToTheCapAndStayThere()
+{
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), closedPort()});
+    QSignalSpy failures(&source, &LiveSource::failure);
+    source.start();
+    QCOMPARE(refusedWaits(source, 9), (QList<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000}));
+    QCOMPARE(failures.size(), 1);
+}
+
+// After a long outage and a connection that brought bytes, the next loss is
+// tried again after a second, not after the long outage's wait.
+void TestKissTcpSource::goodConnection_resetsTheWait()
+{
+    const quint16 port = closedPort();
+    DecodeSession session;
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), port});
+    LiveDecoder decoder(session, nullptr);
+    decoder.attach(source);
+    QSignalSpy failures(&source, &LiveSource::failure);
+    QSignalSpy connections(&source, &LiveSource::connected);
+    source.start();
+    QCOMPARE(refusedWaits(source, 7).last(), 30000);
+
+    KissTestServer server;
+    QVERIFY(server.listen(port));
+    source.retryNow();
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(beacon(1)));
+    QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
+    QCOMPARE(connections.size(), 1);   // said once the connection proved good
+    server.dropClient();
+    QVERIFY(QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait));
+    QCOMPARE(source.retryDelayMs(), 1000);
+    QCOMPARE(failures.size(), 2);       // the new loss is said again
+}
+
+// A server that takes the connection and closes it at once is no good
+// connection: the wait grows as for a refusal, and it is said once.
+void TestKissTcpSource::acceptAndClose_retriedWithGrowingWait_saidOnce()
+{
+    KissTestServer server;
+    QVERIFY(server.listen());
+    server.onAccepted = [&server] { server.dropClient(); };
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()});
+    QSignalSpy failures(&source, &LiveSource::failure);
+    QSignalSpy connections(&source, &LiveSource::connected);
+    source.start();
+    QCOMPARE(refusedWaits(source, 4), (QList<int>{1000, 2000, 4000, 8000}));
+    QVERIFY(server.connectionCount() >= 4);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0][0].toString().contains(QLatin1String("lost")), qPrintable(failures[0][0].toString()));
+    QCOMPARE(connections.size(), 1);   // the first connection only
+}
+
+// A host that vanishes without closing is noticed by the system's keep-alive
+// probes within two minutes; a quiet but present TNC answers them.
+void TestKissTcpSource::connected_keepAliveWithShortTimings()
+{
+    Reception r;
+    QVERIFY(r.start());
+    QVERIFY(QTest::qWaitFor([&] { return r.client->state() == LiveSource::State::Connected; }, Wait));
+    const int fd = int(r.client->socket().socketDescriptor());
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY(idle > 0 && interval > 0 && probes > 0);
+    QVERIFY2(idle + interval * probes < 120, qPrintable(QStringLiteral("%1 + %2 x %3 s").arg(idle).arg(interval).arg(probes)));
+}
+
+void TestKissTcpSource::overlongFrame_droppedAndCounted()
 {
     Reception r;
     QVERIFY(r.start());
     QByteArray longFrame(1, char(0xC0));
     longFrame += QByteArray(200000, 'x');
     QVERIFY(r.server.send(longFrame));
-    QVERIFY(QTest::qWaitFor([&] { return r.client->droppedFrames() == 1; }, Wait));
-    QVERIFY(r.client->bytesHeld() <= KissFrameCutter::MaxFrameLength);
+    QVERIFY(QTest::qWaitFor([&] { return r.decoder.droppedFrames() == 1; }, Wait));
+    QVERIFY(r.decoder.bytesHeld() <= KissFrameCutter::MaxFrameLength);
     QVERIFY(r.server.send(QByteArray(1, char(0xC0)) + beacon(1)));
     QVERIFY(r.waitForBeacons(1));
-    QCOMPARE(r.client->droppedFrames(), 1);
-    QCOMPARE(r.session.frameLog().count(), 2);   // the stamp and the beacon
+    QCOMPARE(r.decoder.droppedFrames(), 1);
+    QCOMPARE(r.session.beacons().BeaconCount(), 1);
 }
 
-void TestKissTcpClient::burstOf10000Frames_allDecoded()
+void TestKissTcpSource::burstOf10000Frames_allDecoded()
 {
     Reception r;
     QVERIFY(r.start());
@@ -241,21 +353,21 @@ void TestKissTcpClient::burstOf10000Frames_allDecoded()
     QCOMPARE(readBack.beacons().BeaconCount(), 10000);
 }
 
-void TestKissTcpClient::stop_endsReception()
+void TestKissTcpSource::stop_endsReception()
 {
     Reception r;
     QVERIFY(r.start());
     QVERIFY(r.server.send(beacon(1)));
     QVERIFY(r.waitForBeacons(1));
     r.client->stop();
-    QCOMPARE(r.client->state(), KissTcpClient::State::Idle);
+    QCOMPARE(r.client->state(), LiveSource::State::Idle);
     r.server.send(beacon(2));
     QTest::qWait(1500);   // past the first retry, were there one
     QCOMPARE(r.server.connectionCount(), 1);
     QCOMPARE(r.session.beacons().BeaconCount(), 1);
 }
 
-void TestKissTcpClient::hostNames_data()
+void TestKissTcpSource::hostNames_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("listenOn");
@@ -264,7 +376,7 @@ void TestKissTcpClient::hostNames_data()
     QTest::addRow("IPv6") << "::1" << "::1";
 }
 
-void TestKissTcpClient::hostNames()
+void TestKissTcpSource::hostNames()
 {
     QFETCH(QString, host);
     QFETCH(QString, listenOn);
@@ -272,12 +384,14 @@ void TestKissTcpClient::hostNames()
     if (!server.listen(0, QHostAddress(listenOn)))
         QSKIP("no loopback for this address family");
     DecodeSession session;
-    KissTcpClient client(session, KissTcpAddress{host, server.port()}, nullptr);
+    KissTcpSource client(KissTcpAddress{host, server.port()});
+    LiveDecoder decoder(session, nullptr);
+    decoder.attach(client);
     client.start();
     QVERIFY(server.waitForConnections(1));
     QVERIFY(server.send(beacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
 }
 
-QTEST_MAIN(TestKissTcpClient)
-#include "tst_kiss_tcp_client.moc"
+QTEST_MAIN(TestKissTcpSource)
+#include "tst_kiss_tcp_source.moc"

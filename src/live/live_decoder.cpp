@@ -1,0 +1,86 @@
+#include "live_decoder.h"
+
+#include "live_source.h"
+
+#include "kiss/kiss_unescape.h"
+#include "session/decode_session.h"
+
+#include <QDateTime>
+
+LiveDecoder::LiveDecoder(DecodeSession &session, StreamRecorder *recorder, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_recorder(recorder)
+    , m_cutter([this](const char *frame, qsizetype length) { frameCut(frame, length); })
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+}
+
+void LiveDecoder::attach(LiveSource &source)
+{
+    connect(&source, &LiveSource::bytesArrived, this, [this](QByteArrayView bytes) { receive(bytes, m_clock()); });
+    connect(&source, &LiveSource::stateChanged, this, [this](LiveSource::State state) {
+        if (state != LiveSource::State::Connected)
+            restart();
+    });
+}
+
+void LiveDecoder::receive(QByteArrayView bytes, qint64 arrivalMsecs)
+{
+    m_arrivalMsecs = arrivalMsecs;
+    m_cutter.feed(bytes.data(), bytes.size());
+}
+
+void LiveDecoder::restart()
+{
+    m_cutter.restart();
+    m_session.restartReception();
+}
+
+void LiveDecoder::frameCut(const char *frame, qsizetype length)
+{
+    KissUnescape(QByteArrayView(frame, length), m_frame);
+    using Kind = DecodeSession::ReceivedFrame::Kind;
+    const DecodeSession::ReceivedFrame received = m_session.receiveFrame(
+        reinterpret_cast<const unsigned char *>(m_frame.constData()), m_frame.size(), m_arrivalMsecs);
+    // Recorded before it is announced: a beacon shown is a beacon kept.
+    if (m_recorder) {
+        record(StreamRecorder::Frame{QByteArrayView(frame, length), m_frame, m_arrivalMsecs,
+                                     received.kind == Kind::Beacon ? received.rxMsecs : -1,
+                                     received.kind == Kind::TimeStamp});
+    }
+    if (received.kind == Kind::Beacon && received.slot > 0)
+        emit beaconReceived(received.slot, m_frame, received.rxMsecs);
+}
+
+void LiveDecoder::record(const StreamRecorder::Frame &frame)
+{
+    const bool written = m_recorder->record(frame);
+    const QString notice = m_recorder->takeNotice();
+    if (!notice.isEmpty())
+        emit recordingNotice(notice);
+    if (!written && m_recordingError.isEmpty()) {
+        m_recordingError = m_recorder->errorString();
+        emit recordingFailed(m_recordingError);
+    } else if (written && !m_recordingError.isEmpty() && !frame.isStamp) {
+        m_recordingError.clear();
+        emit recordingResumed(QStringLiteral("recording to %1 again").arg(m_recorder->currentPath()));
+    }
+}
+
+void LiveDecoder::hold()
+{
+    m_session.holdReception();
+}
+
+void LiveDecoder::release()
+{
+    const QList<qint64> times = m_session.releaseReception();
+    const BeaconStore &store = m_session.beacons();
+    const int first = store.BeaconCount() - int(times.size()) + 1;
+    for (int i = 0; i < times.size(); ++i) {
+        const int slot = first + i;
+        emit beaconReceived(slot, QByteArray(reinterpret_cast<const char *>(store.beaconFrame(slot)),
+                                             BeaconFormat::FrameLength), times[i]);
+    }
+}

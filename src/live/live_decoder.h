@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kiss_frame_cutter.h"
+#include "stream_recorder.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+
+class DecodeSession;
+class LiveSource;
+
+// The one path of live reception, whatever the source: bytes are cut into
+// whole frames once, un-escaped once, told apart and dated by the session's
+// front door, recorded, and each beacon announced. A stream costs memory for
+// its beacons only.
+class LiveDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<qint64()>;
+
+    // `recorder` may be null: nothing is recorded.
+    LiveDecoder(DecodeSession &session, StreamRecorder *recorder, QObject *parent = nullptr);
+
+    // Takes the bytes `source` delivers, dated by the clock as they arrive,
+    // and starts over when its connection breaks.
+    void attach(LiveSource &source);
+    // Milliseconds since 1970 UTC; the system's clock unless set.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    void receive(QByteArrayView bytes, qint64 arrivalMsecs);
+    // The stream broke off: the frame in hand is let go, and a stamp before
+    // the break dates nothing after it.
+    void restart();
+
+    // While logs are loaded: beacons are recorded but wait to be added;
+    // release adds them and announces each.
+    void hold();
+    void release();
+
+    qsizetype droppedFrames() const { return m_cutter.droppedFrames(); }
+    qsizetype bytesHeld() const { return m_cutter.bytesHeld(); }
+    const StreamRecorder *recorder() const { return m_recorder; }
+    // Why the recording fails, empty while it works.
+    QString recordingError() const { return m_recordingError; }
+
+signals:
+    // A beacon is in the store: its slot, its un-escaped frame (command byte
+    // first) and its reception time in milliseconds since 1970 UTC.
+    void beaconReceived(int slot, const QByteArray &frame, qint64 rxMsecs);
+    // The recording failed (said once until it works again), works again, or
+    // has something to say (a removed file made again).
+    void recordingFailed(const QString &message);
+    void recordingResumed(const QString &message);
+    void recordingNotice(const QString &message);
+
+private:
+    void frameCut(const char *frame, qsizetype length);
+    void record(const StreamRecorder::Frame &frame);
+
+    DecodeSession &m_session;
+    StreamRecorder *m_recorder;
+    KissFrameCutter m_cutter;
+    Clock m_clock;
+    QByteArray m_frame;            // the frame in hand, un-escaped
+    qint64 m_arrivalMsecs = 0;     // when the bytes being cut arrived
+    QString m_recordingError;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "retry_wait.h"
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Where live bytes come from: a TNC over TCP, a serial port. A source only
+// connects, delivers bytes and says its state; it never decodes or records.
+// The retrying is here, shared by every source: a failed or lost connection
+// is said once and tried again after a growing wait (RetryWait), which starts
+// over once a connection has proved good: it brought bytes, or stayed up for
+// GoodAfterMs. A server that accepts and closes at once is no good connection.
+//
+// A source implements openConnection() and closeConnection(), and reports
+// with connectionUp(), deliver() and connectionEnded().
+class LiveSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle, Connecting, Connected, Retrying };
+    static constexpr int GoodAfterMs = 10000;
+
+    explicit LiveSource(QObject *parent = nullptr);
+
+    void start();
+    // Ends the reception; bytes not yet delivered are let go.
+    void stop();
+    // Tries at once instead of waiting out the retry wait.
+    void retryNow();
+
+    State state() const { return m_state; }
+    // "localhost:8001", "/dev/ttyUSB0".
+    virtual QString description() const = 0;
+    // Why the connection failed last, and whether it had been up.
+    QString lastError() const { return m_lastError; }
+    bool lostAfterConnected() const { return m_lostAfterConnected; }
+    // "connection to localhost:8001 lost (...); retrying".
+    QString failureText() const;
+    // The wait before the try that is due (Retrying), or before the next
+    // one should this connection fail.
+    int retryDelayMs() const { return m_retryDelayMs; }
+
+signals:
+    // Bytes as they came; valid during the call only.
+    void bytesArrived(QByteArrayView bytes);
+    void stateChanged(LiveSource::State state);
+    // The connection failed or was lost; said once until a good connection.
+    void failure(const QString &message);
+    // "connected to ...": the first connection, and the first good one after
+    // a failure was said.
+    void connected(const QString &message);
+
+protected:
+    virtual void openConnection() = 0;
+    virtual void closeConnection() = 0;
+
+    void connecting() { setState(State::Connecting); }
+    void connectionUp();
+    void deliver(QByteArrayView bytes);
+    // Reached once per loss; later calls for the same loss do nothing.
+    void connectionEnded(const QString &reason);
+
+private:
+    void tryNow();
+    void provedGood();
+    void setState(State state);
+
+    State m_state = State::Idle;
+    RetryWait m_wait;
+    QTimer m_retryTimer;
+    QTimer m_goodTimer;
+    int m_retryDelayMs = RetryWait::FirstMs;
+    bool m_good = false;            // the connection in hand has proved good
+    bool m_failureSaid = false;
+    bool m_connectedSaid = false;
+    bool m_lostAfterConnected = false;
+    QString m_lastError;
+};

@@ -1,0 +1,336 @@
+// The one path of live reception, fed bytes with arrival times of the test's
+// choosing: what each frame is, its reception time, the recording read back,
+// the day files, what is kept in memory, and a recording that fails.
+#include "live_decoder.h"
+#include "stream_recorder.h"
+
+#include "file_size_limit.h"
+#include "kiss_bytes.h"
+
+#include "beacon/time_stamp.h"
+#include "session/decode_session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using KissBytes::hex;
+
+class TestLiveDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dating_data();
+    void dating();
+    void midnight_binaryStampAndItsBeaconInOneDayFile();
+    void stampsInTheRecording_atMostOnePerSecondAndBeacon();
+    void nonBeacons_notKeptInMemory();
+    void held_beaconsAddedAfterTheLoad();
+    void fullDisk_frameWholeOrNothing_saidOnce_resumes();
+    void removedFileOrFolder_madeAgain_said_data();
+    void removedFileOrFolder_madeAgain_said();
+};
+
+namespace {
+// 2023-06-21 12:34:56.789 UTC.
+constexpr qint64 Noon = 1687350896789;
+// 2023-06-21 23:59:59.999 UTC.
+constexpr qint64 LastMsOfDay = 1687391999999;
+
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+
+// An APRS position report as Dire Wolf passes it on: its text holds "/A=002034",
+// digits a log would take for a year.
+QByteArray aprs()
+{
+    QByteArray frame = hex("00 82A0A4A64040 E0 889862828486 73 03 F0");
+    frame += "!4903.50N/07201.75W>/A=002034";
+    return KissBytes::framed(frame);
+}
+
+// A non-beacon frame of a beacon's length, from another station.
+QByteArray aprs47()
+{
+    QByteArray frame = hex("00 82A0A4A64040 E0 889862828486 73 03 F0");
+    frame += QByteArray(30, 'x');
+    return KissBytes::framed(frame);
+}
+
+QString utc(qint64 msecs)
+{
+    return QString::fromLatin1(UtcStampText(msecs));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One reception into a recording folder, frames fed as the test says.
+struct Reception
+{
+    QTemporaryDir dir;
+    DecodeSession session;
+    StreamRecorder recorder{dir.path()};
+    LiveDecoder decoder{session, &recorder};
+
+    // Each piece arrives at its own instant.
+    void feed(const QList<QByteArray> &pieces, const QList<qint64> &arrivals)
+    {
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            decoder.receive(pieces[i], arrivals[i]);
+    }
+    QStringList rxTimes() const
+    {
+        QStringList times;
+        for (int slot = 1; slot <= session.beacons().BeaconCount(); ++slot)
+            times << session.beacons().rxTime(slot);
+        return times;
+    }
+};
+
+// A recording read back as a log, counting the beacons of N0CALL only, as
+// live reception does with --source.
+QStringList readBackTimes(const QString &path, int *count = nullptr)
+{
+    DecodeSession readBack;
+    readBack.setBeaconSource(BeaconSource::parse(QStringLiteral("N0CALL")));
+    readBack.DecodeKissFile(path);
+    QStringList times;
+    for (int slot = 1; slot <= readBack.beacons().BeaconCount(); ++slot)
+        times << readBack.beacons().rxTime(slot);
+    if (count)
+        *count = readBack.beacons().BeaconCount();
+    return times;
+}
+}
+
+// Every row's days and seconds are those of UTC; the zone is set far from
+// it (see tests/CMakeLists.txt), so a local day or time shows.
+void TestLiveDecoder::initTestCase()
+{
+    QVERIFY2(QDateTime::currentDateTime().offsetFromUtc() != 0, "run with TZ set far from UTC");
+}
+
+void TestLiveDecoder::dating_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QList<qint64>>("arrivals");
+    QTest::addColumn<QStringList>("rxTimes");
+
+    const QByteArray binary = KissBytes::binaryStamp(1687350000123);   // 2023-06-21 12:20:00
+    const qint64 a = Noon;
+    const qint64 b = Noon + 1000;
+    const qint64 c = Noon + 2000;
+    QTest::addRow("TNC beacons, by arrival") << QList<QByteArray>{beacon(1), beacon(2)} << QList<qint64>{a, b}
+                                             << QStringList{utc(a), utc(b)};
+    QTest::addRow("binary stamps before each")
+        << QList<QByteArray>{binary + beacon(1), KissBytes::binaryStamp(1687350001000) + beacon(2)}
+        << QList<qint64>{a, b} << QStringList{"2023-06-21 12:20:00", "2023-06-21 12:20:01"};
+    QTest::addRow("binary stamp dates the next frame only")
+        << QList<QByteArray>{binary + beacon(1) + beacon(2)} << QList<qint64>{a}
+        << QStringList{"2023-06-21 12:20:00", utc(a)};
+    QTest::addRow("APRS frame holding 2034 before each beacon")
+        << QList<QByteArray>{aprs() + beacon(1), aprs() + beacon(2), aprs()} << QList<qint64>{a, a + 10, b}
+        << QStringList{utc(a), utc(a)};
+    QTest::addRow("text stamp from the stream is no stamp")
+        << QList<QByteArray>{KissBytes::stamp("2017-06-21 12:00:00") + beacon(1)} << QList<qint64>{a}
+        << QStringList{utc(a)};
+    QTest::addRow("APRS between binary stamp and beacon")
+        << QList<QByteArray>{binary + aprs() + beacon(1)} << QList<qint64>{a} << QStringList{utc(a)};
+    QTest::addRow("stamps in a row, the last dates")
+        << QList<QByteArray>{binary + KissBytes::binaryStamp(1687350001000) + beacon(1)} << QList<qint64>{a}
+        << QStringList{"2023-06-21 12:20:01"};
+    QTest::addRow("escaped binary stamp and beacon")
+        << QList<QByteArray>{KissBytes::binaryStamp(0x18AC0DB0000)
+                             + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, 0xC0))}
+        << QList<qint64>{a} << QStringList{"2023-09-23 07:04:52"};
+    QTest::addRow("binary stamp out of range is no stamp")
+        << QList<QByteArray>{KissBytes::binaryStamp(253402300800000) + beacon(1)} << QList<qint64>{a}
+        << QStringList{utc(a)};
+    QTest::addRow("command frames of a beacon's length are none")
+        << QList<QByteArray>{KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x01)),
+                             KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x0F)), beacon(1)}
+        << QList<qint64>{a, b, c} << QStringList{utc(c)};
+    QTest::addRow("data frame of port 1 is a beacon")
+        << QList<QByteArray>{KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x10))}
+        << QList<qint64>{a} << QStringList{utc(a)};
+    QTest::addRow("frame split across reads")
+        << QList<QByteArray>{binary.left(4), binary.mid(4) + beacon(1).left(20), beacon(1).mid(20)}
+        << QList<qint64>{a, b, c} << QStringList{"2023-06-21 12:20:00"};
+}
+
+// Each beacon keeps its true reception time, and the recording read back as
+// a log gives every beacon that same time.
+void TestLiveDecoder::dating()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QList<qint64>, arrivals);
+    QFETCH(QStringList, rxTimes);
+
+    Reception r;
+    QVERIFY(r.recorder.open(Noon));
+    QSignalSpy received(&r.decoder, &LiveDecoder::beaconReceived);
+    r.feed(pieces, arrivals);
+    QCOMPARE(r.rxTimes(), rxTimes);
+    QCOMPARE(received.size(), rxTimes.size());
+    QCOMPARE(readBackTimes(r.recorder.currentPath()), rxTimes);
+    // Every frame is recorded as it came.
+    QByteArray stream;
+    for (const QByteArray &piece : pieces)
+        stream += piece;
+    QByteArray recording = contents(r.recorder.currentPath());
+    for (const QString &time : rxTimes)
+        recording.replace(KissBytes::stamp(time.toLatin1()), "");
+    QCOMPARE(recording, stream);
+}
+
+// A stamp at the last millisecond of a UTC day, its beacon at the first of
+// the next: both in the new day's file, which reads back with the stamp's time.
+void TestLiveDecoder::midnight_binaryStampAndItsBeaconInOneDayFile()
+{
+    Reception r;
+    QVERIFY(r.recorder.open(LastMsOfDay - 5000));
+    r.decoder.receive(beacon(1), LastMsOfDay - 5000);
+    r.decoder.receive(KissBytes::binaryStamp(LastMsOfDay), LastMsOfDay);
+    r.decoder.receive(beacon(2), LastMsOfDay + 2);
+    QCOMPARE(r.rxTimes(), (QStringList{"2023-06-21 23:59:54", "2023-06-21 23:59:59"}));
+
+    const QString first = r.dir.filePath(QStringLiteral("quendar-2023-06-21.kss"));
+    const QString second = r.dir.filePath(QStringLiteral("quendar-2023-06-22.kss"));
+    QCOMPARE(r.recorder.currentPath(), second);
+    QCOMPARE(readBackTimes(first), QStringList{"2023-06-21 23:59:54"});
+    QCOMPARE(readBackTimes(second), QStringList{"2023-06-21 23:59:59"});
+    QVERIFY(contents(second).startsWith(KissBytes::binaryStamp(LastMsOfDay)));
+}
+
+// Frames by the thousand in one second share one stamp; a beacon after a
+// frame that a log would take for a stamp gets its own.
+void TestLiveDecoder::stampsInTheRecording_atMostOnePerSecondAndBeacon()
+{
+    Reception r;
+    QVERIFY(r.recorder.open(Noon));
+    QByteArray burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += beacon(i) + hex("C0 00 41 C0");
+    r.decoder.receive(burst, Noon);
+    r.decoder.receive(burst, Noon + 1);
+    r.decoder.receive(aprs() + beacon(1) + aprs() + beacon(2), Noon + 2);
+    r.decoder.receive(burst, Noon + 1000);
+    const QByteArray recording = contents(r.recorder.currentPath());
+    QCOMPARE(recording.count(KissBytes::stamp(UtcStampText(Noon))), 3);   // the first, and two after APRS
+    QCOMPARE(recording.count(KissBytes::stamp(UtcStampText(Noon + 1000))), 1);
+    int count = 0;
+    QCOMPARE(readBackTimes(r.recorder.currentPath(), &count), r.rxTimes());
+    QCOMPARE(count, 3002);
+}
+
+// Whatever is sent, only beacons stay: bytes before any FEND, one-byte
+// frames, long frames of no beacon.
+void TestLiveDecoder::nonBeacons_notKeptInMemory()
+{
+    DecodeSession session;
+    LiveDecoder decoder(session, nullptr);
+    decoder.receive(QByteArray(1 << 20, 'x'), Noon);
+    QByteArray small;
+    for (int i = 0; i < 100000; ++i)
+        small += hex("C0 41");
+    QByteArray large = QByteArray(1, char(0xC0)) + QByteArray(60000, 'y');
+    for (int i = 0; i < 20; ++i)
+        decoder.receive(small + large, Noon);
+    decoder.receive(aprs() + aprs47() + beacon(1), Noon);
+    QCOMPARE(session.beacons().BeaconCount(), 2);   // without --source the 47-byte APRS frame counts
+    QCOMPARE(session.frameLog().count(), 3);         // one stamp shared, two beacons
+    QVERIFY(decoder.bytesHeld() <= KissFrameCutter::MaxFrameLength);
+}
+
+void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
+{
+    DecodeSession session;
+    LiveDecoder decoder(session, nullptr);
+    QSignalSpy received(&decoder, &LiveDecoder::beaconReceived);
+    decoder.receive(beacon(1), Noon);
+    decoder.hold();
+    decoder.receive(beacon(2), Noon + 1000);
+    QCOMPARE(received.size(), 1);
+    session.resetCount();
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7) + beacon(8);
+    session.DecodeKissBytes(log.constData(), log.size());
+    decoder.release();
+    QCOMPARE(session.beacons().BeaconCount(), 3);
+    QCOMPARE(received.size(), 2);
+    QCOMPARE(received[1][0].toInt(), 3);
+    QCOMPARE(received[1][2].toLongLong(), Noon + 1000);
+    QCOMPARE(session.beacons().rxTime(2), QStringLiteral("2017-06-21 12:00:00"));
+    QCOMPARE(session.beacons().rxTime(3), utc(Noon + 1000));
+    QCOMPARE(session.beacons().record(3).Values[1], (2 + 60) / 20.0);   // beacon(2) in slot 3
+}
+
+// The file may not grow past a limit: the frame that does not fit is not
+// written at all, the failure is said once with the system's reason, and
+// writing resumes by itself once there is room.
+void TestLiveDecoder::fullDisk_frameWholeOrNothing_saidOnce_resumes()
+{
+    Reception r;
+    QVERIFY(r.recorder.open(Noon));
+    QSignalSpy failed(&r.decoder, &LiveDecoder::recordingFailed);
+    QSignalSpy resumed(&r.decoder, &LiveDecoder::recordingResumed);
+    r.decoder.receive(beacon(1), Noon);
+    const qint64 before = QFileInfo(r.recorder.currentPath()).size();
+    {
+        FileSizeLimit limit(rlim_t(before + 30));
+        QVERIFY(limit.active());
+        for (int i = 2; i <= 5; ++i)
+            r.decoder.receive(beacon(i), Noon);
+    }
+    QCOMPARE(QFileInfo(r.recorder.currentPath()).size(), before);
+    QCOMPARE(failed.size(), 1);
+    const QString message = failed[0][0].toString();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(r.recorder.currentPath())) && message.contains(QLatin1String("File too large")),
+             qPrintable(message));
+    QVERIFY(!r.decoder.recordingError().isEmpty());
+
+    r.decoder.receive(beacon(6), Noon + 1000);
+    QCOMPARE(resumed.size(), 1);
+    QVERIFY(r.decoder.recordingError().isEmpty());
+    QCOMPARE(r.session.beacons().BeaconCount(), 6);
+    QCOMPARE(readBackTimes(r.recorder.currentPath()), (QStringList{utc(Noon), utc(Noon + 1000)}));
+}
+
+void TestLiveDecoder::removedFileOrFolder_madeAgain_said_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addRow("day file") << false;
+    QTest::addRow("folder") << true;
+}
+
+void TestLiveDecoder::removedFileOrFolder_madeAgain_said()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir parent;
+    const QString directory = parent.filePath(QStringLiteral("passes"));
+    DecodeSession session;
+    StreamRecorder recorder(directory);
+    LiveDecoder decoder(session, &recorder);
+    QSignalSpy notices(&decoder, &LiveDecoder::recordingNotice);
+    QVERIFY(recorder.open(Noon));
+    decoder.receive(beacon(1), Noon);
+    QVERIFY(folder ? QDir(directory).removeRecursively() : QFile::remove(recorder.currentPath()));
+
+    decoder.receive(beacon(2), Noon + 1000);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0][0].toString().contains(QLatin1String("removed")), qPrintable(notices[0][0].toString()));
+    QCOMPARE(readBackTimes(recorder.currentPath()), QStringList{utc(Noon + 1000)});
+}
+
+QTEST_GUILESS_MAIN(TestLiveDecoder)
+#include "tst_live_decoder.moc"
