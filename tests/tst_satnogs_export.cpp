@@ -211,10 +211,10 @@ void TestSatnogsExport::json_observersOnlyForExportBeacons()
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith("{\"slot\":1,\"address\":\"CQ     -> N0CALL\",\"rx_time\":\"2024-03-10 09:53:03\","));
     QVERIFY2(lines[0].endsWith(
-                 ",\"values\":[3,4.5,0,25,50,21.25,20,19.75],\"observers\":[\"SONIKS: Station_22-KO04hr\","
+                 ",\"values\":[3,4.5,0,25,50,21.25,20,19.75],\"port\":0,\"observers\":[\"SONIKS: Station_22-KO04hr\","
                  "\"Zo\xC3\xAB \\\"Q\\\" \\\\ \\u0001\"]}"),
              lines[0].constData());
-    QVERIFY(lines[1].endsWith(",\"values\":[3,4.5,0,25,50,21.25,20,19.75]}"));
+    QVERIFY(lines[1].endsWith(",\"values\":[3,4.5,0,25,50,21.25,20,19.75],\"port\":0}"));
 
     session.resetCount();
     QVERIFY(session.DecodeKissFile(log));
