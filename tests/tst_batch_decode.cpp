@@ -17,6 +17,7 @@ class TestBatchDecode : public QObject
 
 private slots:
     void beacons_printedAsJsonLines();
+    void logsDecodedInSortedOrder_data();
     void logsDecodedInSortedOrder();
     void framesAndSummary();
     void unreadableLog_stopsWithStatusOne();
@@ -96,17 +97,30 @@ void TestBatchDecode::beacons_printedAsJsonLines()
     QVERIFY(result.out.contains("\\r"));   // control characters escaped, not raw
 }
 
+void TestBatchDecode::logsDecodedInSortedOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addRow("A before b") << "A.kss" << "b.kss";
+    // Counting letter case would put "Pass-C" first ('P' < 'p').
+    QTest::addRow("pass-b before Pass-C") << "pass-b.kss" << "Pass-C.kss";
+}
+
+// Given in reverse, the logs are read alphabetically without regard to
+// letter case: the slots, and the stamp carried from one log to the next.
 void TestBatchDecode::logsDecodedInSortedOrder()
 {
-    const QString b = writeLog(QStringLiteral("b.kss"), KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 2)));
-    const QString a = writeLog(QStringLiteral("A.kss"), KissBytes::stamp("2024-01-01 00:00:00")
-                                                            + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 1)));
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString b = writeLog(second, KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 2)));
+    const QString a = writeLog(first, KissBytes::stamp("2024-01-01 00:00:00")
+                                          + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, 1)));
     const Run result = run({b, a});
     const QList<QJsonObject> beacons = jsonLines(result.out);
     QCOMPARE(beacons.size(), 2);
     QCOMPARE(beacons[0][QStringLiteral("values")].toArray()[3].toDouble(), 25.0);
     QCOMPARE(beacons[1][QStringLiteral("values")].toArray()[3].toDouble(), 50.0);
-    // The time stamp of A.kss carries over to b.kss.
+    // The time stamp of the first log carries over to the second.
     QCOMPARE(beacons[1][QStringLiteral("rx_time")].toString(), QStringLiteral("2024-01-01 00:00:00"));
 }
 
