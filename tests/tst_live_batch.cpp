@@ -6,12 +6,14 @@
 #include "stream_recorder.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 class TestLiveBatch : public QObject
@@ -26,6 +28,13 @@ private slots:
     void existingRecording_appendedTo();
     void unwritableRecordDir_exitsOneBeforeConnecting();
     void quietServer_costsNoCpu();
+    void stalledReader_receptionGoesOn_linesDroppedAndSaid_stopAtOnce();
+    void readerGone_withRecording_goesOn_data();
+    void readerGone_withRecording_goesOn();
+    void standardOutputFull_reasonAndStatusThree_data();
+    void standardOutputFull_reasonAndStatusThree();
+    void missingRecordDir_made();
+    void sourceFilter_countsOnlyItsDataFrames();
     void badArguments_usageWithStatusTwo_data();
     void badArguments_usageWithStatusTwo();
 };
@@ -64,6 +73,77 @@ qint64 cpuTicks(qint64 pid)
     const QByteArrayList fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
+}
+
+// quendar-decode with standard output on a pipe the test reads as it likes,
+// or not at all; standard error gathered.
+class PipedDecode
+{
+public:
+    explicit PipedDecode(const QStringList &arguments)
+    {
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0)
+            return;
+        const int writeEnd = m_pipe[1];
+        m_process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { m_err += m_process.readAllStandardError(); });
+        m_process.start(QStringLiteral(QUENDAR_DECODE), arguments);
+        ::close(m_pipe[1]);
+        m_pipe[1] = -1;
+    }
+    ~PipedDecode()
+    {
+        closeReader();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    void closeReader()
+    {
+        if (m_pipe[0] >= 0)
+            ::close(m_pipe[0]);
+        m_pipe[0] = -1;
+    }
+    QByteArray errors() const { return m_err; }
+    bool waitForError(const QByteArray &text, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([&] { return m_err.contains(text); }, timeoutMs);
+    }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // The exit status, or -1 for a crash or a process still running.
+    int stop(int signal, int timeoutMs = 30000)
+    {
+        ::kill(pid_t(m_process.processId()), signal);
+        return waitForExit(timeoutMs);
+    }
+    int waitForExit(int timeoutMs = 30000)
+    {
+        if (!QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs))
+            return -1;
+        m_err += m_process.readAllStandardError();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+private:
+    QProcess m_process;
+    int m_pipe[2] = {-1, -1};
+    QByteArray m_err;
+};
+
+// Beacons 0 to count - 1, with a frame between them that is none.
+QByteArray manyBeacons(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += beacon(i);
+    return bytes;
+}
+
+int beaconsRecorded(const QString &path)
+{
+    return int(fileBytes(path).count(beacon(0).mid(1, 20)));
 }
 
 // Each line is out before the next frame is sent: flushed line by line.
@@ -204,6 +284,160 @@ void TestLiveBatch::quietServer_costsNoCpu()
     QCOMPARE(decode.stop(SIGINT), 0);
 }
 
+// Nobody reads standard output: every beacon is recorded at once all the
+// same, the lines beyond the queue are dropped and said, and SIGTERM ends the
+// program at once.
+void TestLiveBatch::stalledReader_receptionGoesOn_linesDroppedAndSaid_stopAtOnce()
+{
+    QTemporaryDir dir;
+    KissTestServer server;
+    QVERIFY(server.listen());
+    PipedDecode decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
+    QVERIFY(server.waitForConnections(1));
+    constexpr int Count = 20000;
+    QVERIFY(server.send(manyBeacons(Count)));
+    QVERIFY(QTest::qWaitFor([&] { return beaconsRecorded(todaysRecording(dir)) == Count; }, 30000));
+    QVERIFY2(decode.waitForError("not read fast enough"), decode.errors().constData());
+
+    QElapsedTimer stopping;
+    stopping.start();
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY2(decode.errors().contains("lines not printed for a reader too slow: "), decode.errors().constData());
+    QCOMPARE(DecodeListing(todaysRecording(dir)).size(), Count);
+}
+
+void TestLiveBatch::readerGone_withRecording_goesOn_data()
+{
+    QTest::addColumn<bool>("record");
+    QTest::addRow("with --record: goes on") << true;
+    QTest::addRow("without: ends quietly") << false;
+}
+
+// A reader that closes its end: no SIGPIPE death. With a recording the
+// program goes on and says once that it prints no more; without one it ends
+// as a pipeline tool does, quietly.
+void TestLiveBatch::readerGone_withRecording_goesOn()
+{
+    QFETCH(bool, record);
+    QTemporaryDir dir;
+    KissTestServer server;
+    QVERIFY(server.listen());
+    QStringList arguments{QStringLiteral("--kiss-tcp"), address(server)};
+    if (record)
+        arguments << QStringLiteral("--record") << dir.path();
+    PipedDecode decode(arguments);
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(decode.waitForError("connected to"));
+    decode.closeReader();
+    QVERIFY(server.send(manyBeacons(1000)));
+    if (!record) {
+        QCOMPARE(decode.waitForExit(), 0);
+        QVERIFY2(!decode.errors().contains("standard output"), decode.errors().constData());
+        return;
+    }
+    QVERIFY2(decode.waitForError("standard output was closed"), decode.errors().constData());
+    QVERIFY(server.send(manyBeacons(1000)));
+    QVERIFY(QTest::qWaitFor([&] { return beaconsRecorded(todaysRecording(dir)) == 2000; }, 30000));
+    QVERIFY(decode.isRunning());
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QCOMPARE(decode.errors().count("standard output was closed"), 1);
+}
+
+void TestLiveBatch::standardOutputFull_reasonAndStatusThree_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("live");
+    QTest::addRow("listing") << QStringList{} << false;
+    QTest::addRow("--frames") << QStringList{"--frames"} << false;
+    QTest::addRow("--summary") << QStringList{"--summary"} << false;
+    QTest::addRow("--kiss-tcp") << QStringList{} << true;
+}
+
+// Standard output on a full disk, in every mode: the system's reason and
+// exit status 3, never a silent success.
+void TestLiveBatch::standardOutputFull_reasonAndStatusThree()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, live);
+    QTemporaryDir dir;
+    KissTestServer server;
+    QVERIFY(server.listen());
+    if (live) {
+        arguments << QStringLiteral("--kiss-tcp") << address(server);
+    } else {
+        const QString log = dir.filePath(QStringLiteral("pass.kss"));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(KissBytes::stamp("2017-06-21 12:00:00") + beacon(1));
+        file.close();
+        arguments << log;
+    }
+    QProcess decode;
+    decode.setStandardOutputFile(QStringLiteral("/dev/full"));
+    decode.start(QStringLiteral(QUENDAR_DECODE), arguments);
+    if (live) {
+        QVERIFY(server.waitForConnections(1));
+        QVERIFY(server.send(beacon(1)));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return decode.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(decode.exitCode(), 3);
+    const QByteArray errors = decode.readAllStandardError();
+    QVERIFY2(errors.contains("standard output cannot be written: No space left on device"), errors.constData());
+}
+
+// --record DIR makes DIR, and its parents, when it is missing.
+void TestLiveBatch::missingRecordDir_made()
+{
+    QTemporaryDir dir;
+    const QString directory = dir.filePath(QStringLiteral("station/passes"));
+    KissTestServer server;
+    QVERIFY(server.listen());
+    LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), directory});
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(beacon(1)));
+    QVERIFY(decode.waitForLines(1));
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QCOMPARE(DecodeListing(StreamRecorder::logPath(directory, QDateTime::currentMSecsSinceEpoch())), decode.lines());
+}
+
+// --source: the frames of other senders and the command frames are no
+// beacons, live and in a log alike.
+void TestLiveBatch::sourceFilter_countsOnlyItsDataFrames()
+{
+    const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
+    const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
+    const QByteArray command = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x06));
+    const QByteArray stream = other + beacon(1) + command + ssid3;
+
+    KissTestServer server;
+    QVERIFY(server.listen());
+    LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--source"),
+                              QStringLiteral("n0call-3")});
+    QVERIFY(server.waitForConnections(1));
+    // Only the frames of N0CALL-3 count: beacon(n) is sent by N0CALL-0.
+    QVERIFY(server.send(stream + beacon(2) + ssid3));
+    QVERIFY(decode.waitForLines(2));
+    QTest::qWait(200);
+    QCOMPARE(decode.lines().size(), 2);
+    QCOMPARE(decode.stop(SIGINT), 0);
+
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("pass.kss"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(KissBytes::stamp("2017-06-21 12:00:00") + stream);
+    file.close();
+    QProcess listing;
+    listing.start(QStringLiteral(QUENDAR_DECODE), {QStringLiteral("--summary"), log});
+    QVERIFY(listing.waitForFinished(30000));
+    QCOMPARE(listing.readAllStandardOutput(), QByteArray("frames=5 beacons=4 stamps=1\n"));
+    listing.start(QStringLiteral(QUENDAR_DECODE), {QStringLiteral("--summary"), QStringLiteral("--source"),
+                                                   QStringLiteral("N0CALL"), log});
+    QVERIFY(listing.waitForFinished(30000));
+    QCOMPARE(listing.readAllStandardOutput(), QByteArray("frames=5 beacons=2 stamps=1\n"));
+}
+
 void TestLiveBatch::badArguments_usageWithStatusTwo_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -214,6 +448,8 @@ void TestLiveBatch::badArguments_usageWithStatusTwo_data()
     QTest::addRow("with a log") << QStringList{"--kiss-tcp", "8001", "a.kss"};
     QTest::addRow("with --csv") << QStringList{"--kiss-tcp", "8001", "--csv"};
     QTest::addRow("with --frames") << QStringList{"--kiss-tcp", "8001", "--frames"};
+    QTest::addRow("--source no call sign") << QStringList{"--kiss-tcp", "8001", "--source", "N0CALL-16"};
+    QTest::addRow("--source too long") << QStringList{"--source", "N0CALLX", "a.kss"};
 }
 
 void TestLiveBatch::badArguments_usageWithStatusTwo()
