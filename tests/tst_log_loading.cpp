@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,6 +35,7 @@ class TestLogLoading : public QObject
 
 private slots:
     void init();
+    void twoLogsInReverse_decodedInSortedOrder_data();
     void twoLogsInReverse_decodedInSortedOrder();
     void cancel_decodesTheLastChoiceAgain();
     void cancelAtFirstUse_decodesNothing();
@@ -76,22 +78,35 @@ QString TestLogLoading::writeLog(const QString &name, int beacons, unsigned char
     return file.fileName();
 }
 
+void TestLogLoading::twoLogsInReverse_decodedInSortedOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addRow("A before b") << "A.kss" << "b.kss";
+    // Counting letter case would put "Pass-C" first ('P' < 'p').
+    QTest::addRow("pass-b before Pass-C") << "pass-b.kss" << "Pass-C.kss";
+}
+
+// Given in reverse, the logs are read alphabetically without regard to
+// letter case.
 void TestLogLoading::twoLogsInReverse_decodedInSortedOrder()
 {
-    const QString b = writeLog(QStringLiteral("b.kss"), 5, 2);
-    const QString a = writeLog(QStringLiteral("A.kss"), 3, 1);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString b = writeLog(second, 5, 2);
+    const QString a = writeLog(first, 3, 1);
     ScriptedDialog dialog({chosen({b, a})});
     Form1 &form = *m_window->form;
     form.LoadLogFiles(dialog);
 
     QCOMPARE(m_window->store().BeaconCount(), 8);
     QCOMPARE(m_window->store().value(1, 3), 25.0);
-    QCOMPARE(m_window->store().value(3, 3), 25.0);   // slots 1 to 3 from A.kss
+    QCOMPARE(m_window->store().value(3, 3), 25.0);   // slots 1 to 3 from the first log
     QCOMPARE(m_window->store().value(4, 3), 50.0);
     QCOMPARE(form.statusLine()->text(), native(b));
     // Exports are named after the log read last.
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
+    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QFileInfo(second).completeBaseName() + QStringLiteral(".csv"))) + QStringLiteral(" has been written"));
     QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 8"));
     QVERIFY(m_window->view().Option1[3]->isChecked());
     QCOMPARE(m_window->view().SelectedChannel(), 3);
