@@ -2,12 +2,15 @@
 # Installs the Debian packages the build needs, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA-PACKAGE...]
 set -e
-# direwolf: the live reception tests run it as the station's TNC.
+# direwolf: the live reception tests run it as the station's TNC; socat makes
+# the pseudo-terminal pairs that stand for a TNC on a serial line.
+# qt6-serialport-dev: live reception from a serial line.
 # fonts-liberation2: Liberation Sans, the face the window's layout is measured in.
 # test.sh and package.sh add what checking an install needs
 # (scripts/install-check-packages).
 # mosquitto, mosquitto-clients: the MQTT recipe is tested against a real broker.
-packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev desktop-file-utils direwolf fonts-liberation2 mosquitto mosquitto-clients $*"
+packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev qt6-serialport-dev desktop-file-utils direwolf
+          socat fonts-liberation2 mosquitto mosquitto-clients $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {

@@ -198,6 +198,34 @@ public:
         return failed(QStringLiteral("no free port for direwolf's KISS server"));
     }
 
+    // Dire Wolf's own pseudo-terminal KISS interface (-p) instead of its TCP
+    // port: it makes a pseudo terminal and the fixed link ptyLink() to it,
+    // so one such test at a time on the machine. Returns once the link is there.
+    static QString ptyLink() { return QStringLiteral("/tmp/kisstnc"); }
+    bool startPty(int timeoutMs = 20000)
+    {
+        if (!isAvailable() || !m_dir.isValid())
+            return failed(m_error.isEmpty() ? QStringLiteral("no temporary directory") : m_error);
+        stop();
+        m_output.clear();
+        const QDeadlineTimer deadline(timeoutMs);
+        const QString confPath = m_dir.filePath(QStringLiteral("direwolf.conf"));
+        QFile conf(confPath);
+        const QByteArray text = "ADEVICE stdin null\nARATE 48000\nMODEM 1200\nAGWPORT 0\nKISSPORT 0\n";
+        if (!conf.open(QIODevice::WriteOnly) || conf.write(text) != text.size())
+            return failed(QStringLiteral("cannot write the direwolf configuration"));
+        conf.close();
+        m_process.setWorkingDirectory(m_dir.path());
+        m_process.start(m_direwolf, {QStringLiteral("-c"), confPath, QStringLiteral("-t"), QStringLiteral("0"),
+                                     QStringLiteral("-q"), QStringLiteral("hd"), QStringLiteral("-p")});
+        if (!m_process.waitForStarted(msLeft(deadline)))
+            return failed(QStringLiteral("direwolf did not start: ") + m_process.errorString());
+        const QByteArray ready = "Created symlink " + ptyLink().toLocal8Bit();
+        if (!waitForOutput([&ready](const QByteArray &out) { return out.contains(ready); }, deadline))
+            return failed(QStringLiteral("direwolf made no pseudo terminal"));
+        return true;
+    }
+
     // True once direwolf has attached `count` clients besides start()'s probe.
     bool waitForClient(int timeoutMs, int count = 1)
     {

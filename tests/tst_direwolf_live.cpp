@@ -23,6 +23,7 @@ class TestDirewolfLive : public QObject
 
 private slots:
     void beaconsFromDirewolf_listedRecorded_programOutlivesIt();
+    void beaconsFromDirewolfPty_throughKissSerial_listedRecorded();
 };
 
 namespace {
@@ -86,6 +87,52 @@ void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
 
     const QString recording = StreamRecorder::logPath(dir.path(), to);
     QCOMPARE(DecodeListing(recording), lines);
+}
+
+// Dire Wolf's pseudo terminal stands for a hardware TNC on a serial line.
+void TestDirewolfLive::beaconsFromDirewolfPty_throughKissSerial_listedRecorded()
+{
+    DirewolfTnc tnc;
+    if (!tnc.isAvailable())
+        QSKIP(qPrintable(tnc.errorString()));
+    const QList<QByteArray> frames = {direwolfBeacon(KissBytes::hex("03 1E 7B 01 02 91 8C 8B")),
+                                      direwolfBeacon(KissBytes::hex("01 20 40 60 80 A0 C0 DB"))};
+    QVERIFY2(tnc.makeAudio(frames), qPrintable(tnc.errorString()));
+    QVERIFY2(tnc.startPty(), qPrintable(tnc.errorString()));
+
+    QTemporaryDir dir;
+    LiveDecodeProcess decode({QStringLiteral("--kiss-serial"), DirewolfTnc::ptyLink(), QStringLiteral("--record"),
+                              dir.path()});
+    QVERIFY2(decode.waitForError("connected to /tmp/kisstnc at 9600 baud"), decode.errors().constData());
+    const qint64 from = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(tnc.sendAudio(), qPrintable(tnc.errorString()));
+    QVERIFY2(decode.waitForLines(frames.size(), 60000), decode.errors().constData());
+    const qint64 to = QDateTime::currentMSecsSinceEpoch();
+
+    const QByteArrayList lines = decode.lines();
+    QCOMPARE(lines.size(), frames.size());
+    QByteArray sent;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray rxTime = QJsonDocument::fromJson(lines[i]).object().value("rx_time").toString().toLatin1();
+        QVERIFY2(rxTime >= UtcStampText(from - from % 1000) && rxTime <= UtcStampText(to), rxTime.constData());
+        sent += KissBytes::stamp(rxTime) + KissBytes::framed(frames[i]);
+    }
+    DecodeSession expected;
+    expected.DecodeKissBytes(sent.constData(), sent.size());
+    for (int slot = 1; slot <= frames.size(); ++slot) {
+        QByteArray line;
+        AppendBeaconJson(line, expected.beacons(), slot);
+        QCOMPARE(lines[slot - 1], line);
+    }
+
+    // Dire Wolf ends and its terminal with it: said once, tried again.
+    QVERIFY(tnc.stop());
+    QVERIFY2(decode.waitForError("lost"), decode.errors().constData());
+    QTest::qWait(1500);
+    QVERIFY(decode.isRunning());
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QCOMPARE(decode.errors().count("lost"), 1);
+    QCOMPARE(DecodeListing(StreamRecorder::logPath(dir.path(), to)), lines);
 }
 
 QTEST_GUILESS_MAIN(TestDirewolfLive)

@@ -2,6 +2,7 @@
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
+#include "socat_pty.h"
 
 #include "stream_recorder.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,8 @@ private slots:
     void standardOutputFull_reasonAndStatusThree();
     void missingRecordDir_made();
     void sourceFilter_countsOnlyItsDataFrames();
+    void serialTnc_printedRecorded_unpluggedSaidOnceAndBack();
+    void serialDeviceDenied_saidInWordsOfTheGroup();
     void badArguments_usageWithStatusTwo_data();
     void badArguments_usageWithStatusTwo();
 };
@@ -450,6 +454,10 @@ void TestLiveBatch::badArguments_usageWithStatusTwo_data()
     QTest::addRow("with --frames") << QStringList{"--kiss-tcp", "8001", "--frames"};
     QTest::addRow("--source no call sign") << QStringList{"--kiss-tcp", "8001", "--source", "N0CALL-16"};
     QTest::addRow("--source too long") << QStringList{"--source", "N0CALLX", "a.kss"};
+    QTest::addRow("TCP and serial at once") << QStringList{"--kiss-tcp", "8001", "--kiss-serial", "/dev/ttyUSB0"};
+    QTest::addRow("serial, no standard speed") << QStringList{"--kiss-serial", "/dev/ttyUSB0:9601"};
+    QTest::addRow("serial, no device") << QStringList{"--kiss-serial", ":9600"};
+    QTest::addRow("serial with a log") << QStringList{"--kiss-serial", "/dev/ttyUSB0", "a.kss"};
 }
 
 void TestLiveBatch::badArguments_usageWithStatusTwo()
@@ -458,6 +466,71 @@ void TestLiveBatch::badArguments_usageWithStatusTwo()
     LiveDecodeProcess decode(arguments);
     QCOMPARE(decode.waitForExit(), 2);
     QVERIFY(decode.errors().contains("Usage:"));
+}
+
+// A TNC on a serial line: each beacon printed and recorded; the device
+// unplugged is said once and tried again, and read from again once back.
+void TestLiveBatch::serialTnc_printedRecorded_unpluggedSaidOnceAndBack()
+{
+    SocatPty pty;
+    if (!pty.isAvailable())
+        QSKIP(qPrintable(SocatPty::unavailableText()));
+    QVERIFY(pty.start());
+    QTemporaryDir dir;
+    LiveDecodeProcess decode({QStringLiteral("--kiss-serial"), pty.device() + QLatin1String(":1200"),
+                              QStringLiteral("--record"), dir.path()});
+    QVERIFY2(decode.waitForError("connected to " + pty.device().toLocal8Bit() + " at 1200 baud"),
+             decode.errors().constData());
+    QVERIFY(pty.write(beacon(1)));
+    QVERIFY(decode.waitForLines(1));
+
+    QVERIFY(pty.stop());
+    QVERIFY2(decode.waitForError(" lost ("), decode.errors().constData());
+    QTest::qWait(1500);   // the first try again finds no device
+    QVERIFY(decode.isRunning());
+    QVERIFY(pty.start());
+    QVERIFY2(QTest::qWaitFor([&] { return decode.errors().count("connected to") == 2; }, 30000),
+             decode.errors().constData());
+    QVERIFY(pty.write(beacon(2)));
+    QVERIFY(decode.waitForLines(2));
+    QCOMPARE(decode.stop(SIGTERM), 0);
+
+    QCOMPARE(decode.errors().count("lost"), 1);
+    QCOMPARE(decode.errors().count("no connection"), 0);
+    QVERIFY(decode.lines()[1].startsWith("{\"slot\":2,"));
+    QCOMPARE(DecodeListing(todaysRecording(dir)), decode.lines());
+}
+
+// A device the user may not open: the user and the group are named, with
+// what mends it, and the program goes on trying.
+void TestLiveBatch::serialDeviceDenied_saidInWordsOfTheGroup()
+{
+    SocatPty pty;
+    if (!pty.isAvailable())
+        QSKIP(qPrintable(SocatPty::unavailableText()));
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("run as root with setpriv, to be another user for whom the device is closed");
+    QVERIFY(pty.start(QStringLiteral("perm=0660,group=dialout")));
+    QProcess decode;
+    decode.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           QStringLiteral("--clear-groups"), QStringLiteral(QUENDAR_DECODE),
+                           QStringLiteral("--kiss-serial"), pty.device()});
+    QByteArray errors;
+    QVERIFY(QTest::qWaitFor([&] {
+        errors += decode.readAllStandardError();
+        return errors.contains("retrying");
+    }, 30000));
+    QTest::qWait(1500);
+    errors += decode.readAllStandardError();
+    QCOMPARE(decode.state(), QProcess::Running);
+    decode.terminate();
+    QVERIFY(decode.waitForFinished(10000));
+    errors += decode.readAllStandardError();
+    const QByteArray expected = "quendar-decode: no connection to " + pty.device().toLocal8Bit()
+                                + " at 9600 baud (Permission denied: user nobody is not in group dialout, which may "
+                                  "use the device (sudo adduser nobody dialout, then log in again)); retrying\n";
+    QCOMPARE(errors, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLiveBatch)

@@ -3,7 +3,7 @@
 #include "exit_status.h"
 #include "line_output.h"
 
-#include "kiss_tcp_source.h"
+#include "live_source.h"
 #include "live_decoder.h"
 #include "stop_signals.h"
 
@@ -32,7 +32,7 @@ void say(const QString &message)
 }
 }
 
-int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory,
+int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
                    const std::optional<BeaconSource> &source)
 {
     std::unique_ptr<StreamRecorder> recorder;
@@ -53,9 +53,9 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
 
     DecodeSession session;
     session.setBeaconSource(source);
-    KissTcpSource tcp(address);
+    LiveSource &live = *liveSource;
     LiveDecoder decoder(session, recorder.get());
-    decoder.attach(tcp);
+    decoder.attach(live);
     LineOutput output(STDOUT_FILENO);
     int status = 0;
     bool printing = true;
@@ -75,7 +75,7 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
     QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
         printing = false;
         if (!recorder) {
-            tcp.stop();
+            live.stop();
             QCoreApplication::quit();   // quietly, as pipeline tools do
             return;
         }
@@ -84,22 +84,22 @@ int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory
     QObject::connect(&output, &LineOutput::writeFailed, &output, [&](const QString &reason) {
         say(QStringLiteral("standard output cannot be written: ") + reason);
         status = ExitUnwritten;
-        tcp.stop();
+        live.stop();
         QCoreApplication::quit();
     });
-    QObject::connect(&tcp, &LiveSource::failure, &tcp, say);
-    QObject::connect(&tcp, &LiveSource::connected, &tcp, say);
+    QObject::connect(&live, &LiveSource::failure, &live, say);
+    QObject::connect(&live, &LiveSource::connected, &live, say);
     QObject::connect(&decoder, &LiveDecoder::recordingFailed, &decoder, say);
     QObject::connect(&decoder, &LiveDecoder::recordingResumed, &decoder, say);
     QObject::connect(&decoder, &LiveDecoder::recordingNotice, &decoder, say);
 #ifdef Q_OS_UNIX
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &tcp, [&tcp] {
-        tcp.stop();
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &live, [&live] {
+        live.stop();
         QCoreApplication::quit();
     });
 #endif
 
-    tcp.start();
+    live.start();
     QCoreApplication::exec();
     if (printing && status == 0)
         output.drain(DrainStallMs);

@@ -4,14 +4,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-struct KissTcpAddress;
+class LiveSource;
 
-// quendar-decode --kiss-tcp: prints the JSON line of each beacon received
-// from a KISS TNC over TCP as soon as its frame is in, recording the stream
+// quendar-decode --kiss-tcp, --kiss-serial: prints the JSON line of each
+// beacon received from `liveSource` as soon as its frame is in, recording the stream
 // in `recordDirectory` unless it is empty, until SIGINT or SIGTERM. Returns
 // the exit status: 0; 1 when the recording cannot be written at start; 3
 // when standard output cannot be written.
-int RunLiveListing(const KissTcpAddress &address, const QString &recordDirectory,
+int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
                    const std::optional<BeaconSource> &source);

@@ -4,7 +4,8 @@
 #include "listing.h"
 #include "live_listing.h"
 
-#include "kiss_tcp_address.h"
+#include "live_source.h"
+#include "live_source_address.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
@@ -46,24 +47,6 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
     return !failure;
 }
 
-// --kiss-tcp takes no log, listing option or export.
-int runLive(const QCommandLineParser &parser, const QCommandLineOption &kissTcp, const QCommandLineOption &record,
-            const QCommandLineOption &sourceOption, const std::optional<BeaconSource> &source)
-{
-    if (!parser.isSet(kissTcp))
-        return usageError(parser, QStringLiteral("quendar-decode: --record needs --kiss-tcp"));
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp reads no log"));
-    for (const QString &name : parser.optionNames()) {
-        if (name != kissTcp.names().constFirst() && name != record.names().constFirst()
-            && name != sourceOption.names().constFirst())
-            return usageError(parser, QStringLiteral("quendar-decode: --kiss-tcp prints the beacons only"));
-    }
-    const std::optional<KissTcpAddress> address = ParseKissTcpAddress(parser.value(kissTcp));
-    if (!address)
-        return usageError(parser, QStringLiteral("quendar-decode: %1 is no HOST:PORT").arg(parser.value(kissTcp)));
-    return RunLiveListing(*address, parser.value(record), source);
-}
 // The options of quendar-decode beyond --help and --version.
 struct Options
 {
@@ -74,8 +57,13 @@ struct Options
                                QStringLiteral("Receive from a KISS TNC over TCP instead of reading logs (PORT alone: "
                                               "localhost; an IPv6 address in brackets), until SIGINT or SIGTERM."),
                                QStringLiteral("HOST:PORT")};
+    QCommandLineOption kissSerial{
+        QStringLiteral("kiss-serial"),
+        QStringLiteral("Receive from a KISS TNC on a serial line instead of reading logs (8N1, 9600 baud unless "
+                       "given), until SIGINT or SIGTERM."),
+        QStringLiteral("DEVICE[:BAUD]")};
     QCommandLineOption record{QStringLiteral("record"),
-                              QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
+                              QStringLiteral("With --kiss-tcp or --kiss-serial: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
                               QStringLiteral("DIR")};
     QCommandLineOption source{QStringLiteral("source"),
                               QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: "
@@ -86,11 +74,38 @@ struct Options
     {
         parser.addOptions({frames, summary});
         AddExportOptions(parser);
-        parser.addOptions({kissTcp, record, source});
+        parser.addOptions({kissTcp, kissSerial, record, source});
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
 };
+
+std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+}
+
+// Live reception takes no log, listing option or export.
+int runLive(const QCommandLineParser &parser, const Options &options, const std::optional<BeaconSource> &source)
+{
+    const LiveSourceRequest request =
+        ReadLiveSourceOptions(valueIfSet(parser, options.kissTcp), valueIfSet(parser, options.kissSerial));
+    if (!request.error.isEmpty())
+        return usageError(parser, QLatin1String("quendar-decode: ") + request.error);
+    if (!request.address)
+        return usageError(parser, QStringLiteral("quendar-decode: --record needs --kiss-tcp or --kiss-serial"));
+    const QString live = parser.isSet(options.kissTcp) ? QStringLiteral("--kiss-tcp") : QStringLiteral("--kiss-serial");
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("quendar-decode: %1 reads no log").arg(live));
+    QStringList allowed;
+    for (const QCommandLineOption *option : {&options.kissTcp, &options.kissSerial, &options.record, &options.source})
+        allowed += option->names();
+    for (const QString &name : parser.optionNames()) {
+        if (!allowed.contains(name))
+            return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
+    }
+    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source);
+}
 }
 
 int main(int argc, char *argv[])
@@ -128,8 +143,8 @@ int main(int argc, char *argv[])
         if (!source)
             return usageError(parser, QStringLiteral("quendar-decode: %1 is no call sign").arg(parser.value(options.source)));
     }
-    if (parser.isSet(options.kissTcp) || parser.isSet(options.record))
-        return runLive(parser, options.kissTcp, options.record, options.source, source);
+    if (parser.isSet(options.kissTcp) || parser.isSet(options.kissSerial) || parser.isSet(options.record))
+        return runLive(parser, options, source);
     if (logs.isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))

@@ -69,7 +69,7 @@ void LiveSource::provedGood()
     }
 }
 
-void LiveSource::connectionEnded(const QString &reason)
+void LiveSource::connectionEnded(const QString &reason, Mend mend)
 {
     if (m_state == State::Idle || m_state == State::Retrying)
         return;
@@ -79,9 +79,11 @@ void LiveSource::connectionEnded(const QString &reason)
     m_retryDelayMs = m_wait.next();
     m_retryTimer.start(m_retryDelayMs);
     setState(State::Retrying);
-    if (!m_failureSaid) {
+    const QString text = failureText();
+    if (!m_failureSaid || (mend == Mend::User && text != m_saidFailure)) {
         m_failureSaid = true;
-        emit failure(failureText());
+        m_saidFailure = text;
+        emit failure(text);
     }
 }
 

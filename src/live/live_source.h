@@ -61,8 +61,11 @@ protected:
     void connecting() { setState(State::Connecting); }
     void connectionUp();
     void deliver(QByteArrayView bytes);
-    // Reached once per loss; later calls for the same loss do nothing.
-    void connectionEnded(const QString &reason);
+    // Reached once per loss; later calls for the same loss do nothing. A
+    // failure only the user can mend (a permission) is said again when its
+    // words differ from the failure said before, which may have been another.
+    enum class Mend { Waiting, User };
+    void connectionEnded(const QString &reason, Mend mend = Mend::Waiting);
 
 private:
     void tryNow();
@@ -79,4 +82,5 @@ private:
     bool m_connectedSaid = false;
     bool m_lostAfterConnected = false;
     QString m_lastError;
+    QString m_saidFailure;
 };

@@ -84,16 +84,21 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         QStringLiteral("Receive live from a KISS TNC over TCP once the logs are loaded (PORT alone: localhost; "
                        "an IPv6 address in brackets)."),
         QStringLiteral("HOST:PORT"));
+    const QCommandLineOption kissSerial(
+        QStringLiteral("kiss-serial"),
+        QStringLiteral("Receive live from a KISS TNC on a serial line once the logs are loaded (8N1, 9600 baud "
+                       "unless given)."),
+        QStringLiteral("DEVICE[:BAUD]"));
     const QCommandLineOption record(
         QStringLiteral("record"),
-        QStringLiteral("With --kiss-tcp: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
+        QStringLiteral("With --kiss-tcp or --kiss-serial: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
         QStringLiteral("DIR"));
     const QCommandLineOption source(
         QStringLiteral("source"),
         QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: SSID 3) as beacons, in "
                        "logs and live."),
         QStringLiteral("CALL"));
-    parser.addOptions({help, helpAll, version, kissTcp, record, source});
+    parser.addOptions({help, helpAll, version, kissTcp, kissSerial, record, source});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -113,13 +118,15 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     WindowCommandLine commandLine;
     for (const QString &path : parser.positionalArguments())
         commandLine.logs.append(QFileInfo(path).absoluteFilePath());
-    if (parser.isSet(kissTcp)) {
-        commandLine.kissTcp = ParseKissTcpAddress(parser.value(kissTcp));
-        if (!commandLine.kissTcp)
-            return usageError(parser, parser.value(kissTcp) + QLatin1String(" is no HOST:PORT"), exitCode);
-    }
-    if (parser.isSet(record) && !parser.isSet(kissTcp))
-        return usageError(parser, QStringLiteral("--record needs --kiss-tcp"), exitCode);
+    const auto valueIfSet = [&parser](const QCommandLineOption &option) {
+        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+    };
+    const LiveSourceRequest live = ReadLiveSourceOptions(valueIfSet(kissTcp), valueIfSet(kissSerial));
+    if (!live.error.isEmpty())
+        return usageError(parser, live.error, exitCode);
+    commandLine.live = live.address;
+    if (parser.isSet(record) && !commandLine.live)
+        return usageError(parser, QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
     commandLine.recordDirectory = parser.value(record);
     if (parser.isSet(source)) {
         commandLine.source = BeaconSource::parse(parser.value(source));

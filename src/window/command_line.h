@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiss_tcp_address.h"
+#include "live_source_address.h"
 
 #include "beacon/beacon_source.h"
 
@@ -12,7 +12,7 @@
 struct WindowCommandLine
 {
     QStringList logs;   // absolute paths, loaded as if chosen in the dialog
-    std::optional<KissTcpAddress> kissTcp;   // live reception, after the logs
+    std::optional<LiveSourceAddress> live;   // live reception, after the logs
     QString recordDirectory;                 // where it is recorded; empty: nowhere
     std::optional<BeaconSource> source;      // only its data frames are beacons
 };

@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
     window.showCentred();
     QTimer::singleShot(0, &window, [&window, &commandLine, &recorder] {
         window.loadCommandLineLogs();
-        if (commandLine->kissTcp)
-            window.startLiveReception(std::make_unique<KissTcpSource>(*commandLine->kissTcp), std::move(recorder));
+        if (commandLine->live)
+            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder));
     });
     return app.exec();
 }
