@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QMenu>
 #include <QTest>
 
 class TestForm1 : public QObject
@@ -109,8 +110,14 @@ void TestForm1::startUp_showsCaptionsEmptyBoxesAndTickedB()
     QCOMPARE(fixture.store().BeaconCount(), 0);
     QCOMPARE(form.imagePath(),
              QDir::toNativeSeparators(QDir(fixture.programDir.path()).absolutePath() + QLatin1Char('/')));
-    for (const char *item : {"MenuFileOpen", "MenuFileExit", "WriteCSVFile", "WriteTLMFile", "MnuInfo"})
+    for (const char *item : {"MenuFileOpen", "MenuFileLive", "MenuFileExit", "WriteCSVFile", "WriteTLMFile", "MnuInfo"})
         QVERIFY2(control<QAction>(form, item)->isEnabled(), item);
+    // Live reception from the menu is an addition to File; nothing to stop yet.
+    QVERIFY(!control<QAction>(form, "MenuFileLiveStop")->isEnabled());
+    QStringList fileItems;
+    for (const QAction *action : control<QMenu>(form, "MnuFile")->actions())
+        fileItems << action->text();
+    QCOMPARE(fileItems, (QStringList{"Open Kissfile", "Receive live...", "Stop live reception", "Exit"}));
 }
 
 void TestForm1::startUp_isFixedSizeWithoutMaximise()

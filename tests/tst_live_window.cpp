@@ -2,11 +2,22 @@
 #include "kiss_test_server.h"
 #include "window_fixture.h"
 #include "file_size_limit.h"
+#include "socat_pty.h"
 
+#include "live_source_dialog.h"
 #include "log_file_dialog.h"
 #include "stream_recorder.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -29,6 +40,9 @@ private slots:
     void openKissfile_receptionAndRecordingGoOn_data();
     void openKissfile_receptionAndRecordingGoOn();
     void recordingFails_saidOnTheStatusLine();
+    void receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered();
+    void receiveLiveMenu_serialDeviceTyped_starts();
+    void receiveLiveMenu_cancelled_windowAsBefore();
 
 private:
     void startLive(bool record);
@@ -290,6 +304,140 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
     QVERIFY(waitForShown(3));
     QVERIFY2(!status().contains(QLatin1String("not recorded")), qPrintable(status()));
     QVERIFY(fileBytes(recording).endsWith(beacon(3)));
+}
+
+namespace {
+template <typename Control>
+Control *dialogControl(QDialog *dialog, const char *name)
+{
+    return dialog ? dialog->findChild<Control *>(QLatin1String(name)) : nullptr;
+}
+
+// Runs `use` on the dialog once File > Receive live... has opened it, while
+// its own event loop runs; `use` closes it.
+void whenDialogOpens(const std::function<void(QDialog *)> &use)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, use] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("LiveSourceDialog"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        use(dialog);
+    });
+    poll->start(10);
+}
+
+void clickStart(QDialog *dialog)
+{
+    dialogControl<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
+}
+
+QAction *menuItem(Form1 &form, const char *name)
+{
+    return form.findChild<QAction *>(QLatin1String(name));
+}
+
+// The window's own settings go to a folder of the test.
+struct ConfigHome
+{
+    ConfigHome() : saved(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", saved); }
+    QTemporaryDir dir;
+    QByteArray saved;
+};
+}
+
+// The dialog's choice starts reception and recording, the menu stops it,
+// and the next start of the window offers the same choice again.
+void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
+{
+    ConfigHome config;
+    QVERIFY(m_server->listen());
+    Form1 &form = *m_window->form;
+    QVERIFY(menuItem(form, "MenuFileLive")->isEnabled());
+    QVERIFY(!menuItem(form, "MenuFileLiveStop")->isEnabled());
+    const QString folder = m_dir->filePath(QStringLiteral("recordings"));
+    whenDialogOpens([&](QDialog *dialog) {
+        dialogControl<QRadioButton>(dialog, "tcpSource")->click();
+        dialogControl<QLineEdit>(dialog, "tcpHost")->setText(QStringLiteral("127.0.0.1"));
+        dialogControl<QSpinBox>(dialog, "tcpPort")->setValue(m_server->port());
+        dialogControl<QCheckBox>(dialog, "record")->setChecked(true);
+        dialogControl<QLineEdit>(dialog, "recordDirectory")->setText(folder);
+        clickStart(dialog);
+    });
+    menuItem(form, "MenuFileLive")->trigger();
+    QVERIFY(form.liveReception());
+    QVERIFY(m_server->waitForConnections(1));
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon").arg(m_server->port()));
+    QVERIFY(form.liveReception()->recordingPath().startsWith(folder + QLatin1String("/quendar-")));
+    QVERIFY(fileBytes(form.liveReception()->recordingPath()).endsWith(beacon(1)));
+    QVERIFY(!menuItem(form, "MenuFileLive")->isEnabled());
+    QVERIFY(menuItem(form, "MenuFileLiveStop")->isEnabled());
+
+    QPointer<QTcpSocket> client = m_server->current();
+    menuItem(form, "MenuFileLiveStop")->trigger();
+    QCOMPARE(status(), QStringLiteral("Live reception from 127.0.0.1:%1 ended, 1 beacon").arg(m_server->port()));
+    QVERIFY(!form.liveReception());
+    QVERIFY(QTest::qWaitFor([&] { return !client || client->state() != QAbstractSocket::ConnectedState; }, Wait));
+    QVERIFY(menuItem(form, "MenuFileLive")->isEnabled());
+    QCOMPARE(m_window->store().BeaconCount(), 1);
+
+    // A new window, as after a new start of the program.
+    WindowFixture again;
+    LiveChoice offered;
+    whenDialogOpens([&](QDialog *dialog) {
+        offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
+        QVERIFY(dialogControl<QRadioButton>(dialog, "tcpSource")->isChecked());
+        dialog->reject();
+    });
+    menuItem(*again.form, "MenuFileLive")->trigger();
+    QCOMPARE(offered.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(offered.port, int(m_server->port()));
+    QCOMPARE(offered.recordDirectory, folder);
+    QVERIFY(QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
+}
+
+void TestLiveWindow::receiveLiveMenu_serialDeviceTyped_starts()
+{
+    ConfigHome config;
+    SocatPty pty;
+    if (!pty.isAvailable())
+        QSKIP(qPrintable(SocatPty::unavailableText()));
+    QVERIFY(pty.start());
+    whenDialogOpens([&](QDialog *dialog) {
+        dialogControl<QRadioButton>(dialog, "serialSource")->click();
+        dialogControl<QComboBox>(dialog, "serialDevice")->setCurrentText(pty.device());
+        QComboBox *speed = dialogControl<QComboBox>(dialog, "serialSpeed");
+        speed->setCurrentIndex(speed->findData(19200));
+        dialogControl<QCheckBox>(dialog, "record")->setChecked(false);
+        clickStart(dialog);
+    });
+    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    QVERIFY(m_window->form->liveReception());
+    QVERIFY(QTest::qWaitFor([&] { return status().startsWith(QLatin1String("Connected")); }, Wait));
+    QVERIFY(pty.write(beacon(1)));
+    QVERIFY(waitForShown(1));
+    QCOMPARE(status(), "Connected to " + pty.device() + " at 19200 baud, 1 beacon");
+    QVERIFY(m_window->form->liveReception()->recordingPath().isEmpty());
+}
+
+// Without the dialog used, nothing changes: no reception, no settings file.
+void TestLiveWindow::receiveLiveMenu_cancelled_windowAsBefore()
+{
+    ConfigHome config;
+    whenDialogOpens([](QDialog *dialog) {
+        QCOMPARE(dialogControl<QLineEdit>(dialog, "recordDirectory")->text(), DefaultRecordingDirectory());
+        QVERIFY(DefaultRecordingDirectory().endsWith(QLatin1String("/quendar/recordings")));
+        dialog->reject();
+    });
+    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    QVERIFY(!m_window->form->liveReception());
+    QVERIFY(status().isEmpty());
+    QVERIFY(!QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
 }
 
 QTEST_MAIN(TestLiveWindow)

@@ -59,6 +59,11 @@ void Form1::buildMenus()
     file->setObjectName(QStringLiteral("MnuFile"));
     QAction *open = file->addAction(QStringLiteral("Open Kissfile"), this, &Form1::MenuFileOpen_Click);
     open->setObjectName(QStringLiteral("MenuFileOpen"));
+    m_liveStart = file->addAction(QStringLiteral("Receive live..."), this, &Form1::MenuFileLive_Click);
+    m_liveStart->setObjectName(QStringLiteral("MenuFileLive"));
+    m_liveStop = file->addAction(QStringLiteral("Stop live reception"), this, &Form1::MenuFileLiveStop_Click);
+    m_liveStop->setObjectName(QStringLiteral("MenuFileLiveStop"));
+    m_liveStop->setEnabled(false);
     QAction *exit = file->addAction(QStringLiteral("Exit"), this, &Form1::MenuFileExit_Click);
     exit->setObjectName(QStringLiteral("MenuFileExit"));
 

@@ -37,6 +37,10 @@ public:
     // null. It goes on for the program's run, through every Open Kissfile.
     void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder);
     const LiveReception *liveReception() const { return m_live.get(); }
+    // File > Receive live...: the dialog, then reception from its choice.
+    void MenuFileLive_Click();
+    // File > Stop live reception.
+    void MenuFileLiveStop_Click();
     // How often and how long the view was refreshed for new live beacons.
     struct LiveRefreshStats
     {
@@ -78,6 +82,7 @@ private:
     void refreshLive();
     void resumeLiveAfterLoad(const QString &loadStatus);
     void showLiveStatus();
+    void updateLiveMenu();
 
     DecodeSession &m_session;
     BeaconView m_view;
@@ -95,6 +100,8 @@ private:
     bool m_loading = false;           // Open Kissfile is running
     bool m_exitChosen = false;        // the program ends once the event loop is back
     std::unique_ptr<LiveReception> m_live;
+    QAction *m_liveStart = nullptr;   // File > Receive live...
+    QAction *m_liveStop = nullptr;    // File > Stop live reception
     int m_liveShownCount = 0;         // beacons the view showed at its last live refresh
     LiveRefreshStats m_liveRefreshStats;
 };

@@ -28,6 +28,7 @@ public:
                   std::unique_ptr<StreamRecorder> recorder);
 
     void start() { m_source->start(); }
+    void stop() { m_source->stop(); }
     const LiveSource &source() const { return *m_source; }
     LiveDecoder &decoder() { return m_decoder; }
     const LiveDecoder &decoder() const { return m_decoder; }

@@ -3,12 +3,17 @@
 // status line.
 #include "form1.h"
 
+#include "live_source_dialog.h"
 #include "live_status.h"
 
 #include "session/decode_session.h"
 
 #include <QElapsedTimer>
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -26,6 +31,51 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
     m_liveShownCount = m_session.beacons().BeaconCount();
     m_live->start();
     showLiveStatus();
+    updateLiveMenu();
+}
+
+void Form1::MenuFileLive_Click()
+{
+    QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
+    LiveSourceDialog dialog(LoadLiveChoice(settings), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const LiveChoice choice = dialog.choice();
+    SaveLiveChoice(settings, choice);
+    const std::optional<LiveSourceAddress> address = choice.address();
+    if (!address) {
+        Text4->setText(choice.kind == LiveChoice::Kind::Serial ? QStringLiteral("no serial device chosen")
+                                                               : QStringLiteral("no host chosen"));
+        return;
+    }
+    // A recording that cannot be written starts nothing, as on the command line.
+    std::unique_ptr<StreamRecorder> recorder;
+    if (choice.record) {
+        recorder = std::make_unique<StreamRecorder>(QDir::fromNativeSeparators(choice.recordDirectory));
+        if (!recorder->open(QDateTime::currentMSecsSinceEpoch())) {
+            Text4->setText(recorder->errorString() + QLatin1String("; live reception not started"));
+            return;
+        }
+    }
+    startLiveReception(MakeLiveSource(*address), std::move(recorder));
+}
+
+// The status line keeps the last state ("... ended, 12 beacons"); the
+// beacons stay, and exports keep the recording's name.
+void Form1::MenuFileLiveStop_Click()
+{
+    if (!m_live)
+        return;
+    m_live->stop();
+    showLiveStatus();
+    m_live.reset();
+    updateLiveMenu();
+}
+
+void Form1::updateLiveMenu()
+{
+    m_liveStart->setEnabled(!m_live);
+    m_liveStop->setEnabled(m_live != nullptr);
 }
 
 void Form1::refreshLive()

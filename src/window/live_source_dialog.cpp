@@ -1,0 +1,177 @@
+#include "live_source_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+namespace {
+template <typename Control>
+Control *named(Control *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QString kindName(LiveChoice::Kind kind)
+{
+    return kind == LiveChoice::Kind::Serial ? QStringLiteral("serial") : QStringLiteral("tcp");
+}
+}
+
+std::optional<LiveSourceAddress> LiveChoice::address() const
+{
+    if (kind == Kind::Serial) {
+        if (const std::optional<KissSerialPort> parsed = ParseKissSerialPort(device.trimmed()))
+            return KissSerialPort{parsed->device, baudRate};
+        return std::nullopt;
+    }
+    if (host.trimmed().isEmpty() || port < 1 || port > 65535)
+        return std::nullopt;
+    return KissTcpAddress{host.trimmed(), quint16(port)};
+}
+
+QString DefaultRecordingDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QLatin1String("/quendar/recordings");
+}
+
+QString WindowSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QLatin1String("/quendar/quendar-decoder.conf");
+}
+
+LiveChoice LoadLiveChoice(const QSettings &settings)
+{
+    LiveChoice choice;
+    choice.kind = settings.value(QStringLiteral("live/source")).toString() == QLatin1String("serial")
+                      ? LiveChoice::Kind::Serial
+                      : LiveChoice::Kind::Tcp;
+    choice.host = settings.value(QStringLiteral("live/host"), choice.host).toString();
+    choice.port = settings.value(QStringLiteral("live/port"), choice.port).toInt();
+    choice.device = settings.value(QStringLiteral("live/device")).toString();
+    choice.baudRate = settings.value(QStringLiteral("live/baud"), choice.baudRate).toInt();
+    choice.record = settings.value(QStringLiteral("live/record"), true).toBool();
+    choice.recordDirectory =
+        settings.value(QStringLiteral("live/recordDirectory"), DefaultRecordingDirectory()).toString();
+    return choice;
+}
+
+void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
+{
+    settings.setValue(QStringLiteral("live/source"), kindName(choice.kind));
+    settings.setValue(QStringLiteral("live/host"), choice.host);
+    settings.setValue(QStringLiteral("live/port"), choice.port);
+    settings.setValue(QStringLiteral("live/device"), choice.device);
+    settings.setValue(QStringLiteral("live/baud"), choice.baudRate);
+    settings.setValue(QStringLiteral("live/record"), choice.record);
+    settings.setValue(QStringLiteral("live/recordDirectory"), choice.recordDirectory);
+    settings.sync();
+}
+
+LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LiveSourceDialog"));
+    setWindowTitle(QStringLiteral("Receive live"));
+    auto *form = new QFormLayout(this);
+
+    m_kind = new QButtonGroup(this);
+    auto *tcp = named(new QRadioButton(QStringLiteral("KISS over TCP")), "tcpSource");
+    auto *serial = named(new QRadioButton(QStringLiteral("Serial port (hardware TNC)")), "serialSource");
+    m_kind->addButton(tcp, int(LiveChoice::Kind::Tcp));
+    m_kind->addButton(serial, int(LiveChoice::Kind::Serial));
+    (choice.kind == LiveChoice::Kind::Serial ? serial : tcp)->setChecked(true);
+
+    m_host = named(new QLineEdit(choice.host), "tcpHost");
+    m_port = named(new QSpinBox, "tcpPort");
+    m_port->setRange(1, 65535);
+    m_port->setValue(choice.port);
+    auto *tcpRow = new QHBoxLayout;
+    tcpRow->addWidget(m_host, 1);
+    tcpRow->addWidget(m_port);
+    form->addRow(tcp);
+    form->addRow(QStringLiteral("Host and port:"), tcpRow);
+
+    // The devices present, and any other path typed (rfcomm, a pseudo terminal).
+    m_device = named(new QComboBox, "serialDevice");
+    m_device->setEditable(true);
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        m_device->addItem(port.systemLocation());
+    m_device->setCurrentText(choice.device.isEmpty() && !ports.isEmpty() ? ports.first().systemLocation()
+                                                                          : choice.device);
+    m_speed = named(new QComboBox, "serialSpeed");
+    for (const qint32 rate : CommonBaudRates())
+        m_speed->addItem(QString::number(rate), rate);
+    if (m_speed->findData(choice.baudRate) < 0)
+        m_speed->addItem(QString::number(choice.baudRate), choice.baudRate);
+    m_speed->setCurrentIndex(m_speed->findData(choice.baudRate));
+    auto *serialRow = new QHBoxLayout;
+    serialRow->addWidget(m_device, 1);
+    serialRow->addWidget(m_speed);
+    form->addRow(serial);
+    form->addRow(QStringLiteral("Device and baud:"), serialRow);
+
+    m_record = named(new QCheckBox(QStringLiteral("Record into")), "record");
+    m_record->setChecked(choice.record);
+    m_folder = named(new QLineEdit(choice.recordDirectory), "recordDirectory");
+    auto *browse = named(new QPushButton(QStringLiteral("Choose...")), "chooseRecordDirectory");
+    connect(browse, &QPushButton::clicked, this, &LiveSourceDialog::chooseFolder);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(browse);
+    form->addRow(m_record, folderRow);
+
+    auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Start"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+
+    connect(m_kind, &QButtonGroup::idToggled, this, &LiveSourceDialog::kindChanged);
+    connect(m_record, &QCheckBox::toggled, m_folder, &QWidget::setEnabled);
+    m_folder->setEnabled(choice.record);
+    kindChanged();
+}
+
+LiveChoice LiveSourceDialog::choice() const
+{
+    LiveChoice choice;
+    choice.kind = LiveChoice::Kind(m_kind->checkedId());
+    choice.host = m_host->text().trimmed();
+    choice.port = m_port->value();
+    choice.device = m_device->currentText().trimmed();
+    choice.baudRate = m_speed->currentData().toInt();
+    choice.record = m_record->isChecked();
+    choice.recordDirectory = m_folder->text().trimmed();
+    return choice;
+}
+
+void LiveSourceDialog::kindChanged()
+{
+    const bool serial = m_kind->checkedId() == int(LiveChoice::Kind::Serial);
+    m_host->setEnabled(!serial);
+    m_port->setEnabled(!serial);
+    m_device->setEnabled(serial);
+    m_speed->setEnabled(serial);
+}
+
+void LiveSourceDialog::chooseFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Recording folder"), m_folder->text());
+    if (!folder.isEmpty())
+        m_folder->setText(QDir::toNativeSeparators(folder));
+}
