@@ -47,6 +47,7 @@ bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
 bench startup env QT_QPA_PLATFORM=offscreen build/bench/startup_bench 15
 bench exports bench/export_bench.sh build/src/batch/quendar-decode "$big" 5
 bench live build/bench/live_bench build/src/batch/quendar-decode 10000 1000000
+bench livemem build/bench/live_memory_bench build/src/batch/quendar-decode 300 2000000 5
 bench livewin xvfb-run -a build/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build/bench/live_window_bench 10 1000 100000
 
@@ -74,6 +75,7 @@ jq -n \
     --slurpfile startup "$tmp/startup.json" \
     --slurpfile exports "$tmp/exports.json" \
     --slurpfile live "$tmp/live.json" \
+    --slurpfile livemem "$tmp/livemem.json" \
     --slurpfile livewin "$tmp/livewin.json" \
     --slurpfile livewin100k "$tmp/livewin100k.json" \
     '{date: $date, commit: $commit, cores: $cores,
@@ -82,7 +84,7 @@ jq -n \
                process_peak_ratio: ($rss[0] | map_values(. * 1e6 / $log_bytes)), grown_mb: $grown[0],
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
-      exports: $exports[0], live: $live[0], live_window: $livewin[0], live_window_100k: $livewin100k[0]}' \
+      exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -147,6 +149,10 @@ jq -r '
     row("7. live: the same, 99th percentile, ms"; one($v.latency_p99_ms); 3; "< 10"; $v.latency_p99_ms < 10),
     row("7. live: \($v.burst_frames) frames sent at once, frames/s"; one($v.frames_per_s); 0; ">= 100000"; $v.frames_per_s >= 100000),
     row("7. live: frames of the burst lost"; one($v.burst_frames - $v.burst_lines); 0; "0"; $v.burst_lines == $v.burst_frames),
+    .live_memory as $m |
+    row("7. live: memory growth over \($m.nonbeacon_mb) MB of non-beacon frames, MB"; one($m.nonbeacon.growth_mb); 1; "<= 64"; $m.nonbeacon.growth_mb <= 64),
+    row("7. live: memory growth over \($m.one_byte_frames) one-byte frames, MB"; one($m.one_byte.growth_mb); 1; "<= 64"; $m.one_byte.growth_mb <= 64),
+    row("7. live: recording of \($m.small_mib) MiB of 16-byte frames, MiB"; one($m.small.recording_mib); 2; ""; null),
     (.live_window, .live_window_100k) as $g |
     row("7. window at \($g.rate) frames/s over \($g.preloaded) beacons: refreshes per s"; one($g.refreshes / $g.wall_s); 2; "<= 5.5"; $g.refreshes / $g.wall_s <= 5.5),
     row("7. the same: refresh, ms each (replot and paint not in it)"; one($g.refresh_ms); 2; ""; null),

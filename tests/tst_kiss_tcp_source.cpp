@@ -13,11 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 using KissBytes::hex;
 
@@ -36,6 +40,7 @@ private slots:
     void connected_keepAliveWithShortTimings();
     void overlongFrame_droppedAndCounted();
     void burstOf10000Frames_allDecoded();
+    void burstFarAheadOfTheReader_allDecoded();
     void stop_endsReception();
     void hostNames_data();
     void hostNames();
@@ -351,6 +356,54 @@ void TestKissTcpSource::burstOf10000Frames_allDecoded()
     DecodeSession readBack;
     QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
     QCOMPARE(readBack.beacons().BeaconCount(), 10000);
+}
+
+// A sender in a thread of its own writes megabytes while the reader is still
+// busy: they pile up ahead of it, as when a TNC hands over a whole pass at once.
+void TestKissTcpSource::burstFarAheadOfTheReader_allDecoded()
+{
+    constexpr int Frames = 100000;   // 4.9 MB, many times any buffer on the way
+    QByteArray burst;
+    for (int i = 0; i < Frames; ++i)
+        burst += beacon(i);
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    std::promise<qsizetype> sent;
+    std::thread sender([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        qsizetype done = 0;
+        while (client >= 0 && done < burst.size()) {
+            const ssize_t n = ::send(client, burst.constData() + done, size_t(burst.size() - done), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        sent.set_value(done);
+        if (client >= 0)
+            ::close(client);
+    });
+
+    DecodeSession session;
+    LiveDecoder decoder{session, nullptr};
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), ntohs(address.sin_port)});
+    decoder.attach(source);
+    source.start();
+    const bool allDecoded =
+        QTest::qWaitFor([&] { return session.beacons().BeaconCount() >= Frames; }, Wait);
+    source.stop();
+    sender.join();
+    ::close(listener);
+    QCOMPARE(sent.get_future().get(), burst.size());
+    QVERIFY2(allDecoded, qPrintable(QStringLiteral("%1 of %2").arg(session.beacons().BeaconCount()).arg(Frames)));
+    QCOMPARE(session.beacons().record(Frames).Values, recordOf(beacon(Frames - 1)).Values);
 }
 
 void TestKissTcpSource::stop_endsReception()

@@ -298,7 +298,8 @@ void TestLiveBatch::stalledReader_receptionGoesOn_linesDroppedAndSaid_stopAtOnce
     QVERIFY(server.listen());
     PipedDecode decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
     QVERIFY(server.waitForConnections(1));
-    constexpr int Count = 20000;
+    // Lines for more than the queue holds.
+    constexpr int Count = 150000;
     QVERIFY(server.send(manyBeacons(Count)));
     QVERIFY(QTest::qWaitFor([&] { return beaconsRecorded(todaysRecording(dir)) == Count; }, 30000));
     QVERIFY2(decode.waitForError("not read fast enough"), decode.errors().constData());

@@ -16,7 +16,9 @@ class LineOutput : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qsizetype QueueBytes = 1 << 20;
+    // Some 90,000 lines: a reader that keeps up but loses the processor for a
+    // moment (two cores, a burst of a whole pass) loses nothing.
+    static constexpr qsizetype QueueBytes = 16 << 20;
 
     explicit LineOutput(int fd, QObject *parent = nullptr);
     // A writer stuck in a write to a reader that never reads is left behind.
