@@ -12,7 +12,7 @@ cmake --build build-fuzz
 
 seeds=build-fuzz/seeds
 gen=build-fuzz/samples/generator/quendar-genlog
-mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs"
+mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs" "$seeds/spool" "$seeds/reason"
 "$gen" --beacons 3 --stamp-every 2 "$seeds/kiss/iso.kss"
 "$gen" --beacons 3 --stamp-every 2 --german-stamps --shared-fend "$seeds/kiss/german-shared.kss"
 "$gen" --beacons 8 --stamp-every 0 "$seeds/kiss/no-stamps.kss"
@@ -22,6 +22,13 @@ cp samples/*.kss "$seeds/kiss/"
 cp tests/data/satnogs/*.csv "$seeds/satnogs/"
 printf '# snapshots\r\nIMAGE_PATH = /tmp/pics/\r\nSCREENSHOT=yes\r\n' > "$seeds/settings/crlf.ini"
 printf 'image_path=/a=b/\nScreenShot = NO\n #x=1\n' > "$seeds/settings/lf.ini"
+printf 'NORAD = 99999\nCALLSIGN=N0CALL\nLOCATION = 48.1,-11.5\nSUBMIT_URL=http://127.0.0.1/\n' > "$seeds/settings/station.ini"
+# A spool as the programs write it (the checksums are CRC-32 of each line's
+# text), and one a crash cut in the middle of a line.
+printf 'E 1 1498046400000 86A240*95be9f45\nE 2 1498046401000 9C6086*279cf7ad\nS 1*55e16d63\n' > "$seeds/spool/whole.txt"
+printf 'E 1 1498046400000 86A240*95be9f45\nE 2 14980' > "$seeds/spool/torn.txt"
+printf 'Bad Request{"frame":["Frame is not a valid hex string."]}' > "$seeds/reason/json.txt"
+printf 'Bad\r\nRequest\000<html>\n<body>\xc3\xbc\xff</body></html>' > "$seeds/reason/html.txt"
 
 export ASAN_OPTIONS=detect_leaks=0
 status=0
@@ -31,6 +38,8 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
     case "$name" in
         *settings*) corpus="$seeds/settings" ;;
         *satnogs*) corpus="$seeds/satnogs" ;;
+        *spool*) corpus="$seeds/spool" ;;
+        *reason*) corpus="$seeds/reason" ;;
         *) corpus="$seeds/kiss" ;;
     esac
     mkdir -p "build-fuzz/corpus/$name" "build-fuzz/crashes/$name"

@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUENDAR_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The libraries' packages are found by dpkg-shlibdeps (Debian dpkg-dev); the
-# window's texts are laid out for Liberation Sans, which no library pulls in.
+# window's texts are laid out for Liberation Sans, which no library pulls in;
+# submitting checks a server's certificate against the system's CA roots.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, ca-certificates")
 
 include(CPack)

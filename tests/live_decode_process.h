@@ -11,8 +11,10 @@
 class LiveDecodeProcess
 {
 public:
-    explicit LiveDecodeProcess(const QStringList &arguments)
+    explicit LiveDecodeProcess(const QStringList &arguments,
+                               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { m_out += m_process.readAllStandardOutput(); });
         QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,

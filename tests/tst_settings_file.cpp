@@ -17,6 +17,7 @@ private slots:
     void parse();
     void readFile_givesWhatTheBytesGive();
     void missingFile_setsNothing();
+    void stationKeys_keepTheirCase_pathCaseAside();
     void location_data();
     void location();
 };
@@ -93,6 +94,20 @@ void TestSettingsFile::readFile_givesWhatTheBytesGive()
     const SettingsValues values = ReadSettingsFile(file.fileName(), PathCase::Keep);
     QCOMPARE(values.imagePath, std::optional<QString>(QStringLiteral("/data/Shots/")));
     QCOMPARE(buttonState(values), Hidden);
+}
+
+// The station for --submit: the values as written, even where the picture
+// directory is upper-cased.
+void TestSettingsFile::stationKeys_keepTheirCase_pathCaseAside()
+{
+    const SettingsValues values = ParseSettings(
+        "norad = 99999\r\nCallSign = dl1abc/p\r\nLOCATION =48.1, -11.5\r\nSUBMIT_URL=https://example.org/Api/\r\n",
+        PathCase::Upper);
+    QCOMPARE(values.norad, std::optional<QString>(QStringLiteral("99999")));
+    QCOMPARE(values.callsign, std::optional<QString>(QStringLiteral("dl1abc/p")));
+    QCOMPARE(values.location, std::optional<QString>(QStringLiteral("48.1, -11.5")));
+    QCOMPARE(values.submitUrl, std::optional<QString>(QStringLiteral("https://example.org/Api/")));
+    QVERIFY(!ParseSettings("IMAGE_PATH=/a/\n").callsign);
 }
 
 void TestSettingsFile::missingFile_setsNothing()

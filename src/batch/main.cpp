@@ -1,14 +1,18 @@
 // quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts.
 #include "batch_export.h"
+#include "batch_submit.h"
 #include "exit_status.h"
 #include "listing.h"
 #include "live_listing.h"
 
 #include "live_source.h"
 #include "live_source_address.h"
+#include "submit_options.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
+#include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +51,24 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
     return !failure;
 }
 
+// --submit [LOG...]: no listing and no export, the station known.
+int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
+{
+    for (const QString &name : parser.optionNames()) {
+        if (!IsSubmitOption(name))
+            return usageError(parser, QStringLiteral("quendar-decode: --submit prints no listing and writes no export"));
+    }
+    QString error;
+    const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
+    const std::optional<SubmitSetup> setup = ReadSubmitSetup(parser, settings, &error);
+    if (!setup)
+        return usageError(parser, QStringLiteral("quendar-decode: ") + error);
+    DecodeSession session;
+    if (!decodeLogs(session, logs))
+        return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
+    return SubmitBeacons(session, *setup);
+}
+
 // The options of quendar-decode beyond --help and --version.
 struct Options
 {
@@ -75,6 +97,7 @@ struct Options
         parser.addOptions({frames, summary});
         AddExportOptions(parser);
         parser.addOptions({kissTcp, kissSerial, record, source});
+        AddSubmitOptions(parser);
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
@@ -143,8 +166,13 @@ int main(int argc, char *argv[])
         if (!source)
             return usageError(parser, QStringLiteral("quendar-decode: %1 is no call sign").arg(parser.value(options.source)));
     }
+    if (StationOptionGiven(parser) && !SubmitRequested(parser))
+        return usageError(parser,
+                          QStringLiteral("quendar-decode: --norad, --callsign, --location and --submit-url go with --submit"));
     if (parser.isSet(options.kissTcp) || parser.isSet(options.kissSerial) || parser.isSet(options.record))
         return runLive(parser, options, source);
+    if (SubmitRequested(parser))
+        return runSubmit(parser, logs);
     if (logs.isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray lineFeeds = bytes;
     lineFeeds.replace("\r\n", "\n");
     const SettingsValues unix = ParseSettings(lineFeeds, PathCase::Keep);
-    if (unix.imagePath != asIs.imagePath || unix.showSnapshotButton != asIs.showSnapshotButton)
+    if (unix.imagePath != asIs.imagePath || unix.showSnapshotButton != asIs.showSnapshotButton
+        || unix.norad != asIs.norad || unix.callsign != asIs.callsign || unix.location != asIs.location
+        || unix.submitUrl != asIs.submitUrl)
         std::abort();
     return 0;
 }

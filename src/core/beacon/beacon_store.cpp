@@ -1,5 +1,6 @@
 #include "beacon_store.h"
 
+#include "reception_instant.h"
 #include "time_stamp.h"
 
 #include "kiss/frame_log.h"
@@ -32,6 +33,18 @@ QByteArray BeaconStore::rxTimeBytes(int slot) const
         return StampText(bytes, frameLength);
     const qsizetype length = std::min(frameLength - 1, RxTimeLength);
     return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes + 1), length);
+}
+
+std::optional<qint64> BeaconStore::rxMsecs(int slot) const
+{
+    if (!beaconFrame(slot) || entries()[slot - 1].stamp < 0)
+        return std::nullopt;
+    const qsizetype stamp = entries()[slot - 1].stamp;
+    const unsigned char *bytes = m_frames.bytes(stamp);
+    // The milliseconds a binary stamp holds are kept.
+    if (IsBinaryStampFrame(bytes, m_frames.length(stamp)))
+        return BinaryStampMsecs(bytes);
+    return ReceptionMsecs(rxTimeBytes(slot));
 }
 
 QString BeaconStore::rxTime(int slot) const

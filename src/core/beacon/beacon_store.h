@@ -51,6 +51,10 @@ public:
     static constexpr qsizetype RxTimeLength = 19;
     double value(int slot, int channel) const;
     QString rxTime(int slot) const;
+    // The reception time as an instant, milliseconds since 1970 UTC: a binary
+    // stamp's own, a text stamp's read as UTC. Nothing before the first
+    // stamp, or for a text that names no date and time.
+    std::optional<qint64> rxMsecs(int slot) const;
     QString addressText(int slot) const;
     std::optional<quint32> obcSeconds(int slot) const;
     std::optional<QDateTime> obcDate(int slot) const;

@@ -28,6 +28,14 @@ void applyLine(SettingsValues &values, const QString &line, PathCase pathCase)
         values.imagePath = pathCase == PathCase::Upper ? value.toUpper() : value;
     else if (key == QLatin1String("SCREENSHOT"))
         values.showSnapshotButton = value.toUpper() == QLatin1String("YES");
+    else if (key == QLatin1String("NORAD"))
+        values.norad = value;
+    else if (key == QLatin1String("CALLSIGN"))
+        values.callsign = value;
+    else if (key == QLatin1String("LOCATION"))
+        values.location = value;
+    else if (key == QLatin1String("SUBMIT_URL"))
+        values.submitUrl = value;
 }
 }
 

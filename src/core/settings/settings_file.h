@@ -21,6 +21,11 @@ struct SettingsValues
 {
     std::optional<QString> imagePath;
     std::optional<bool> showSnapshotButton;
+    // The station that submits frames, as the options of --submit write it.
+    std::optional<QString> norad;
+    std::optional<QString> callsign;
+    std::optional<QString> location;
+    std::optional<QString> submitUrl;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a

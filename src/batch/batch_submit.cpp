@@ -1,0 +1,89 @@
+#include "batch_submit.h"
+
+#include "exit_status.h"
+
+#include "beacon_to_submit.h"
+#include "sids_sender.h"
+#include "submit_options.h"
+#include "submit_spool.h"
+
+#include "session/decode_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+// Waits of 1, 2 and 4 s between them: a server down for longer is tried
+// again by the next run, which finds the frames in the spool.
+constexpr int TriesBeforeGivingUp = 4;
+
+void say(const QString &message)
+{
+    std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(message));
+}
+}
+
+int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
+{
+    SubmitSpool spool(SubmitSpool::defaultDirectory());
+    if (!spool.open()) {
+        say(spool.errorString());
+        return ExitUnwritten;
+    }
+    if (spool.waitingCount() > 0)
+        say(QStringLiteral("%1 frames of an earlier run are waiting in %2")
+                .arg(spool.waitingCount())
+                .arg(QDir::toNativeSeparators(spool.spoolPath())));
+    if (spool.damagedLines() > 0)
+        say(QStringLiteral("%1 damaged lines of the spool were let go").arg(spool.damagedLines()));
+
+    const BeaconStore &store = session.beacons();
+    QList<SubmitSpool::Frame> frames;
+    int undated = 0;
+    for (int slot = 1; slot <= store.BeaconCount(); ++slot) {
+        if (const std::optional<SubmitSpool::Frame> frame = BeaconToSubmit(store, slot))
+            frames.append(*frame);
+        else
+            ++undated;
+    }
+    if (undated > 0)
+        say(QStringLiteral("beacons without a reception time are not submitted: %1").arg(undated));
+    if (!spool.add(frames)) {
+        say(spool.errorString());
+        return ExitUnwritten;
+    }
+
+    SidsSender sender(spool, setup.station, setup.url);
+    bool spoolFailed = false;
+    QObject::connect(&sender, &SidsSender::sendingFailed, &sender, say);
+    QObject::connect(&sender, &SidsSender::sendingResumed, &sender,
+                     [] { say(QStringLiteral("submitting again")); });
+    QObject::connect(&sender, &SidsSender::frameSetAside, &sender, say);
+    QObject::connect(&sender, &SidsSender::spoolFailed, &sender, [&spoolFailed](const QString &message) {
+        say(message);
+        spoolFailed = true;
+        QCoreApplication::quit();
+    });
+    QObject::connect(&sender, &SidsSender::drained, &sender, &QCoreApplication::quit);
+    QObject::connect(&sender, &SidsSender::countsChanged, &sender, [&sender] {
+        if (sender.failedTries() >= TriesBeforeGivingUp)
+            QCoreApplication::quit();
+    });
+    sender.start();
+    if (sender.isBusy())
+        QCoreApplication::exec();
+    sender.stop();
+
+    const SubmitCounts counts = sender.counts();
+    say(SubmitCountsText(counts));
+    if (counts.setAside > 0)
+        say(QStringLiteral("refused frames are listed in %1").arg(QDir::toNativeSeparators(spool.setAsidePath())));
+    if (counts.waiting > 0) {
+        say(QStringLiteral("the waiting frames stay in %1 for the next --submit")
+                .arg(QDir::toNativeSeparators(spool.spoolPath())));
+        return spoolFailed ? ExitUnwritten : ExitWaiting;
+    }
+    return counts.setAside > 0 ? ExitRefused : 0;
+}

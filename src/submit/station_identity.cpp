@@ -1,0 +1,86 @@
+#include "station_identity.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+// A number in the C locale's form whatever the user's: "-11.5".
+std::optional<double> degrees(const QString &text, double limit)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > limit)
+        return std::nullopt;
+    return value;
+}
+
+// A call sign goes out as it is typed: no blank or control character that a
+// server would file under another name.
+bool isCallsign(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 32)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool isNorad(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+}
+
+std::optional<Location> ParseLocation(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<double> latitude = degrees(parts[0], 90);
+    const std::optional<double> longitude = degrees(parts[1], 180);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    return Location{*latitude, *longitude};
+}
+
+std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error)
+{
+    QStringList missing;
+    if (!texts.norad || texts.norad->isEmpty())
+        missing << QStringLiteral("--norad");
+    if (!texts.callsign || texts.callsign->isEmpty())
+        missing << QStringLiteral("--callsign");
+    if (!texts.location || texts.location->isEmpty())
+        missing << QStringLiteral("--location");
+    if (!missing.isEmpty()) {
+        const QString last = missing.takeLast();
+        const QString names = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        *error = QStringLiteral("--submit needs the station: %1 %2 missing (on the command line or in conf.ini)")
+                     .arg(names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"));
+        return std::nullopt;
+    }
+    if (!isNorad(*texts.norad)) {
+        *error = QStringLiteral("--norad takes the satellite's catalogue number, not %1").arg(*texts.norad);
+        return std::nullopt;
+    }
+    if (!isCallsign(*texts.callsign)) {
+        *error = QStringLiteral("--callsign takes a call sign without blanks, not \"%1\"").arg(*texts.callsign);
+        return std::nullopt;
+    }
+    const std::optional<Location> location = ParseLocation(*texts.location);
+    if (!location) {
+        *error = QStringLiteral("--location takes LAT,LON in decimal degrees, north and east positive, not \"%1\"")
+                     .arg(*texts.location);
+        return std::nullopt;
+    }
+    return StationIdentity{*texts.norad, *texts.callsign, location->latitude, location->longitude};
+}

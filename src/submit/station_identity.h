@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Who submits frames, and from where: what a telemetry server files each
+// frame under.
+struct StationIdentity
+{
+    QString noradId;    // the satellite's catalogue number, digits
+    QString callsign;   // the station's
+    double latitude = 0;    // degrees, north positive
+    double longitude = 0;   // degrees, east positive
+};
+
+// The identity as given on the command line or in conf.ini, each part
+// possibly missing.
+struct StationTexts
+{
+    std::optional<QString> norad;
+    std::optional<QString> callsign;
+    std::optional<QString> location;   // "LAT,LON"
+};
+
+// The identity the texts make; nothing when a part is missing or wrong, and
+// then `error` says which ("--callsign and --location are missing").
+std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error);
+
+// "48.1,-11.5": latitude and longitude in decimal degrees, north and east
+// positive, within -90..90 and -180..180.
+struct Location
+{
+    double latitude;
+    double longitude;
+};
+std::optional<Location> ParseLocation(const QString &text);

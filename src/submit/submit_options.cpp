@@ -1,0 +1,79 @@
+#include "submit_options.h"
+
+#include "settings/settings_file.h"
+
+#include <QCommandLineParser>
+
+namespace {
+const QString SubmitName = QStringLiteral("submit");
+const QString NoradName = QStringLiteral("norad");
+const QString CallsignName = QStringLiteral("callsign");
+const QString LocationName = QStringLiteral("location");
+const QString UrlName = QStringLiteral("submit-url");
+
+// The option's value when it is given, else conf.ini's.
+std::optional<QString> either(const QCommandLineParser &parser, const QString &name, const std::optional<QString> &setting)
+{
+    return parser.isSet(name) ? std::optional<QString>(parser.value(name)) : setting;
+}
+}
+
+void AddSubmitOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {SubmitName, QStringLiteral("Submit each beacon with a reception time to a telemetry server (SatNOGS DB by "
+                                    "default), through a spool on disk that keeps what is not yet sent.")},
+        {NoradName, QStringLiteral("With --submit: the satellite's NORAD catalogue number (conf.ini: NORAD)."),
+         QStringLiteral("ID")},
+        {CallsignName, QStringLiteral("With --submit: the station's call sign (conf.ini: CALLSIGN)."),
+         QStringLiteral("CALL")},
+        {LocationName,
+         QStringLiteral("With --submit: the station's latitude and longitude in decimal degrees, north and east "
+                        "positive (conf.ini: LOCATION)."),
+         QStringLiteral("LAT,LON")},
+        {UrlName,
+         QStringLiteral("With --submit: the server (default %1; conf.ini: SUBMIT_URL).").arg(QLatin1String(DefaultSubmitUrl)),
+         QStringLiteral("URL")},
+    });
+}
+
+bool SubmitRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(SubmitName);
+}
+
+bool IsSubmitOption(const QString &name)
+{
+    return name == SubmitName || name == NoradName || name == CallsignName || name == LocationName || name == UrlName;
+}
+
+bool StationOptionGiven(const QCommandLineParser &parser)
+{
+    return parser.isSet(NoradName) || parser.isSet(CallsignName) || parser.isSet(LocationName) || parser.isSet(UrlName);
+}
+
+std::optional<QUrl> ParseSubmitUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return std::nullopt;
+    return url;
+}
+
+std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings,
+                                           QString *error)
+{
+    const StationTexts texts{either(parser, NoradName, settings.norad), either(parser, CallsignName, settings.callsign),
+                             either(parser, LocationName, settings.location)};
+    const std::optional<StationIdentity> station = ReadStationIdentity(texts, error);
+    if (!station)
+        return std::nullopt;
+    const QString urlText = either(parser, UrlName, settings.submitUrl).value_or(QLatin1String(DefaultSubmitUrl));
+    const std::optional<QUrl> url = ParseSubmitUrl(urlText);
+    if (!url) {
+        *error = QStringLiteral("--submit-url takes an https:// or http:// address, not \"%1\"").arg(urlText);
+        return std::nullopt;
+    }
+    return SubmitSetup{*station, *url};
+}

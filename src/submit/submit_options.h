@@ -1,0 +1,36 @@
+#pragma once
+
+#include "station_identity.h"
+
+#include <QUrl>
+
+#include <optional>
+
+class QCommandLineParser;
+struct SettingsValues;
+
+// Where and as whom frames are submitted, as both programs are told on their
+// command line, conf.ini filling in what the options leave out.
+struct SubmitSetup
+{
+    StationIdentity station;
+    QUrl url;
+};
+
+inline const char DefaultSubmitUrl[] = "https://db.satnogs.org/api/telemetry/";
+
+// --submit, --norad ID, --callsign CALL, --location LAT,LON and --submit-url URL.
+void AddSubmitOptions(QCommandLineParser &parser);
+bool SubmitRequested(const QCommandLineParser &parser);
+// --submit or one of the options that go with it.
+bool IsSubmitOption(const QString &name);
+// True when an option of the station or the server is given.
+bool StationOptionGiven(const QCommandLineParser &parser);
+
+// The setup; nothing, with the reason in `error`, when the station is
+// incomplete or the address is no http:// or https:// URL.
+std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings,
+                                           QString *error);
+
+// An http:// or https:// URL with a host; nothing for any other text.
+std::optional<QUrl> ParseSubmitUrl(const QString &text);

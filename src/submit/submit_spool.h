@@ -1,0 +1,72 @@
+#pragma once
+
+#include "spool_format.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// The frames waiting to be submitted, on disk: one append-only file in a
+// folder of the user's data, taken by one program at a time. A frame goes in
+// before anything is sent and leaves only once the server took it, or
+// refused it; what a crash or a kill leaves is read back on the next open,
+// so nothing is lost and nothing the server took is sent again, but the one
+// frame whose answer the crash cut off.
+class SubmitSpool
+{
+public:
+    explicit SubmitSpool(const QString &directory);
+    ~SubmitSpool();
+    SubmitSpool(const SubmitSpool &) = delete;
+    SubmitSpool &operator=(const SubmitSpool &) = delete;
+
+    // Where the spool lives unless told otherwise: the user's data folder,
+    // shared by both programs ($XDG_DATA_HOME/quendar/submit,
+    // ~/.local/share/quendar/submit by default).
+    static QString defaultDirectory();
+
+    // Takes the folder (made if need be) for this program, reads what an
+    // earlier run left and writes the spool again with only the frames still
+    // waiting. False, with errorString(), when it cannot be written or
+    // another program holds it.
+    [[nodiscard]] bool open();
+
+    struct Frame
+    {
+        QByteArray frame;
+        qint64 msecs;
+    };
+    // Adds frames in the order given; written to the system before it
+    // returns. False when they could not be written: then none was added.
+    [[nodiscard]] bool add(const QList<Frame> &frames);
+    // The oldest waiting frame ends: taken, or refused with a reason that
+    // goes to the set-aside file. False when the spool could not be written.
+    [[nodiscard]] bool markSent();
+    [[nodiscard]] bool markSetAside(const QByteArray &reasonLine);
+
+    // Nothing when none waits.
+    const SpoolEntry *oldest() const { return m_waiting.isEmpty() ? nullptr : &m_waiting.constFirst(); }
+    qsizetype waitingCount() const { return m_waiting.size(); }
+    // Lines an earlier run left damaged or cut off, found by open().
+    qsizetype damagedLines() const { return m_damagedLines; }
+
+    QString directory() const { return m_directory; }
+    QString spoolPath() const;
+    // Frames the server refused, one line each with its reason, for the user.
+    QString setAsidePath() const;
+    QString errorString() const { return m_error; }
+
+private:
+    bool append(const QByteArray &lines, bool sync);
+    bool fail(const QString &what, const QString &reason);
+
+    QString m_directory;
+    std::unique_ptr<QLockFile> m_lock;
+    QFile m_file;
+    QList<SpoolEntry> m_waiting;
+    quint64 m_nextId = 1;
+    qsizetype m_damagedLines = 0;
+    QString m_error;
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrl>
+
+// A telemetry server on a loopback port that keeps every request it reads
+// and answers as the test tells it: take the frame (201), fail (500), refuse
+// it (400), close without a word, or never answer. It runs in the test's
+// own event loop; the waits turn it.
+class SidsTestServer : public QObject
+{
+public:
+    enum class Answer { Created, ServerError, BadRequest, Close, Hang };
+
+    struct Request
+    {
+        QByteArray requestLine;   // "POST /api/telemetry/ HTTP/1.1"
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        QByteArray header(const QByteArray &name) const
+        {
+            for (const auto &[key, value] : headers) {
+                if (key.compare(name, Qt::CaseInsensitive) == 0)
+                    return value;
+            }
+            return QByteArray();
+        }
+    };
+
+    SidsTestServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection()) {
+                connect(client, &QTcpSocket::readyRead, this, [this, client] { read(client); });
+                connect(client, &QTcpSocket::disconnected, this, [this, client] {
+                    m_buffers.remove(client);
+                    client->deleteLater();
+                });
+            }
+        });
+    }
+
+    // The connections go before the members their notifications reach.
+    ~SidsTestServer() override
+    {
+        for (QTcpSocket *client : m_server.findChildren<QTcpSocket *>()) {
+            disconnect(client, nullptr, this, nullptr);
+            delete client;
+        }
+    }
+
+    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    void stopListening() { m_server.close(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(port()); }
+
+    // The answers to the next requests, in turn; 201 once they are used up.
+    void answerWith(const QList<Answer> &answers) { m_answers += answers; }
+    // From now on, this answer to every request.
+    void answerAlways(Answer answer) { m_always = answer; }
+    void setRefusal(const QByteArray &body) { m_refusal = body; }
+
+    const QList<Request> &requests() const { return m_requests; }
+    bool waitForRequests(qsizetype count, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+    }
+
+    // The form's fields in their order, their values decoded.
+    static QList<QPair<QByteArray, QByteArray>> formFields(const QByteArray &body)
+    {
+        QList<QPair<QByteArray, QByteArray>> fields;
+        for (const QByteArray &pair : body.split('&')) {
+            const qsizetype equals = pair.indexOf('=');
+            QByteArray value = pair.mid(equals + 1);
+            value.replace('+', ' ');
+            fields.append({pair.left(equals), QByteArray::fromPercentEncoding(value)});
+        }
+        return fields;
+    }
+    static QByteArray field(const QByteArray &body, const QByteArray &name)
+    {
+        for (const auto &[key, value] : formFields(body)) {
+            if (key == name)
+                return value;
+        }
+        return QByteArray();
+    }
+    // The frames of the requests, in the order they came.
+    QByteArrayList frames() const
+    {
+        QByteArrayList list;
+        for (const Request &request : m_requests)
+            list << field(request.body, "frame");
+        return list;
+    }
+
+private:
+    // Requests may come several on one connection, and in pieces.
+    void read(QTcpSocket *client)
+    {
+        QByteArray &buffer = m_buffers[client];
+        buffer += client->readAll();
+        for (;;) {
+            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            Request request;
+            const QByteArrayList lines = buffer.left(headEnd).split('\n');
+            request.requestLine = lines.value(0).trimmed();
+            qsizetype length = 0;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+                if (request.headers.last().first.compare("content-length", Qt::CaseInsensitive) == 0)
+                    length = request.headers.last().second.toLongLong();
+            }
+            if (buffer.size() < headEnd + 4 + length)
+                return;
+            request.body = buffer.mid(headEnd + 4, length);
+            buffer.remove(0, headEnd + 4 + length);
+            m_requests.append(request);
+            if (!answer(client))
+                return;
+        }
+    }
+
+    // False when the connection is gone.
+    bool answer(QTcpSocket *client)
+    {
+        const Answer answer = !m_answers.isEmpty() ? m_answers.takeFirst() : m_always;
+        switch (answer) {
+        case Answer::Created:
+            client->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+            break;
+        case Answer::ServerError:
+            client->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops");
+            break;
+        case Answer::BadRequest:
+            client->write("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(m_refusal.size()) + "\r\n\r\n" + m_refusal);
+            break;
+        case Answer::Close:
+            m_buffers.remove(client);
+            client->abort();
+            return false;
+        case Answer::Hang:
+            break;
+        }
+        return true;
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<Request> m_requests;
+    QList<Answer> m_answers;
+    Answer m_always = Answer::Created;
+    QByteArray m_refusal = "{\"frame\":[\"Frame is not a valid hex string.\"]}";
+};
+Q_DECLARE_METATYPE(SidsTestServer::Answer)

@@ -1,0 +1,252 @@
+#include "kiss_bytes.h"
+#include "live_decode_process.h"
+#include "sids_test_server.h"
+
+#include "spool_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// quendar-decode --submit LOG... against an HTTP server in the test: what
+// is sent and in which order, the station from options or conf.ini, a
+// server away or refusing, and the spool across a kill -9.
+class TestBatchSubmit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void submitLogs_datedBeaconsOnceInOrder_exitZero();
+    void stationFromConfIni_optionsBeforeIt();
+    void badArguments_usageWithStatusTwo_data();
+    void badArguments_usageWithStatusTwo();
+    void serverAway_framesKept_exitFour_nextRunSendsThem();
+    void refused_setAside_exitFive();
+    void killedWhileSending_restartSendsTheRest_oneAgainAtMost();
+    void spoolHeldByAnotherProgram_exitThree();
+};
+
+namespace {
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+// As heard: without the KISS command byte, in upper-case hex.
+QByteArray heard(int n)
+{
+    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+
+// A station's own folders: its conf.ini and its spool.
+struct StationHome
+{
+    QTemporaryDir dir;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        return env;
+    }
+    QString spoolPath() const { return dir.filePath(QStringLiteral("data/quendar/submit/spool.txt")); }
+    QString setAsidePath() const { return dir.filePath(QStringLiteral("data/quendar/submit/set-aside.txt")); }
+    QString writeLog(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+    void writeConfIni(const QByteArray &text) const
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("config/quendar")));
+        QFile file(dir.filePath(QStringLiteral("config/quendar/conf.ini")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+};
+
+QStringList submitTo(const SidsTestServer &server, const QStringList &more = {})
+{
+    return QStringList{"--submit", "--norad", "99999", "--callsign", "N0CALL", "--location", "48.1,-11.5",
+                       "--submit-url", server.url()}
+           + more;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A beacon before any stamp, then three under two stamps.
+QByteArray passLog()
+{
+    return beacon(9) + KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) + beacon(2)
+           + KissBytes::stamp("2017-06-21 12:00:20") + beacon(3);
+}
+}
+
+void TestBatchSubmit::submitLogs_datedBeaconsOnceInOrder_exitZero()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
+    QCOMPARE(decode.waitForExit(), 0);
+
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QByteArrayList times;
+    for (const SidsTestServer::Request &request : server.requests())
+        times << SidsTestServer::field(request.body, "timestamp");
+    // Read as UTC: the test runs in Asia/Tokyo.
+    QCOMPARE(times, (QByteArrayList{"2017-06-21T12:00:00.000Z", "2017-06-21T12:00:00.000Z", "2017-06-21T12:00:20.000Z"}));
+    QVERIFY2(decode.errors().contains("beacons without a reception time are not submitted: 1"), decode.errors().constData());
+    QVERIFY2(decode.errors().contains("submitted 3, 0 waiting, 0 set aside"), decode.errors().constData());
+    QCOMPARE(decode.lines().size(), 0);
+    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 0);
+}
+
+void TestBatchSubmit::stationFromConfIni_optionsBeforeIt()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    home.writeConfIni("NORAD = 12345\nCALLSIGN = DL0XYZ\nLOCATION = -33.9,18.4\nSUBMIT_URL = " + server.url().toUtf8()
+                      + "\n");
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode({"--submit", "--callsign", "N0CALL", log}, home.environment());
+    QCOMPARE(decode.waitForExit(), 0);
+    QVERIFY(server.requests().size() == 3);
+    const QByteArray body = server.requests().first().body;
+    QCOMPARE(SidsTestServer::field(body, "noradID"), QByteArray("12345"));
+    QCOMPARE(SidsTestServer::field(body, "source"), QByteArray("N0CALL"));
+    QCOMPARE(SidsTestServer::field(body, "latitude"), QByteArray("33.9S"));
+    QCOMPARE(SidsTestServer::field(body, "longitude"), QByteArray("18.4E"));
+}
+
+void TestBatchSubmit::badArguments_usageWithStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addRow("no call sign, no location") << QStringList{"--submit", "--norad", "99999", "a.kss"}
+                                               << QByteArray("--callsign and --location are missing");
+    QTest::addRow("station without --submit") << QStringList{"--callsign", "N0CALL", "a.kss"}
+                                              << QByteArray("go with --submit");
+    QTest::addRow("with --csv") << QStringList{"--submit", "--csv", "a.kss"} << QByteArray("no listing");
+    QTest::addRow("with --summary") << QStringList{"--submit", "--summary", "a.kss"} << QByteArray("no listing");
+    QTest::addRow("no http URL")
+        << QStringList{"--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "1,2", "--submit-url", "ftp://example.org/"}
+        << QByteArray("--submit-url takes");
+    QTest::addRow("URL without host")
+        << QStringList{"--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "1,2", "--submit-url", "https:///x"}
+        << QByteArray("--submit-url takes");
+}
+
+void TestBatchSubmit::badArguments_usageWithStatusTwo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    StationHome home;
+    LiveDecodeProcess decode(arguments, home.environment());
+    QCOMPARE(decode.waitForExit(), 2);
+    QVERIFY2(decode.errors().contains(said), decode.errors().constData());
+    QVERIFY(decode.errors().contains("Usage:"));
+}
+
+// The server is not there: after a few tries the program gives up, keeps
+// the frames and says so; the next --submit, without a log, sends them.
+void TestBatchSubmit::serverAway_framesKept_exitFour_nextRunSendsThem()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    const quint16 port = server.port();
+    server.stopListening();
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess first(submitTo(server, {log}), home.environment());
+    QCOMPARE(first.waitForExit(60000), 4);
+    QVERIFY2(first.errors().contains("submitted 0, 3 waiting, 0 set aside"), first.errors().constData());
+    QVERIFY2(first.errors().contains(QDir::toNativeSeparators(home.spoolPath()).toLocal8Bit()), first.errors().constData());
+    QCOMPARE(first.errors().count("failed"), 1);
+
+    QVERIFY(server.listen(port));
+    LiveDecodeProcess second(submitTo(server), home.environment());
+    QCOMPARE(second.waitForExit(), 0);
+    QVERIFY2(second.errors().contains("3 frames of an earlier run are waiting"), second.errors().constData());
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+}
+
+void TestBatchSubmit::refused_setAside_exitFive()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Created, SidsTestServer::Answer::BadRequest});
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
+    QCOMPARE(decode.waitForExit(), 5);
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(decode.errors().count("refused and set aside"), 1);
+    QVERIFY2(decode.errors().contains("submitted 2, 0 waiting, 1 set aside"), decode.errors().constData());
+    QVERIFY(fileBytes(home.setAsidePath()).contains(heard(2) + " HTTP 400 Bad Request"));
+}
+
+// kill -9 while the server holds frame 6 unanswered: the next run sends
+// frame 6 again (its answer never came) and the rest, each once, in order.
+void TestBatchSubmit::killedWhileSending_restartSendsTheRest_oneAgainAtMost()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    for (int i = 0; i < 5; ++i)
+        server.answerWith({SidsTestServer::Answer::Created});
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    QByteArray bytes = KissBytes::stamp("2017-06-21 12:00:00");
+    QByteArrayList all;
+    for (int n = 1; n <= 20; ++n) {
+        bytes += beacon(n);
+        all << heard(n);
+    }
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), bytes);
+    {
+        LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
+        QVERIFY(server.waitForRequests(6));
+        QCOMPARE(decode.stop(SIGKILL), -1);
+    }
+    QCOMPARE(server.frames(), all.mid(0, 6));
+
+    server.answerAlways(SidsTestServer::Answer::Created);
+    LiveDecodeProcess again(submitTo(server), home.environment());
+    QCOMPARE(again.waitForExit(), 0);
+    QVERIFY2(again.errors().contains("15 frames of an earlier run are waiting"), again.errors().constData());
+    QCOMPARE(server.frames(), all.mid(0, 6) + all.mid(5));
+
+    LiveDecodeProcess third(submitTo(server), home.environment());
+    QCOMPARE(third.waitForExit(), 0);
+    QCOMPARE(server.requests().size(), 21);
+}
+
+void TestBatchSubmit::spoolHeldByAnotherProgram_exitThree()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess holder(submitTo(server, {log}), home.environment());
+    QVERIFY(server.waitForRequests(1));
+    LiveDecodeProcess second(submitTo(server, {log}), home.environment());
+    QCOMPARE(second.waitForExit(), 3);
+    QVERIFY2(second.errors().contains("another program is using it"), second.errors().constData());
+    QCOMPARE(server.requests().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestBatchSubmit)
+#include "tst_batch_submit.moc"

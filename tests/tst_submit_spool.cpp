@@ -1,0 +1,250 @@
+#include "spool_format.h"
+#include "submit_spool.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "file_size_limit.h"
+
+// The spool on disk: what a crash leaves is read back whole or not at all,
+// what the server took is not sent again, and one program holds it at a time.
+class TestSubmitSpool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lines_sealedWithCrc32();
+    void readSpool_data();
+    void readSpool();
+    void cutAnywhere_onlyWholeLinesCount();
+    void reopened_waitingFramesInOrder_doneOnesGone();
+    void allDone_fileEmptied();
+    void setAside_reasonListed_notWaiting();
+    void tornTailOfACrash_nextFramesKept();
+    void secondProgram_refusedWhileHeld();
+    void fullDisk_nothingAdded_spoolStillReadable();
+};
+
+namespace {
+SpoolEntry entry(quint64 id, qint64 msecs = 1498046400000)
+{
+    return SpoolEntry{id, msecs, QByteArray::fromHex("86A240404040E0") + char(id)};
+}
+
+QList<quint64> ids(const QList<SpoolEntry> &entries)
+{
+    QList<quint64> list;
+    for (const SpoolEntry &e : entries)
+        list << e.id;
+    return list;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}
+
+// The checksum is the CRC-32 of zlib and gzip over the line's text, so that
+// a spool can be checked by hand (python3 -c 'import zlib; ...').
+void TestSubmitSpool::lines_sealedWithCrc32()
+{
+    QCOMPARE(SpoolSentLine(1), QByteArray("S 1*55e16d63\n"));
+    QCOMPARE(SpoolEntryLine(SpoolEntry{1, 1498046400000, QByteArray::fromHex("86a240")}),
+             QByteArray("E 1 1498046400000 86A240*95be9f45\n"));
+}
+
+void TestSubmitSpool::readSpool_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<quint64>>("waiting");
+    QTest::addColumn<qsizetype>("damaged");
+    QTest::addColumn<quint64>("nextId");
+
+    const QByteArray e1 = SpoolEntryLine(entry(1));
+    const QByteArray e2 = SpoolEntryLine(entry(2));
+    const QByteArray e3 = SpoolEntryLine(entry(3));
+    QByteArray badCheck = e2;
+    badCheck[5] = badCheck[5] == '0' ? '1' : '0';   // a digit of the time
+    QTest::addRow("empty") << QByteArray() << QList<quint64>{} << qsizetype(0) << quint64(1);
+    QTest::addRow("entries in order") << e1 + e2 + e3 << QList<quint64>{1, 2, 3} << qsizetype(0) << quint64(4);
+    QTest::addRow("sent and set aside end entries")
+        << e1 + e2 + SpoolSentLine(1) + e3 + SpoolSetAsideLine(3) << QList<quint64>{2} << qsizetype(0) << quint64(4);
+    QTest::addRow("a damaged digit") << e1 + badCheck + e3 << QList<quint64>{1, 3} << qsizetype(1) << quint64(4);
+    QTest::addRow("last line cut off") << e1 + e2.chopped(3) << QList<quint64>{1} << qsizetype(1) << quint64(2);
+    QTest::addRow("last line end missing: the line is whole")
+        << e1 + e2.chopped(1) << QList<quint64>{1, 2} << qsizetype(0) << quint64(3);
+    QTest::addRow("zeros a crash left") << e1 + QByteArray(40, '\0') + '\n' + e2 << QList<quint64>{1, 2} << qsizetype(1)
+                                        << quint64(3);
+    QTest::addRow("end of an entry never written") << e1 + SpoolSentLine(2) << QList<quint64>{1} << qsizetype(1)
+                                                   << quint64(2);
+    QTest::addRow("end before its entry") << SpoolSentLine(1) + e1 << QList<quint64>{1} << qsizetype(1) << quint64(2);
+    QTest::addRow("an id again") << e1 + e2 + e2 << QList<quint64>{1, 2} << qsizetype(1) << quint64(3);
+    QTest::addRow("an id going back") << e2 + e1 << QList<quint64>{2} << qsizetype(1) << quint64(3);
+    QTest::addRow("id 0") << SpoolEntryLine(entry(0)) << QList<quint64>{} << qsizetype(1) << quint64(1);
+    QTest::addRow("blank line") << e1 + "\n" + e2 << QList<quint64>{1, 2} << qsizetype(1) << quint64(3);
+    QTest::addRow("CR LF from an editor") << e1.chopped(1) + "\r\n" + e2 << QList<quint64>{2} << qsizetype(1)
+                                          << quint64(3);
+}
+
+void TestSubmitSpool::readSpool()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<quint64>, waiting);
+    QFETCH(qsizetype, damaged);
+    QFETCH(quint64, nextId);
+    const SpoolContents contents = ReadSpool(bytes);
+    QCOMPARE(ids(contents.waiting), waiting);
+    QCOMPARE(contents.damagedLines, damaged);
+    QCOMPARE(contents.nextId, nextId);
+    for (const SpoolEntry &e : contents.waiting)
+        QCOMPARE(e.frame, entry(e.id).frame);
+}
+
+// A write cut off at any byte: the lines before the cut are read, the one
+// cut is not, and none reads as another.
+void TestSubmitSpool::cutAnywhere_onlyWholeLinesCount()
+{
+    const QByteArrayList lines = {SpoolEntryLine(entry(1)), SpoolEntryLine(entry(2)), SpoolSentLine(1),
+                                  SpoolEntryLine(entry(3))};
+    const QByteArray bytes = lines.join();
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        QList<quint64> expected;
+        qsizetype whole = 0;
+        for (const QByteArray &line : lines) {
+            if (whole + line.size() - 1 > cut)   // the line end may be missing
+                break;
+            whole += line.size();
+            if (line.startsWith('E'))
+                expected << line.mid(2, 1).toULongLong();
+            else
+                expected.removeOne(line.mid(2, 1).toULongLong());
+        }
+        QCOMPARE(ids(ReadSpool(bytes.left(cut)).waiting), expected);
+    }
+}
+
+void TestSubmitSpool::reopened_waitingFramesInOrder_doneOnesGone()
+{
+    QTemporaryDir dir;
+    {
+        SubmitSpool spool(dir.path());
+        QVERIFY2(spool.open(), qPrintable(spool.errorString()));
+        QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
+        QVERIFY(spool.add({{"three", 3}}));
+        QVERIFY(spool.markSent());
+        QCOMPARE(spool.oldest()->frame, QByteArray("two"));
+    }
+    SubmitSpool again(dir.path());
+    QVERIFY(again.open());
+    QCOMPARE(again.waitingCount(), 2);
+    QCOMPARE(again.oldest()->frame, QByteArray("two"));
+    QCOMPARE(again.oldest()->msecs, 2);
+    QVERIFY(again.markSent());
+    QCOMPARE(again.oldest()->frame, QByteArray("three"));
+    // The file was written again with only what waits.
+    QCOMPARE(ReadSpool(fileBytes(again.spoolPath())).doneCount, 1);
+}
+
+void TestSubmitSpool::allDone_fileEmptied()
+{
+    QTemporaryDir dir;
+    SubmitSpool spool(dir.path());
+    QVERIFY(spool.open());
+    QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
+    QVERIFY(spool.markSent());
+    QVERIFY(!fileBytes(spool.spoolPath()).isEmpty());
+    QVERIFY(spool.markSent());
+    QCOMPARE(spool.waitingCount(), 0);
+    QCOMPARE(fileBytes(spool.spoolPath()), QByteArray());
+    QVERIFY(spool.add({{"three", 3}}));
+    QCOMPARE(ids(ReadSpool(fileBytes(spool.spoolPath())).waiting).size(), 1);
+}
+
+void TestSubmitSpool::setAside_reasonListed_notWaiting()
+{
+    QTemporaryDir dir;
+    {
+        SubmitSpool spool(dir.path());
+        QVERIFY(spool.open());
+        QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
+        QVERIFY(spool.markSetAside("frame one: HTTP 400 Bad Request"));
+    }
+    SubmitSpool again(dir.path());
+    QVERIFY(again.open());
+    QCOMPARE(again.waitingCount(), 1);
+    QCOMPARE(again.oldest()->frame, QByteArray("two"));
+    QCOMPARE(fileBytes(again.setAsidePath()), QByteArray("frame one: HTTP 400 Bad Request\n"));
+}
+
+// kill -9 in the middle of a line: the next run drops the piece and adds
+// after it, so that the new frames do not run on from it.
+void TestSubmitSpool::tornTailOfACrash_nextFramesKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spool.txt"));
+    writeFile(path, SpoolEntryLine(entry(1)) + SpoolEntryLine(entry(2)).left(20));
+    {
+        SubmitSpool spool(dir.path());
+        QVERIFY(spool.open());
+        QCOMPARE(spool.damagedLines(), 1);
+        QCOMPARE(spool.waitingCount(), 1);
+        QVERIFY(spool.add({{"new", 5}}));
+    }
+    const SpoolContents contents = ReadSpool(fileBytes(path));
+    QCOMPARE(contents.damagedLines, 0);
+    QCOMPARE(contents.waiting.size(), 2);
+    QCOMPARE(contents.waiting[0].frame, entry(1).frame);
+    QCOMPARE(contents.waiting[1].frame, QByteArray("new"));
+}
+
+void TestSubmitSpool::secondProgram_refusedWhileHeld()
+{
+    QTemporaryDir dir;
+    auto first = std::make_unique<SubmitSpool>(dir.path());
+    QVERIFY(first->open());
+    SubmitSpool second(dir.path());
+    QVERIFY(!second.open());
+    QVERIFY2(second.errorString().contains("another program is using it"), qPrintable(second.errorString()));
+    first.reset();
+    SubmitSpool third(dir.path());
+    QVERIFY(third.open());
+}
+
+void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    SubmitSpool spool(dir.path());
+    QVERIFY(spool.open());
+    QVERIFY(spool.add({{"one", 1}}));
+    const qint64 before = fileBytes(spool.spoolPath()).size();
+    {
+        const FileSizeLimit fullDisk(before + 10);
+        QVERIFY(fullDisk.active());
+        QVERIFY(!spool.add({{QByteArray(100, 'x'), 2}}));
+        QVERIFY2(!spool.errorString().isEmpty(), "no reason given");
+    }
+    QCOMPARE(spool.waitingCount(), 1);
+    QVERIFY(spool.add({{"three", 3}}));
+    const SpoolContents contents = ReadSpool(fileBytes(spool.spoolPath()));
+    QCOMPARE(contents.damagedLines, 0);
+    QCOMPARE(contents.waiting.size(), 2);
+    QCOMPARE(contents.waiting[1].frame, QByteArray("three"));
+#else
+    QSKIP("no file size limit here");
+#endif
+}
+
+QTEST_APPLESS_MAIN(TestSubmitSpool)
+#include "tst_submit_spool.moc"
