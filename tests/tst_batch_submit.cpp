@@ -27,6 +27,7 @@ private slots:
     void refused_setAside_exitFive();
     void killedWhileSending_restartSendsTheRest_oneAgainAtMost();
     void spoolHeldByAnotherProgram_exitThree();
+    void databaseExport_notSubmittedAgain();
 };
 
 namespace {
@@ -246,6 +247,23 @@ void TestBatchSubmit::spoolHeldByAnotherProgram_exitThree()
     QCOMPARE(second.waitForExit(), 3);
     QVERIFY2(second.errors().contains("another program is using it"), second.errors().constData());
     QCOMPARE(server.requests().size(), 1);
+}
+
+// Frames read from the database's own export were heard by other stations:
+// submitting them under this station's call sign would file them twice, and
+// wrongly.
+void TestBatchSubmit::databaseExport_notSubmittedAgain()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode(submitTo(server, {log, QStringLiteral(SATNOGS_DATA_DIR "/frames-export.csv")}),
+                             home.environment());
+    QCOMPARE(decode.waitForExit(), 0);
+    QVERIFY2(decode.errors().contains("beacons of a database export, heard by other stations, are not submitted: "),
+             decode.errors().constData());
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
 }
 
 QTEST_GUILESS_MAIN(TestBatchSubmit)

@@ -42,14 +42,20 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
     const BeaconStore &store = session.beacons();
     QList<SubmitSpool::Frame> frames;
     int undated = 0;
+    int others = 0;
     for (int slot = 1; slot <= store.BeaconCount(); ++slot) {
-        if (const std::optional<SubmitSpool::Frame> frame = BeaconToSubmit(store, slot))
-            frames.append(*frame);
+        const BeaconSubmission submission = BeaconToSubmit(store, slot);
+        if (submission.frame)
+            frames.append(*submission.frame);
+        else if (submission.skipped == BeaconSubmission::Skipped::HeardByOthers)
+            ++others;
         else
             ++undated;
     }
     if (undated > 0)
         say(QStringLiteral("beacons without a reception time are not submitted: %1").arg(undated));
+    if (others > 0)
+        say(QStringLiteral("beacons of a database export, heard by other stations, are not submitted: %1").arg(others));
     if (!spool.add(frames)) {
         say(spool.errorString());
         return ExitUnwritten;

@@ -7,6 +7,15 @@
 class BeaconStore;
 
 // What is submitted of the beacon in `slot`: its frame without the KISS
-// command byte and its reception time as an instant. Nothing for a beacon
-// with no reception time, or one that names no date and time after 1970.
-std::optional<SubmitSpool::Frame> BeaconToSubmit(const BeaconStore &store, int slot);
+// command byte and its reception time as an instant, or why nothing is.
+struct BeaconSubmission
+{
+    enum class Skipped {
+        No,
+        NoReceptionTime,   // none, or one that names no date and time after 1970
+        HeardByOthers,     // read from the database's own export: not this station's to submit
+    };
+    std::optional<SubmitSpool::Frame> frame;
+    Skipped skipped = Skipped::No;
+};
+BeaconSubmission BeaconToSubmit(const BeaconStore &store, int slot);
