@@ -118,16 +118,26 @@ public:
     // Turns the frames into 48 kHz AFSK 1200 audio, kept for sendAudio().
     bool makeAudio(const QList<QByteArray> &frames, int timeoutMs = 30000)
     {
-        if (!isAvailable() || !m_dir.isValid())
-            return failed(m_error.isEmpty() ? QStringLiteral("no temporary directory") : m_error);
-        QByteArray lines;
+        QStringList lines;
         for (const QByteArray &frame : frames) {
             QString why;
             const QString line = packetLine(frame, &why);
             if (line.isEmpty())
-                return failed(QStringLiteral("frame %1: %2").arg(lines.count('\n') + 1).arg(why));
-            lines += line.toLatin1() + '\n';
+                return failed(QStringLiteral("frame %1: %2").arg(lines.size() + 1).arg(why));
+            lines << line;
         }
+        return makeAudioOfLines(lines, timeoutMs);
+    }
+
+    // The same from gen_packets input lines as they stand, such as the APRS
+    // traffic that shares the frequency: "DL1ABC-9>APRS,WIDE1-1:!4903.50N...".
+    bool makeAudioOfLines(const QStringList &packetLines, int timeoutMs = 30000)
+    {
+        if (!isAvailable() || !m_dir.isValid())
+            return failed(m_error.isEmpty() ? QStringLiteral("no temporary directory") : m_error);
+        QByteArray lines;
+        for (const QString &line : packetLines)
+            lines += line.toLatin1() + '\n';
         const QString textPath = m_dir.filePath(QStringLiteral("beacons.txt"));
         const QString wavPath = m_dir.filePath(QStringLiteral("beacons.wav"));
         QFile text(textPath);

@@ -24,6 +24,8 @@ class TestDirewolfLive : public QObject
 private slots:
     void beaconsFromDirewolf_listedRecorded_programOutlivesIt();
     void beaconsFromDirewolfPty_throughKissSerial_listedRecorded();
+    void aprsBetweenBeacons_timesAreArrivals_sourceFilters_data();
+    void aprsBetweenBeacons_timesAreArrivals_sourceFilters();
 };
 
 namespace {
@@ -87,6 +89,76 @@ void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
 
     const QString recording = StreamRecorder::logPath(dir.path(), to);
     QCOMPARE(DecodeListing(recording), lines);
+}
+
+void TestDirewolfLive::aprsBetweenBeacons_timesAreArrivals_sourceFilters_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("expectedLines");
+    // The 47-byte APRS frame has the length of a beacon: only the source
+    // filter tells it apart.
+    QTest::addRow("without --source: the 47-byte APRS frame counts") << QString() << 4;
+    QTest::addRow("--source N0CALL: the beacons alone") << QStringLiteral("N0CALL") << 3;
+}
+
+// A frequency shared with APRS: position reports whose text holds digits
+// such as "/A=002034" come right before each beacon, and none of them may
+// become a reception time.
+void TestDirewolfLive::aprsBetweenBeacons_timesAreArrivals_sourceFilters()
+{
+    QFETCH(QString, source);
+    QFETCH(int, expectedLines);
+    DirewolfTnc tnc;
+    if (!tnc.isAvailable())
+        QSKIP(qPrintable(tnc.errorString()));
+    const QList<QByteArray> beacons = {direwolfBeacon(KissBytes::hex("03 1E 7B 01 02 91 8C 8B")),
+                                       direwolfBeacon(KissBytes::hex("02 1E C0 01 02 DB 8C 8B")),
+                                       direwolfBeacon(KissBytes::hex("00 FF 00 FF 00 3C 00 3D"))};
+    const QString report = QStringLiteral("DL1ABC-9>APRS,WIDE1-1:!4903.50N/07201.75W>/A=002034");
+    // 1 + 16 address, control and PID bytes + 29 characters + the line feed.
+    const QString aprs47 = QStringLiteral("DL1ABC-9>APRS:!4903.50N/07201.75W>/A=002034");
+    QStringList lines;
+    for (const QByteArray &beacon : beacons)
+        lines << report << DirewolfTnc::packetLine(beacon, nullptr);
+    lines << aprs47;
+    QVERIFY2(tnc.makeAudioOfLines(lines), qPrintable(tnc.errorString()));
+    QVERIFY2(tnc.start(), qPrintable(tnc.errorString()));
+
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(tnc.port()),
+                          QStringLiteral("--record"), dir.path()};
+    if (!source.isEmpty())
+        arguments << QStringLiteral("--source") << source;
+    LiveDecodeProcess decode(arguments);
+    QVERIFY2(tnc.waitForClient(20000), qPrintable(tnc.errorString()));
+    const qint64 from = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(tnc.sendAudio(), qPrintable(tnc.errorString()));
+    QVERIFY2(decode.waitForLines(expectedLines, 60000), decode.errors().constData());
+    QTest::qWait(500);   // nothing more comes
+    const qint64 to = QDateTime::currentMSecsSinceEpoch();
+    tnc.stop();
+    QCOMPARE(decode.stop(SIGINT), 0);
+
+    const QByteArrayList listed = decode.lines();
+    QCOMPARE(listed.size(), expectedLines);
+    for (const QByteArray &line : listed) {
+        const QByteArray rxTime = QJsonDocument::fromJson(line).object().value("rx_time").toString().toLatin1();
+        QVERIFY2(rxTime >= UtcStampText(from - from % 1000) && rxTime <= UtcStampText(to), line.constData());
+    }
+    for (int i = 0; i < beacons.size(); ++i) {
+        DecodeSession alone;
+        const QByteArray framed = KissBytes::framed(beacons[i]);
+        alone.DecodeKissBytes(framed.constData(), framed.size());
+        const QJsonObject got = QJsonDocument::fromJson(listed[i]).object();
+        QByteArray expected;
+        AppendBeaconJson(expected, alone.beacons(), 1);
+        QCOMPARE(got.value("values"), QJsonDocument::fromJson(expected).object().value("values"));
+    }
+    // Read back, the recording gives every beacon the time it had live.
+    QStringList readBack{StreamRecorder::logPath(dir.path(), to)};
+    if (!source.isEmpty())
+        readBack << QStringLiteral("--source") << source;
+    QCOMPARE(DecodeListing(readBack), listed);
 }
 
 // Dire Wolf's pseudo terminal stands for a hardware TNC on a serial line.
