@@ -258,8 +258,13 @@ void TestBatchSubmit::databaseExport_notSubmittedAgain()
     QVERIFY(server.listen());
     StationHome home;
     const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
-    LiveDecodeProcess decode(submitTo(server, {log, QStringLiteral(SATNOGS_DATA_DIR "/frames-export.csv")}),
-                             home.environment());
+    // Beside the log and after it in the load's order, wherever the tests
+    // are checked out: a stamp carried from the export would date the
+    // log's first beacon.
+    QFile fixture(QStringLiteral(SATNOGS_DATA_DIR "/frames-export.csv"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QString export_ = home.writeLog(QStringLiteral("satnogs-export.csv"), fixture.readAll());
+    LiveDecodeProcess decode(submitTo(server, {log, export_}), home.environment());
     QCOMPARE(decode.waitForExit(), 0);
     QVERIFY2(decode.errors().contains("beacons of a database export, heard by other stations, are not submitted: "),
              decode.errors().constData());
