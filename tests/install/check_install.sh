@@ -2,7 +2,7 @@
 # Checks what `DESTDIR=DESTDIR_ROOT cmake --install BUILD --prefix PREFIX` put:
 # the programs, the desktop entry, the MIME type, the icons and the manual
 # pages, then decodes SAMPLE with the installed batch program.
-# Usage: tests/check_install.sh DESTDIR_ROOT PREFIX SAMPLE
+# Usage: tests/install/check_install.sh DESTDIR_ROOT PREFIX SAMPLE
 # Stops at the first fault with a message on standard error and exit 1.
 set -e
 

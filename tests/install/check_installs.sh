@@ -8,7 +8,7 @@
 #   3. with PACKAGE=1 and lintian installed, the Debian package that
 #      `cmake --build BUILD --target package` makes, checked by lintian (no
 #      error, no warning).
-# Usage: tests/check_installs.sh CMAKE BUILD SOURCE WORKDIR PACKAGE
+# Usage: tests/install/check_installs.sh CMAKE BUILD SOURCE WORKDIR PACKAGE
 set -e
 cmake="$1"
 build="$2"
@@ -31,7 +31,7 @@ mkdir -p "$work"
 # 1. Staged.
 DESTDIR="$work/install-root" "$cmake" --install "$build" --prefix /usr >/dev/null
 [ ! -e "$work/install-root/usr/share/mime/mime.cache" ] || fail "a staged install wrote the MIME database"
-sh "$source/tests/check_install.sh" "$work/install-root" /usr "$source/samples/quendar-2017-06-21.kss"
+sh "$source/tests/install/check_install.sh" "$work/install-root" /usr "$source/samples/quendar-2017-06-21.kss"
 
 # 2. Straight onto a prefix, then uninstalled.
 prefix="$work/prefix"
