@@ -19,17 +19,17 @@ struct StandardOutput : QFile
         std::fflush(stdout);   // what printf wrote before stays ahead of it
         open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    QString failure(bool ok) const { return ok ? QString() : errorString(); }
+    Result<> written(bool ok) const { return ok ? Done() : Result<>(Failure{errorString(), {}}); }
 };
 }
 
-QString PrintBeacons(const DecodeSession &session)
+Result<> PrintBeacons(const DecodeSession &session)
 {
     StandardOutput out;
-    return out.failure(WriteJsonLines(out, session.beacons()));
+    return out.written(WriteJsonLines(out, session.beacons()));
 }
 
-QString PrintFrames(const DecodeSession &session)
+Result<> PrintFrames(const DecodeSession &session)
 {
     StandardOutput device;
     BlockOutput out(device);
@@ -38,14 +38,14 @@ QString PrintFrames(const DecodeSession &session)
         out.append(log.line(i));
         out.append("\n");
     }
-    return device.failure(out.flush());
+    return device.written(out.flush());
 }
 
-QString PrintSummary(const DecodeSession &session)
+Result<> PrintSummary(const DecodeSession &session)
 {
     StandardOutput out;
     const QByteArray line = QByteArray("frames=") + QByteArray::number(session.frameLog().count()) + " beacons="
                             + QByteArray::number(session.beacons().BeaconCount()) + " stamps="
                             + QByteArray::number(session.stampCount()) + '\n';
-    return out.failure(out.write(line) == line.size());
+    return out.written(out.write(line) == line.size());
 }

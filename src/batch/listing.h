@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "result/result.h"
 
 class DecodeSession;
 
 // What quendar-decode prints on standard output when it writes no export.
-// Each returns why standard output could not be written, empty when it could.
-[[nodiscard]] QString PrintBeacons(const DecodeSession &session);   // one JSON object per beacon
-[[nodiscard]] QString PrintFrames(const DecodeSession &session);    // the frame log
-[[nodiscard]] QString PrintSummary(const DecodeSession &session);   // frames=N beacons=M stamps=K
+// Each fails with the reason standard output could not be written.
+Result<> PrintBeacons(const DecodeSession &session);   // one JSON object per beacon
+Result<> PrintFrames(const DecodeSession &session);    // the frame log
+Result<> PrintSummary(const DecodeSession &session);   // frames=N beacons=M stamps=K

@@ -37,11 +37,12 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
-        recorder = std::make_unique<StreamRecorder>(recordDirectory);
-        if (!recorder->open(QDateTime::currentMSecsSinceEpoch())) {
-            say(recorder->errorString());
+        auto opened = StreamRecorder::openToday(recordDirectory);
+        if (!opened) {
+            say(opened.failure().reason);
             return ExitUnwritable;
         }
+        recorder = std::move(opened.value());
     }
 #ifdef Q_OS_UNIX
     StopSignals stopSignals;

@@ -43,12 +43,12 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
 {
     DecodeSession::LoadSteps steps;
     steps.afterEach = [&session](const QString &path) { saySkippedRows(session, path); };
-    const auto failure = session.decodeLogs(logs, steps);
-    if (failure) {
-        std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(failure->path)),
-                     qPrintable(failure->error));
+    const Result<> read = session.decodeLogs(logs, steps);
+    if (!read) {
+        std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(read.failure().path)),
+                     qPrintable(read.failure().reason));
     }
-    return !failure;
+    return read.ok();
 }
 
 // --submit [LOG...]: no listing and no export, the station known.
@@ -189,11 +189,12 @@ int main(int argc, char *argv[])
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
-    const QString outputError = parser.isSet(options.summary) ? PrintSummary(session)
-                                : parser.isSet(options.frames) ? PrintFrames(session)
-                                                                : PrintBeacons(session);
-    if (!outputError.isEmpty()) {
-        std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n", qPrintable(outputError));
+    const Result<> printed = parser.isSet(options.summary) ? PrintSummary(session)
+                             : parser.isSet(options.frames) ? PrintFrames(session)
+                                                            : PrintBeacons(session);
+    if (!printed) {
+        std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n",
+                     qPrintable(printed.failure().reason));
         return ExitUnwritten;
     }
     return allRead ? 0 : ExitUnreadable;

@@ -55,12 +55,12 @@ void LiveDecoder::frameCut(const char *frame, qsizetype length)
 
 void LiveDecoder::record(const StreamRecorder::Frame &frame)
 {
-    const bool written = m_recorder->record(frame);
+    const Result<> written = m_recorder->record(frame);
     const QString notice = m_recorder->takeNotice();
     if (!notice.isEmpty())
         emit recordingNotice(notice);
     if (!written && m_recordingError.isEmpty()) {
-        m_recordingError = m_recorder->errorString();
+        m_recordingError = written.failure().reason;
         emit recordingFailed(m_recordingError);
     } else if (written && !m_recordingError.isEmpty() && !frame.isStamp) {
         m_recordingError.clear();

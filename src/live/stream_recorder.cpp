@@ -3,7 +3,9 @@
 #include "beacon/beacon_format.h"
 #include "beacon/time_stamp.h"
 #include "kiss/kiss_framer.h"
+#include "text/date_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,8 +19,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 MsecsPerDay = 86400000;
-
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -37,6 +37,11 @@ QByteArray timeSetBy(QByteArrayView bytes)
     if (bytes.size() == BeaconFormat::FrameLength || !SetsReceptionTime(frame, bytes.size()))
         return QByteArray();
     return StampText(frame, bytes.size()).left(19);
+}
+
+Failure cannotWrite(const QString &path, int error)
+{
+    return Failure{shown(path) + QLatin1String(" cannot be written: ") + systemReason(error), path};
 }
 
 void appendFramed(QByteArray &out, QByteArrayView escaped)
@@ -58,9 +63,17 @@ QString StreamRecorder::logPath(const QString &directory, qint64 msecsSinceEpoch
     return QDir(directory).filePath(QLatin1String("quendar-") + day + QLatin1String(".kss"));
 }
 
-bool StreamRecorder::open(qint64 msecsSinceEpoch)
+Result<> StreamRecorder::open(qint64 msecsSinceEpoch)
 {
     return openDay(msecsSinceEpoch);
+}
+
+Result<std::unique_ptr<StreamRecorder>> StreamRecorder::openToday(const QString &directory)
+{
+    auto recorder = std::make_unique<StreamRecorder>(directory);
+    if (Result<> opened = recorder->open(QDateTime::currentMSecsSinceEpoch()); !opened)
+        return opened.failure();
+    return recorder;
 }
 
 void StreamRecorder::close()
@@ -72,56 +85,48 @@ void StreamRecorder::close()
     m_readerTime = QByteArray();
 }
 
-bool StreamRecorder::fail(const QString &path, int error)
-{
-    m_error = shown(path) + QLatin1String(" cannot be written: ") + systemReason(error);
-    return false;
-}
-
-bool StreamRecorder::openDay(qint64 msecsSinceEpoch)
+Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
 {
     close();
     const QFileInfo folder(m_directory);
-    if (folder.exists() && !folder.isDir()) {
-        m_error = shown(m_directory) + QLatin1String(" is not a directory");
-        return false;
-    }
+    if (folder.exists() && !folder.isDir())
+        return Failure{shown(m_directory) + QLatin1String(" is not a directory"), m_directory};
     if (!folder.exists()) {
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(m_directory).toStdString(), error);
         if (error) {
-            m_error = shown(m_directory) + QLatin1String(" cannot be made: ")
-                      + QString::fromLocal8Bit(error.message().c_str());
-            return false;
+            return Failure{shown(m_directory) + QLatin1String(" cannot be made: ")
+                               + QString::fromLocal8Bit(error.message().c_str()),
+                           m_directory};
         }
     }
     m_path = logPath(m_directory, msecsSinceEpoch);
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        return fail(m_path, errno);
+        return cannotWrite(m_path, errno);
     m_day = msecsSinceEpoch / MsecsPerDay;
-    return true;
+    return Done();
 }
 
 // A new day, a log removed under us, or one that could not be opened before.
-bool StreamRecorder::ensureOpen(qint64 msecsSinceEpoch)
+Result<> StreamRecorder::ensureOpen(qint64 msecsSinceEpoch)
 {
     if (m_fd >= 0 && msecsSinceEpoch / MsecsPerDay == m_day) {
         struct stat status;
         if (::fstat(m_fd, &status) == 0 && status.st_nlink > 0)
-            return true;
+            return Done();
         const QString removed = m_path;
-        if (!openDay(msecsSinceEpoch))
-            return false;
+        if (Result<> opened = openDay(msecsSinceEpoch); !opened)
+            return opened;
         m_notice = shown(removed) + QLatin1String(" was removed; recording into a new one");
-        return true;
+        return Done();
     }
     return openDay(msecsSinceEpoch);
 }
 
 // One call to the system as a rule; what a full disk cut off is taken back,
 // so the log never ends in a piece of a frame.
-bool StreamRecorder::writeWhole(QByteArrayView bytes)
+Result<> StreamRecorder::writeWhole(QByteArrayView bytes)
 {
     struct stat status;
     const off_t before = ::fstat(m_fd, &status) == 0 ? status.st_size : -1;
@@ -134,31 +139,31 @@ bool StreamRecorder::writeWhole(QByteArrayView bytes)
             const int error = written < 0 ? errno : ENOSPC;
             if (done > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0))
                 m_readerTime = QByteArray();   // what the file ends in is unknown now
-            return fail(m_path, error);
+            return cannotWrite(m_path, error);
         }
         done += written;
     }
-    return true;
+    return Done();
 }
 
-bool StreamRecorder::record(const Frame &frame)
+Result<> StreamRecorder::record(const Frame &frame)
 {
     if (frame.isStamp) {
         // Stamps in a row: the earlier one dates nothing, but it came.
         if (!m_heldStamp.isNull()) {
             const QByteArray earlier = std::exchange(m_heldStamp, QByteArray());
             const QByteArray earlierBytes = std::exchange(m_heldStampBytes, QByteArray());
-            if (!record(Frame{earlier, earlierBytes, frame.arrivalMsecs}))
-                return false;
+            if (Result<> recorded = record(Frame{earlier, earlierBytes, frame.arrivalMsecs}); !recorded)
+                return recorded;
         }
         m_heldStamp = frame.escaped.toByteArray();
         m_heldStampBytes = frame.bytes.toByteArray();
-        return true;
+        return Done();
     }
     const QByteArray held = std::exchange(m_heldStamp, QByteArray());
     const QByteArray heldTime = timeSetBy(std::exchange(m_heldStampBytes, QByteArray()));
-    if (!ensureOpen(frame.arrivalMsecs))
-        return false;
+    if (Result<> opened = ensureOpen(frame.arrivalMsecs); !opened)
+        return opened;
 
     m_unit.resize(0);
     QByteArray readerTime = m_readerTime;
@@ -182,10 +187,10 @@ bool StreamRecorder::record(const Frame &frame)
     if (!setByFrame.isNull())
         readerTime = setByFrame;
 
-    if (!writeWhole(m_unit))
-        return false;
+    if (Result<> written = writeWhole(m_unit); !written)
+        return written;
     m_readerTime = readerTime;
-    return true;
+    return Done();
 }
 
 QString StreamRecorder::takeNotice()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <memory>
 
 // Keeps what a live stream brought in one log per UTC day,
 // DIR/quendar-YYYY-MM-DD.kss, appended to and never truncated, each frame as
@@ -25,9 +29,12 @@ public:
     StreamRecorder &operator=(const StreamRecorder &) = delete;
 
     // Makes the folder (and its parents) when missing and opens the log of the
-    // day of `msecsSinceEpoch`; false when it cannot, with the reason in
-    // errorString().
-    bool open(qint64 msecsSinceEpoch);
+    // day of `msecsSinceEpoch`. A failure's reason is the whole sentence
+    // ("DIR is not a directory").
+    Result<> open(qint64 msecsSinceEpoch);
+    // A recorder into `directory` with today's log open, as both programs
+    // start one: a recording that cannot be written starts no reception.
+    static Result<std::unique_ptr<StreamRecorder>> openToday(const QString &directory);
 
     struct Frame
     {
@@ -37,9 +44,8 @@ public:
         qint64 beaconRxMsecs = -1;  // a beacon's reception time; -1 for any other frame
         bool isStamp = false;       // a binary stamp that dates the next frame
     };
-    // Records one whole frame; a stamp waits for the frame it dates. False
-    // when it could not be written, with the reason in errorString().
-    bool record(const Frame &frame);
+    // Records one whole frame; a stamp waits for the frame it dates.
+    Result<> record(const Frame &frame);
 
     // What happened that is worth saying ("... was removed; made again"),
     // once; empty when nothing.
@@ -47,23 +53,20 @@ public:
 
     // The log being written, empty before open().
     QString currentPath() const { return m_path; }
-    QString errorString() const { return m_error; }
 
     // "DIR/quendar-2024-06-21.kss", of the UTC day.
     static QString logPath(const QString &directory, qint64 msecsSinceEpoch);
 
 private:
-    bool openDay(qint64 msecsSinceEpoch);
-    bool ensureOpen(qint64 msecsSinceEpoch);
-    bool writeWhole(QByteArrayView bytes);
+    Result<> openDay(qint64 msecsSinceEpoch);
+    Result<> ensureOpen(qint64 msecsSinceEpoch);
+    Result<> writeWhole(QByteArrayView bytes);
     void close();
-    bool fail(const QString &path, int error);
 
     QString m_directory;
     QString m_path;
     int m_fd = -1;
     qint64 m_day = -1;          // days since 1970 of the open log
-    QString m_error;
     QString m_notice;
     // The reception time a reader of the open log would have reached at its
     // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.

@@ -51,11 +51,12 @@ void Form1::MenuFileLive_Click()
     // A recording that cannot be written starts nothing, as on the command line.
     std::unique_ptr<StreamRecorder> recorder;
     if (choice.record) {
-        recorder = std::make_unique<StreamRecorder>(QDir::fromNativeSeparators(choice.recordDirectory));
-        if (!recorder->open(QDateTime::currentMSecsSinceEpoch())) {
-            Text4->setText(recorder->errorString() + QLatin1String("; live reception not started"));
+        auto opened = StreamRecorder::openToday(QDir::fromNativeSeparators(choice.recordDirectory));
+        if (!opened) {
+            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
+        recorder = std::move(opened.value());
     }
     startLiveReception(MakeLiveSource(*address), std::move(recorder));
 }

@@ -85,9 +85,9 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
             note = skippedRowsNote(path, skipped);
         m_view.refreshAfterLog();
     };
-    if (const auto failure = m_session.decodeLogs(List3, steps)) {
+    if (const Result<> read = m_session.decodeLogs(List3, steps); !read) {
         unsetCursor();
-        loadStatus = QDir::toNativeSeparators(failure->path) + QLatin1String(" cannot be opened");
+        loadStatus = QDir::toNativeSeparators(read.failure().path) + QLatin1String(" cannot be opened");
         Text4->setText(loadStatus);
     } else if (!note.isEmpty()) {
         loadStatus = note;

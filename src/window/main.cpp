@@ -33,11 +33,12 @@ int main(int argc, char *argv[])
     // A recording that cannot be written ends the program before it connects.
     std::unique_ptr<StreamRecorder> recorder;
     if (!commandLine->recordDirectory.isEmpty()) {
-        recorder = std::make_unique<StreamRecorder>(commandLine->recordDirectory);
-        if (!recorder->open(QDateTime::currentMSecsSinceEpoch())) {
-            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(recorder->errorString()));
+        auto opened = StreamRecorder::openToday(commandLine->recordDirectory);
+        if (!opened) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
             return 1;
         }
+        recorder = std::move(opened.value());
     }
 
     QApplication app(argc, argv);

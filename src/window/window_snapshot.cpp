@@ -36,21 +36,21 @@ QImage captureClientArea(QWidget *clientArea)
     return picture;
 }
 
-// Empty when saved, otherwise why not. Whole or not at all: an older picture
-// of the same name survives a failure.
-QString savePicture(const QImage &picture, const char *format, const QString &path)
+// Whole or not at all: an older picture of the same name survives a failure.
+Result<> savePicture(const QImage &picture, const char *format, const QString &path)
 {
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     QImageWriter writer(&bytes, format);
     if (!writer.write(picture))
-        return writer.errorString();
+        return Failure{writer.errorString(), path};
     return SaveWhole(path, bytes.data());
 }
 
-QString notSaved(const QString &path, const QString &reason)
+// "<path> saved" and its like, or why it could not be.
+QString savedText(const Result<> &saved, const QString &path, QLatin1String done)
 {
-    return path + QLatin1String(" could not be saved: ") + reason;
+    return saved ? path + done : path + QLatin1String(" could not be saved: ") + saved.failure().reason;
 }
 }
 
@@ -129,17 +129,16 @@ void Form1::SaveWindowSnapshot()
     // made, the save below says why.
     if (m_makeImagePath)
         QDir().mkpath(ImagePath);
-    if (const QString reason = savePicture(picture, "bmp", bitmap); !reason.isEmpty()) {
-        Text4->setText(notSaved(bitmap, reason));
+    const Result<> bitmapSaved = savePicture(picture, "bmp", bitmap);
+    Text4->setText(savedText(bitmapSaved, bitmap, QLatin1String(" saved")));
+    if (!bitmapSaved)
         return;
-    }
-    Text4->setText(bitmap + QLatin1String(" saved"));
 
     const QString png = picturePath(QStringLiteral(".png"));
     if (QStandardPaths::findExecutable(ConverterProgram).isEmpty()) {
         // No converter on this machine: the copy is ours, and no error box.
-        const QString reason = savePicture(TransparentCopy(picture, FormBackground), "png", png);
-        Text4->setText(reason.isEmpty() ? png + QLatin1String(" converted and saved") : notSaved(png, reason));
+        const Result<> saved = savePicture(TransparentCopy(picture, FormBackground), "png", png);
+        Text4->setText(savedText(saved, png, QLatin1String(" converted and saved")));
         return;
     }
     // An argument list, not a command line: the path stays one argument

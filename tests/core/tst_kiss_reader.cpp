@@ -224,10 +224,14 @@ void TestKissReader::unreadableFile_changesNothing()
 {
     QTemporaryDir dir;
     DecodeSession state;
-    QString error;
-    QVERIFY(!state.DecodeKissFile(dir.filePath(QStringLiteral("missing.kss")), &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!state.DecodeKissFile(dir.path(), &error));
+    const QString missing = dir.filePath(QStringLiteral("missing.kss"));
+    const Result<> notThere = state.DecodeKissFile(missing);
+    QVERIFY(!notThere);
+    QCOMPARE(notThere.failure().path, missing);
+    QVERIFY(!notThere.failure().reason.isEmpty());
+    const Result<> folder = state.DecodeKissFile(dir.path());
+    QVERIFY(!folder);
+    QCOMPARE(folder.failure().reason, QStringLiteral("Is a directory"));
     QCOMPARE(state.frameLog().count(), 0);
     QCOMPARE(state.beacons().BeaconCount(), 0);
 }

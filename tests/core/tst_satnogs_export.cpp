@@ -183,7 +183,7 @@ void TestSatnogsExport::session_exportAndKissLogInOneLoad()
                                   KissBytes::framed(KissBytes::beacon()) + KissBytes::stamp("2024-03-11 00:00:00")
                                       + KissBytes::framed(KissBytes::beacon()));
     DecodeSession session;
-    QVERIFY(!session.decodeLogs({log, exported}));
+    QVERIFY(session.decodeLogs({log, exported}));
     const BeaconStore &store = session.beacons();
     QCOMPARE(store.BeaconCount(), 3);
     QCOMPARE(store.rxTime(1), QStringLiteral("2024-03-10 09:53:03"));
@@ -203,7 +203,7 @@ void TestSatnogsExport::json_observersOnlyForExportBeacons()
                                            + row("2024-03-10 09:53:03", beaconHex(), "SONIKS: Station_22-KO04hr"));
     const QString log = writeFile(dir, QStringLiteral("b.kss"), KissBytes::framed(KissBytes::beacon()));
     DecodeSession session;
-    QVERIFY(!session.decodeLogs({exported, log}));
+    QVERIFY(session.decodeLogs({exported, log}));
     QBuffer out;
     QVERIFY(out.open(QIODevice::WriteOnly));
     QVERIFY(WriteJsonLines(out, session.beacons()));

@@ -99,12 +99,13 @@ struct Reception
 };
 
 // A recording read back as a log, counting the beacons of N0CALL only, as
-// live reception does with --source.
+// live reception does with --source; the reason alone when it cannot be read.
 QStringList readBackTimes(const QString &path, int *count = nullptr)
 {
     DecodeSession readBack;
     readBack.setBeaconSource(BeaconSource::parse(QStringLiteral("N0CALL")));
-    readBack.DecodeKissFile(path);
+    if (const Result<> read = readBack.DecodeKissFile(path); !read)
+        return {read.failure().reason};
     QStringList times;
     for (int slot = 1; slot <= readBack.beacons().BeaconCount(); ++slot)
         times << readBack.beacons().rxTime(slot);
@@ -115,7 +116,7 @@ QStringList readBackTimes(const QString &path, int *count = nullptr)
 }
 
 // Every row's days and seconds are those of UTC; the zone is set far from
-// it (see tests/CMakeLists.txt), so a local day or time shows.
+// it (see CMakeLists.txt), so a local day or time shows.
 void TestLiveDecoder::initTestCase()
 {
     QVERIFY2(QDateTime::currentDateTime().offsetFromUtc() != 0, "run with TZ set far from UTC");

@@ -103,9 +103,10 @@ void TestStreamRecorder::directory()
     file.close();
 
     StreamRecorder recorder(dir.filePath(name));
-    QCOMPARE(recorder.open(Noon), error.isEmpty());
-    QVERIFY2(error.isEmpty() ? recorder.errorString().isEmpty() : recorder.errorString().endsWith(error),
-             qPrintable(recorder.errorString()));
+    const Result<> opened = recorder.open(Noon);
+    QCOMPARE(opened.ok(), error.isEmpty());
+    if (!opened)
+        QVERIFY2(opened.failure().reason.endsWith(error), qPrintable(opened.failure().reason));
     if (error.isEmpty())
         QVERIFY(QFile::exists(StreamRecorder::logPath(dir.filePath(name), Noon)));
 }

@@ -53,25 +53,25 @@ bool IsLogOfLoad(const QString &path, const QStringList &logs)
 // The writers gather their bytes in blocks of their own and hand each block
 // over whole, so the file is unbuffered: a buffered QSaveFile writes only in
 // commit(), which can then report success for a file cut short by a full disk.
-QString SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write)
+Result<> SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return Failure{file.errorString(), path};
     if (!write(file)) {
         // The first failed write set the reason; a writer that failed without
         // writing could not make its content.
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                     : QStringLiteral("the content could not be made");
         file.cancelWriting();
-        return reason;
+        return Failure{reason, path};
     }
     if (!file.commit())
-        return file.errorString();
-    return QString();
+        return Failure{file.errorString(), path};
+    return Done();
 }
 
-QString SaveWhole(const QString &path, const QByteArray &bytes)
+Result<> SaveWhole(const QString &path, const QByteArray &bytes)
 {
     return SaveWhole(path, [&bytes](QIODevice &out) { return WriteAll(out, bytes.constData(), bytes.size()); });
 }
@@ -87,8 +87,7 @@ ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPa
     if (IsLogOfLoad(path, logsOfLoad + QStringList{currentLogPath}))
         return failed(nativePath, LogOfLoadReason);
 
-    if (const QString reason = SaveWhole(path, [&](QIODevice &out) { return format.write(out, input); });
-        !reason.isEmpty())
-        return failed(nativePath, reason);
+    if (const Result<> saved = SaveWhole(path, [&](QIODevice &out) { return format.write(out, input); }); !saved)
+        return failed(nativePath, saved.failure().reason);
     return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export_formats.h"
+#include "result/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,11 +33,11 @@ inline const QString LogOfLoadReason = QStringLiteral("it is one of the logs rea
 
 // Writes the file at `path` whole or not at all: `write` streams its content
 // into the device it is given, and an older file of that name survives any
-// failure. Returns an empty text when done, otherwise the reason.
-QString SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
+// failure.
+Result<> SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
 
 // The same for content already in memory.
-QString SaveWhole(const QString &path, const QByteArray &bytes);
+Result<> SaveWhole(const QString &path, const QByteArray &bytes);
 
 // The file of `format` beside the log decoded last (`currentLogPath`, empty
 // before any); never over one of `logsOfLoad`, the logs of that load.

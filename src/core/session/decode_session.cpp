@@ -39,20 +39,19 @@ void DecodeSession::frameEnded(qsizetype index)
     }
 }
 
-bool DecodeSession::DecodeKissFile(const QString &path, QString *error)
+Result<> DecodeSession::DecodeKissFile(const QString &path)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
-        return false;
-    }
+    if (QFileInfo(path).isDir())
+        return Failure{QStringLiteral("Is a directory"), path};
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{file.errorString(), path};
     m_skippedRows = {};
     if (LooksLikeSatnogsExport(file.peek(SatnogsHeadLength))) {
         const SatnogsExport frames = ReadSatnogsExport(file.readAll());
         m_skippedRows = {frames.badRows, frames.firstBadLine};
         DecodeSatnogsExport(frames);
-        return true;
+        return Done();
     }
     m_frames.reserveMore(size_t(std::max<qint64>(file.size(), 0)));
     KissFramer framer(m_frames, *this);
@@ -61,7 +60,7 @@ bool DecodeSession::DecodeKissFile(const QString &path, QString *error)
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));
     framer.finish();
-    return true;
+    return Done();
 }
 
 void DecodeSession::DecodeKissBytes(const char *data, qsizetype size)
@@ -100,19 +99,17 @@ void DecodeSession::stampAt(qint64 msecsSinceEpoch)
     ++m_stampCount;
 }
 
-std::optional<DecodeSession::LoadFailure> DecodeSession::decodeLogs(const QStringList &paths,
-                                                                    const LoadSteps &steps)
+Result<> DecodeSession::decodeLogs(const QStringList &paths, const LoadSteps &steps)
 {
     for (const QString &path : SortLogPaths(paths)) {
         if (steps.beforeEach && !steps.beforeEach(path))
-            return std::nullopt;
-        QString error;
-        if (!DecodeKissFile(path, &error))
-            return LoadFailure{path, error};
+            return Done();
+        if (Result<> read = DecodeKissFile(path); !read)
+            return read;
         if (steps.afterEach)
             steps.afterEach(path);
     }
-    return std::nullopt;
+    return Done();
 }
 
 void DecodeSession::feed(const char *data, qsizetype size)

@@ -4,6 +4,7 @@
 #include "beacon/beacon_store.h"
 #include "kiss/frame_log.h"
 #include "kiss/kiss_framer.h"
+#include "result/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,9 +37,9 @@ public:
     void resetCount() { m_beacons.resetCount(); }
 
     // Decodes one log file: a KISS log, or a frame export of the community's
-    // database, told apart by their content. False when it cannot be opened;
-    // then nothing has changed and `error` says why.
-    bool DecodeKissFile(const QString &path, QString *error = nullptr);
+    // database, told apart by their content. When it cannot be opened,
+    // nothing has changed and the failure says why.
+    Result<> DecodeKissFile(const QString &path);
     // Rows of an export that the last file read skipped as unreadable; none
     // for a KISS log.
     struct SkippedRows
@@ -61,13 +62,9 @@ public:
         std::function<bool(const QString &path)> beforeEach;
         std::function<void(const QString &path)> afterEach;
     };
-    struct LoadFailure
-    {
-        QString path;
-        QString error;
-    };
-    // Nothing when every log was read (or the load was ended before one).
-    std::optional<LoadFailure> decodeLogs(const QStringList &paths, const LoadSteps &steps = {});
+    // Done when every log was read (or the load was ended before one); the
+    // failure names the log that could not be.
+    Result<> decodeLogs(const QStringList &paths, const LoadSteps &steps = {});
 
     // Bytes as they arrive from a stream: frames may span calls.
     void feed(const char *data, qsizetype size);
