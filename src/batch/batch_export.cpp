@@ -36,7 +36,7 @@ void AddExportOptions(QCommandLineParser &parser)
     });
 }
 
-ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error)
+Result<ExportRequest> ReadExportRequest(const QCommandLineParser &parser)
 {
     ExportRequest request;
     for (const ExportFormat *format : ExportFormats) {
@@ -46,9 +46,9 @@ ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error
     bool number = false;
     request.shownSlot = parser.value(BeaconName).toInt(&number);
     if (!number || request.shownSlot < 1)
-        *error = QStringLiteral("quendar-decode: --beacon takes a beacon number from 1 on");
-    else if (parser.isSet(BeaconName) && !request.formats.contains(&TlmExport))
-        *error = QStringLiteral("quendar-decode: --beacon goes with --tlm");
+        return Failure{QStringLiteral("quendar-decode: --beacon takes a beacon number from 1 on"), {}};
+    if (parser.isSet(BeaconName) && !request.formats.contains(&TlmExport))
+        return Failure{QStringLiteral("quendar-decode: --beacon goes with --tlm"), {}};
     return request;
 }
 

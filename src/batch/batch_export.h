@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,8 +22,8 @@ struct ExportRequest
 // An option for each export format that has one (--csv, --tlm), and --beacon N.
 void AddExportOptions(QCommandLineParser &parser);
 
-// The request the parsed options make; an error text when they make none.
-ExportRequest ReadExportRequest(const QCommandLineParser &parser, QString *error);
+// The request the parsed options make; the usage error when they make none.
+Result<ExportRequest> ReadExportRequest(const QCommandLineParser &parser);
 
 // Writes the exports beside the last of `logs` in the order they were read,
 // never over any of them, and prints their status lines, written ones on

@@ -177,12 +177,12 @@ int main(int argc, char *argv[])
         return usageError(parser, QStringLiteral("quendar-decode: no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))
         return usageError(parser, QStringLiteral("quendar-decode: --frames and --summary exclude each other"));
-    QString requestError;
-    const ExportRequest exports = ReadExportRequest(parser, &requestError);
+    const Result<ExportRequest> request = ReadExportRequest(parser);
+    if (!request)
+        return usageError(parser, request.failure().reason);
+    const ExportRequest &exports = *request;
     if (exports.any() && (parser.isSet(options.frames) || parser.isSet(options.summary)))
-        requestError = QStringLiteral("quendar-decode: --csv and --tlm print no listing");
-    if (!requestError.isEmpty())
-        return usageError(parser, requestError);
+        return usageError(parser, QStringLiteral("quendar-decode: --csv and --tlm print no listing"));
 
     DecodeSession session;
     session.setBeaconSource(source);
