@@ -40,6 +40,40 @@ QByteArray direwolfBeacon(const QByteArray &channels)
     return frame;
 }
 
+// Each line is the listing of its frame, in the order sent, under the second
+// it came in, between `from` and `to`.
+bool listedAsArrived(const QByteArrayList &lines, const QList<QByteArray> &frames, qint64 from, qint64 to)
+{
+    if (lines.size() != frames.size())
+        return false;
+    QByteArray sent;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray rxTime = QJsonDocument::fromJson(lines[i]).object().value("rx_time").toString().toLatin1();
+        if (rxTime < UtcStampText(from - from % 1000) || rxTime > UtcStampText(to))
+            return false;
+        sent += KissBytes::stamp(rxTime) + KissBytes::framed(frames[i]);
+    }
+    DecodeSession expected;
+    expected.DecodeKissBytes(sent.constData(), sent.size());
+    for (int slot = 1; slot <= frames.size(); ++slot) {
+        QByteArray line;
+        AppendBeaconJson(line, expected.beacons(), slot);
+        if (lines[slot - 1] != line)
+            return false;
+    }
+    return true;
+}
+
+// Dire Wolf ends: the program says it lost the TNC once, keeps trying, and
+// ends with status 0 on SIGINT.
+bool outlivesTnc(DirewolfTnc &tnc, LiveDecodeProcess &decode)
+{
+    if (!tnc.stop() || !decode.waitForError("lost"))
+        return false;
+    QTest::qWait(1500);
+    return decode.isRunning() && decode.stop(SIGINT) == 0 && decode.errors().count("lost") == 1;
+}
+
 }
 
 void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
@@ -62,30 +96,11 @@ void TestDirewolfLive::beaconsFromDirewolf_listedRecorded_programOutlivesIt()
     QVERIFY2(decode.waitForLines(frames.size(), 60000), decode.errors().constData());
     const qint64 to = QDateTime::currentMSecsSinceEpoch();
 
-    // Each line is the listing of the frame sent, under the second it came in.
     const QByteArrayList lines = decode.lines();
-    QCOMPARE(lines.size(), frames.size());
-    QByteArray sent;
-    for (int i = 0; i < frames.size(); ++i) {
-        const QByteArray rxTime = QJsonDocument::fromJson(lines[i]).object().value("rx_time").toString().toLatin1();
-        QVERIFY2(rxTime >= UtcStampText(from - from % 1000) && rxTime <= UtcStampText(to), rxTime.constData());
-        sent += KissBytes::stamp(rxTime) + KissBytes::framed(frames[i]);
-    }
-    DecodeSession expected;
-    expected.DecodeKissBytes(sent.constData(), sent.size());
-    for (int slot = 1; slot <= frames.size(); ++slot) {
-        QByteArray line;
-        AppendBeaconJson(line, expected.beacons(), slot);
-        QCOMPARE(lines[slot - 1], line);
-    }
+    QVERIFY2(listedAsArrived(lines, frames, from, to), lines.join('\n').constData());
 
     // Dire Wolf ends; the program says so once and keeps trying.
-    QVERIFY(tnc.stop());
-    QVERIFY2(decode.waitForError("lost"), decode.errors().constData());
-    QTest::qWait(1500);
-    QVERIFY(decode.isRunning());
-    QCOMPARE(decode.stop(SIGINT), 0);
-    QCOMPARE(decode.errors().count("lost"), 1);
+    QVERIFY2(outlivesTnc(tnc, decode), decode.errors().constData());
 
     const QString recording = StreamRecorder::logPath(dir.path(), to);
     QCOMPARE(DecodeListing(recording), lines);
@@ -182,28 +197,10 @@ void TestDirewolfLive::beaconsFromDirewolfPty_throughKissSerial_listedRecorded()
     const qint64 to = QDateTime::currentMSecsSinceEpoch();
 
     const QByteArrayList lines = decode.lines();
-    QCOMPARE(lines.size(), frames.size());
-    QByteArray sent;
-    for (int i = 0; i < frames.size(); ++i) {
-        const QByteArray rxTime = QJsonDocument::fromJson(lines[i]).object().value("rx_time").toString().toLatin1();
-        QVERIFY2(rxTime >= UtcStampText(from - from % 1000) && rxTime <= UtcStampText(to), rxTime.constData());
-        sent += KissBytes::stamp(rxTime) + KissBytes::framed(frames[i]);
-    }
-    DecodeSession expected;
-    expected.DecodeKissBytes(sent.constData(), sent.size());
-    for (int slot = 1; slot <= frames.size(); ++slot) {
-        QByteArray line;
-        AppendBeaconJson(line, expected.beacons(), slot);
-        QCOMPARE(lines[slot - 1], line);
-    }
+    QVERIFY2(listedAsArrived(lines, frames, from, to), lines.join('\n').constData());
 
     // Dire Wolf ends and its terminal with it: said once, tried again.
-    QVERIFY(tnc.stop());
-    QVERIFY2(decode.waitForError("lost"), decode.errors().constData());
-    QTest::qWait(1500);
-    QVERIFY(decode.isRunning());
-    QCOMPARE(decode.stop(SIGINT), 0);
-    QCOMPARE(decode.errors().count("lost"), 1);
+    QVERIFY2(outlivesTnc(tnc, decode), decode.errors().constData());
     QCOMPARE(DecodeListing(StreamRecorder::logPath(dir.path(), to)), lines);
 }
 
