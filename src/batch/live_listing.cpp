@@ -9,11 +9,14 @@
 
 #include "stream_recorder.h"
 
+#include "live_submission.h"
+
 #include "export/json_lines.h"
 #include "session/decode_session.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 
 #include <csignal>
 #include <cstdio>
@@ -25,15 +28,60 @@ namespace {
 constexpr int ExitUnwritable = 1;
 // How long the lines still queued at the end may go without progress.
 constexpr int DrainStallMs = 300;
+// The submission's counts on standard error: a station left running for
+// days says them when they change, but not a line per beacon in a burst.
+constexpr int CountsIntervalMs = 2000;
 
 void say(const QString &message)
 {
     std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(message));
 }
+
+// Null without a setup; null, with the reason said, when the spool cannot
+// be had, and then `failed` is set.
+std::unique_ptr<LiveSubmission> openSubmission(const std::optional<SubmitSetup> &setup, bool *failed)
+{
+    if (!setup)
+        return nullptr;
+    auto submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(), CountsIntervalMs);
+    QObject::connect(submission.get(), &LiveSubmission::said, submission.get(), say);
+    if (!submission->open()) {
+        say(submission->errorString());
+        *failed = true;
+        return nullptr;
+    }
+    // Said when they changed since they were said last.
+    QObject::connect(submission.get(), &LiveSubmission::countsChanged, submission.get(),
+                     [submission = submission.get(), said = SubmitCounts()]() mutable {
+                         if (submission->counts() == said)
+                             return;
+                         said = submission->counts();
+                         say(SubmitCountsText(said));
+                     });
+    return submission;
+}
+
+// What is left at the end, and where; false when beacons could not be spooled.
+bool endSubmission(LiveSubmission &submission)
+{
+    submission.stop();
+    const SubmitCounts counts = submission.counts();
+    say(SubmitCountsText(counts));
+    const SubmitSpool &spool = submission.spool();
+    if (counts.setAside > 0)
+        say(QStringLiteral("refused frames are listed in %1").arg(QDir::toNativeSeparators(spool.setAsidePath())));
+    if (counts.waiting > 0)
+        say(QStringLiteral("the waiting frames stay in %1 for the next --submit")
+                .arg(QDir::toNativeSeparators(spool.spoolPath())));
+    if (submission.unspooledCount() > 0)
+        say(QStringLiteral("beacons not submitted for a spool that could not be written: %1")
+                .arg(submission.unspooledCount()));
+    return submission.unspooledCount() == 0;
+}
 }
 
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
-                   const std::optional<BeaconSource> &source)
+                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -44,6 +92,10 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         }
         recorder = std::move(opened.value());
     }
+    bool spoolFailed = false;
+    const std::unique_ptr<LiveSubmission> submission = openSubmission(submit, &spoolFailed);
+    if (spoolFailed)
+        return ExitUnwritten;
 #ifdef Q_OS_UNIX
     StopSignals stopSignals;
     if (!stopSignals.isValid())
@@ -70,6 +122,9 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         line += '\n';
         output.append(line);
     });
+    // After the line: the line never waits for the spool.
+    if (submission)
+        submission->attach(decoder);
     QObject::connect(&output, &LineOutput::overflowed, &output, [] {
         say(QStringLiteral("standard output is not read fast enough; lines are dropped until it is"));
     });
@@ -102,6 +157,8 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
 
     live.start();
     QCoreApplication::exec();
+    if (submission && !endSubmission(*submission) && status == 0)
+        status = ExitUnwritten;
     if (printing && status == 0)
         output.drain(DrainStallMs);
     if (output.droppedLines() > 0)

@@ -8,11 +8,13 @@
 #include <optional>
 
 class LiveSource;
+struct SubmitSetup;
 
 // quendar-decode --kiss-tcp, --kiss-serial: prints the JSON line of each
 // beacon received from `liveSource` as soon as its frame is in, recording the stream
-// in `recordDirectory` unless it is empty, until SIGINT or SIGTERM. Returns
-// the exit status: 0; 1 when the recording cannot be written at start; 3
-// when standard output cannot be written.
+// in `recordDirectory` unless it is empty, and submitting each beacon with
+// `submit` when given, until SIGINT or SIGTERM. Returns the exit status: 0;
+// 1 when the recording cannot be written at start; 3 when standard output
+// cannot be written, or the submission spool at start or for some beacon.
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
-                   const std::optional<BeaconSource> &source);
+                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit);

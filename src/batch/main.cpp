@@ -108,7 +108,7 @@ std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QComma
     return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
 }
 
-// Live reception takes no log, listing option or export.
+// Live reception takes no log, listing option or export; it may submit.
 int runLive(const QCommandLineParser &parser, const Options &options, const std::optional<BeaconSource> &source)
 {
     const LiveSourceRequest request =
@@ -124,10 +124,18 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
     for (const QCommandLineOption *option : {&options.kissTcp, &options.kissSerial, &options.record, &options.source})
         allowed += option->names();
     for (const QString &name : parser.optionNames()) {
-        if (!allowed.contains(name))
+        if (!allowed.contains(name) && !IsSubmitOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
     }
-    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source);
+    std::optional<SubmitSetup> submit;
+    if (SubmitRequested(parser)) {
+        QString error;
+        const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
+        submit = ReadSubmitSetup(parser, settings, &error);
+        if (!submit)
+            return usageError(parser, QStringLiteral("quendar-decode: ") + error);
+    }
+    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit);
 }
 }
 

@@ -53,7 +53,12 @@ SubmitCounts SidsSender::counts() const
 
 bool SidsSender::submit(const QByteArray &frame, qint64 msecs)
 {
-    if (!m_spool.add({SubmitSpool::Frame{frame, msecs}})) {
+    return submit(QList<SubmitSpool::Frame>{SubmitSpool::Frame{frame, msecs}});
+}
+
+bool SidsSender::submit(const QList<SubmitSpool::Frame> &frames)
+{
+    if (!m_spool.add(frames)) {
         emit spoolFailed(m_spool.errorString());
         return false;
     }

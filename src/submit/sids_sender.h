@@ -2,6 +2,7 @@
 
 #include "station_identity.h"
 #include "submit_counts.h"
+#include "submit_spool.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
-class SubmitSpool;
 
 // Sends the frames of the spool to a telemetry server, oldest first, one at
 // a time: a frame leaves the spool only when the server took it (2xx). No
@@ -39,6 +38,8 @@ public:
     // `msecs` and sends it in its turn. False when the spool could not take
     // it, said by spoolFailed().
     bool submit(const QByteArray &frame, qint64 msecs);
+    // The same for several frames, in their order, with one write.
+    bool submit(const QList<SubmitSpool::Frame> &frames);
     // Sends what the spool holds, from an earlier run too.
     void start();
     // No more sending; what waits stays spooled.

@@ -1,6 +1,7 @@
 #include "kiss_bytes.h"
 #include "live_decode_process.h"
 #include "sids_test_server.h"
+#include "station_home.h"
 
 #include "spool_format.h"
 
@@ -39,44 +40,6 @@ QByteArray beacon(int n)
 QByteArray heard(int n)
 {
     return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
-}
-
-// A station's own folders: its conf.ini and its spool.
-struct StationHome
-{
-    QTemporaryDir dir;
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        return env;
-    }
-    QString spoolPath() const { return dir.filePath(QStringLiteral("data/quendar/submit/spool.txt")); }
-    QString setAsidePath() const { return dir.filePath(QStringLiteral("data/quendar/submit/set-aside.txt")); }
-    QString writeLog(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        return path;
-    }
-    void writeConfIni(const QByteArray &text) const
-    {
-        QDir().mkpath(dir.filePath(QStringLiteral("config/quendar")));
-        QFile file(dir.filePath(QStringLiteral("config/quendar/conf.ini")));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text);
-    }
-};
-
-QStringList submitTo(const SidsTestServer &server, const QStringList &more = {})
-{
-    return QStringList{"--submit", "--norad", "99999", "--callsign", "N0CALL", "--location", "48.1,-11.5",
-                       "--submit-url", server.url()}
-           + more;
 }
 
 QByteArray fileBytes(const QString &path)

@@ -1,0 +1,128 @@
+#include "live_submission.h"
+
+#include "live_decoder.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
+                               QObject *parent)
+    : LiveSubmission(setup, spoolDirectory, countsIntervalMs, SidsSender::Timing(), parent)
+{
+}
+
+LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
+                               const SidsSender::Timing &timing, QObject *parent)
+    : QObject(parent)
+    , m_spool(spoolDirectory)
+    , m_sender(m_spool, setup.station, setup.url, timing)
+    , m_countsIntervalMs(countsIntervalMs)
+{
+    m_spoolTurn.setSingleShot(true);
+    connect(&m_spoolTurn, &QTimer::timeout, this, &LiveSubmission::spoolPending);
+    m_pace.setSingleShot(true);
+    connect(&m_pace, &QTimer::timeout, this, &LiveSubmission::paceTimeout);
+    connect(&m_sender, &SidsSender::countsChanged, this, &LiveSubmission::senderCountsChanged);
+    connect(&m_sender, &SidsSender::sendingFailed, this, &LiveSubmission::sendingFailed);
+    connect(&m_sender, &SidsSender::sendingResumed, this, &LiveSubmission::sendingResumed);
+    connect(&m_sender, &SidsSender::frameSetAside, this, &LiveSubmission::said);
+    connect(&m_sender, &SidsSender::spoolFailed, this, &LiveSubmission::spoolFailed);
+}
+
+bool LiveSubmission::open()
+{
+    if (!m_spool.open())
+        return false;
+    if (m_spool.waitingCount() > 0)
+        emit said(QStringLiteral("%1 frames of an earlier run are waiting in %2; they go first")
+                      .arg(m_spool.waitingCount())
+                      .arg(QDir::toNativeSeparators(m_spool.spoolPath())));
+    if (m_spool.damagedLines() > 0)
+        emit said(QStringLiteral("%1 damaged lines of the spool were let go").arg(m_spool.damagedLines()));
+    return true;
+}
+
+void LiveSubmission::attach(LiveDecoder &decoder)
+{
+    connect(&decoder, &LiveDecoder::beaconReceived, this, &LiveSubmission::beaconReceived);
+    m_sender.start();
+}
+
+void LiveSubmission::stop()
+{
+    spoolPending();
+    m_sender.stop();
+    m_pace.stop();
+}
+
+// Beacons that came in one read are spooled together at the end of its turn:
+// one write to the disk for a burst, not one per beacon, so that a thousand
+// beacons a second do not hold up their own lines.
+void LiveSubmission::beaconReceived(int, const QByteArray &frame, qint64 rxMsecs)
+{
+    // The command byte is the TNC's, not a byte that was on the air.
+    m_pending.append(SubmitSpool::Frame{frame.mid(1), rxMsecs});
+    if (!m_spoolTurn.isActive())
+        m_spoolTurn.start(0);
+}
+
+void LiveSubmission::spoolPending()
+{
+    m_spoolTurn.stop();
+    if (m_pending.isEmpty())
+        return;
+    const QList<SubmitSpool::Frame> frames = std::exchange(m_pending, {});
+    if (!m_sender.submit(frames)) {
+        m_unspooled += frames.size();
+        return;
+    }
+    if (!m_spoolError.isEmpty()) {
+        m_spoolError.clear();
+        emit said(QStringLiteral("the submission spool is written again"));
+    }
+}
+
+// The first change after a quiet spell is told on the next turn of the
+// event loop; later ones wait for the rest of the interval.
+void LiveSubmission::senderCountsChanged()
+{
+    if (m_pace.isActive())
+        return;
+    const qint64 since = m_sinceCounts.isValid() ? m_sinceCounts.elapsed() : m_countsIntervalMs;
+    m_pace.start(int(std::max<qint64>(0, m_countsIntervalMs - since)));
+}
+
+void LiveSubmission::paceTimeout()
+{
+    m_sinceCounts.start();
+    emit countsChanged();
+}
+
+void LiveSubmission::sendingFailed(const QString &message)
+{
+    m_sendError = message;
+    emit said(message);
+}
+
+void LiveSubmission::sendingResumed()
+{
+    m_sendError.clear();
+    emit said(QStringLiteral("submitting again"));
+}
+
+// Said once until the spool takes frames again.
+void LiveSubmission::spoolFailed(const QString &message)
+{
+    if (!m_spoolError.isEmpty())
+        return;
+    m_spoolError = message;
+    emit said(message);
+}
+
+QString SubmissionStatusText(const LiveSubmission &submission)
+{
+    const QString failure = submission.failureText();
+    return QLatin1String("; ") + SubmitCountsText(submission.counts())
+           + (failure.isEmpty() ? QString() : QLatin1String(", ") + failure);
+}

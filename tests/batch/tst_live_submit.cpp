@@ -1,0 +1,226 @@
+#include "kiss_bytes.h"
+#include "kiss_test_server.h"
+#include "live_decode_process.h"
+#include "sids_test_server.h"
+#include "station_home.h"
+
+#include "spool_format.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QTest>
+
+#include <csignal>
+
+// quendar-decode --kiss-tcp --submit: the beacons received live go to an
+// HTTP server in the test, while the lines go on whatever the server does;
+// retries, a kill -9 and the restart after it, the station incomplete.
+class TestLiveSubmit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void beaconsReceived_submittedInOrderWithTheirFields_countsPaced();
+    void serverFailsThenTakes_retried_nothingLost();
+    void serverNeverAnswers_linesNotHeldUp();
+    void killed_restartSendsWhatWasSpooled_oneAgainAtMost();
+    void badStation_usageWithStatusTwo_data();
+    void badStation_usageWithStatusTwo();
+    void spoolHeldByAnotherProgram_exitThreeBeforeConnecting();
+};
+
+namespace {
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+// As heard: without the KISS command byte, in upper-case hex.
+QByteArray heard(int n)
+{
+    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+QByteArrayList heardRange(int first, int last)
+{
+    QByteArrayList list;
+    for (int n = first; n <= last; ++n)
+        list << heard(n);
+    return list;
+}
+
+QStringList liveFrom(const KissTestServer &tnc, const SidsTestServer &server, const QStringList &more = {})
+{
+    return QStringList{"--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port())} + submitTo(server, more);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+// A burst of beacons, one of them from another station, under a binary
+// stamp: each of N0CALL's goes in the order received, with the station and
+// its reception time; the counts are said when they change, but not once
+// per beacon.
+void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsPaced()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    QElapsedTimer running;
+    running.start();
+    LiveDecodeProcess decode(liveFrom(tnc, server, {"--source", "N0CALL"}), home.environment());
+    QVERIFY(tnc.waitForConnections(1));
+    const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
+    QByteArray burst = KissBytes::binaryStamp(1498046400250) + beacon(1) + other;
+    for (int n = 2; n <= 100; ++n)
+        burst += beacon(n);
+    QVERIFY(tnc.send(burst));
+    QVERIFY(server.waitForRequests(100));
+    QVERIFY(decode.waitForError("submitted 100, 0 waiting, 0 set aside"));
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    const qint64 seconds = running.elapsed() / 1000;
+
+    QCOMPARE(server.frames(), heardRange(1, 100));
+    QCOMPARE(decode.lines().size(), 100);
+    const QByteArray first = server.requests().first().body;
+    QCOMPARE(SidsTestServer::field(first, "noradID"), QByteArray("99999"));
+    QCOMPARE(SidsTestServer::field(first, "source"), QByteArray("N0CALL"));
+    QCOMPARE(SidsTestServer::field(first, "latitude"), QByteArray("48.1N"));
+    QCOMPARE(SidsTestServer::field(first, "longitude"), QByteArray("11.5W"));
+    // Dated by the stamp right before it, as UTC: the test runs in Asia/Tokyo.
+    QCOMPARE(SidsTestServer::field(first, "timestamp"), QByteArray("2017-06-21T12:00:00.250Z"));
+    // Said at most every two seconds while running, and once at the end.
+    const qsizetype countLines = decode.errors().count("quendar-decode: submitted ");
+    QVERIFY2(countLines >= 2 && countLines <= seconds / 2 + 2, decode.errors().constData());
+    QVERIFY2(decode.errors().endsWith("submitted 100, 0 waiting, 0 set aside\n"), decode.errors().constData());
+    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 0);
+}
+
+// 500 twice: the same frame again after a wait, said once, and the ones
+// behind it follow in order once the server takes it.
+void TestLiveSubmit::serverFailsThenTakes_retried_nothingLost()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::ServerError, SidsTestServer::Answer::ServerError});
+    StationHome home;
+    LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1) + beacon(2) + beacon(3)));
+    QVERIFY(decode.waitForLines(3));
+    QVERIFY(server.waitForRequests(5));
+    QVERIFY(decode.waitForError("submitted 3, 0 waiting, 0 set aside"));
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(1), heard(2), heard(3)}));
+    QCOMPARE(decode.errors().count("failed (HTTP 500"), 1);
+    QCOMPARE(decode.errors().count("submitting again"), 1);
+}
+
+// The first request hangs: the beacons after it are printed all the same,
+// and wait in the spool, where a stop leaves them.
+void TestLiveSubmit::serverNeverAnswers_linesNotHeldUp()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1)));
+    QVERIFY(server.waitForRequests(1));
+    for (int n = 2; n <= 20; ++n)
+        QVERIFY(tnc.send(beacon(n)));
+    QVERIFY(decode.waitForLines(20));
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QVERIFY2(decode.errors().contains("submitted 0, 20 waiting, 0 set aside"), decode.errors().constData());
+    QVERIFY2(decode.errors().contains("the waiting frames stay in"), decode.errors().constData());
+    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 20);
+}
+
+// A kill -9 while the third frame's answer is awaited: the next run sends
+// what was spooled, the cut-off one again and none the server took.
+void TestLiveSubmit::killed_restartSendsWhatWasSpooled_oneAgainAtMost()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Created, SidsTestServer::Answer::Created});
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    {
+        LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
+        QVERIFY(tnc.waitForConnections(1));
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(tnc.send(beacon(n)));
+        QVERIFY(decode.waitForLines(10));
+        QVERIFY(server.waitForRequests(3));
+        QVERIFY(QTest::qWaitFor([&] { return ReadSpool(fileBytes(home.spoolPath())).waiting.size() == 8; }, 30000));
+        QCOMPARE(decode.stop(SIGKILL), -1);
+    }
+    QCOMPARE(server.frames(), heardRange(1, 3));
+
+    server.answerAlways(SidsTestServer::Answer::Created);
+    LiveDecodeProcess again(liveFrom(tnc, server), home.environment());
+    QVERIFY(again.waitForError("8 frames of an earlier run are waiting"));
+    QVERIFY(server.waitForRequests(11));
+    QVERIFY(again.waitForError("submitted 8, 0 waiting, 0 set aside"));
+    QCOMPARE(again.stop(SIGTERM), 0);
+    QCOMPARE(server.frames(), heardRange(1, 3) + heardRange(3, 10));
+}
+
+void TestLiveSubmit::badStation_usageWithStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addRow("no call sign, no location") << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "99999"}
+                                               << QByteArray("--callsign and --location are missing");
+    QTest::addRow("serial, no NORAD ID")
+        << QStringList{"--kiss-serial", "/dev/null", "--submit", "--callsign", "N0CALL", "--location", "1,2"}
+        << QByteArray("--norad is missing");
+    QTest::addRow("bad location")
+        << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "91,0"}
+        << QByteArray("--location takes LAT,LON");
+    QTest::addRow("station without --submit") << QStringList{"--kiss-tcp", "8001", "--callsign", "N0CALL"}
+                                              << QByteArray("go with --submit");
+}
+
+void TestLiveSubmit::badStation_usageWithStatusTwo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    StationHome home;
+    LiveDecodeProcess decode(arguments, home.environment());
+    QCOMPARE(decode.waitForExit(), 2);
+    QVERIFY2(decode.errors().contains(said), decode.errors().constData());
+    QVERIFY(decode.errors().contains("Usage:"));
+}
+
+void TestLiveSubmit::spoolHeldByAnotherProgram_exitThreeBeforeConnecting()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    QVERIFY(QDir().mkpath(QFileInfo(home.spoolPath()).path()));
+    QLockFile holder(QFileInfo(home.spoolPath()).path() + QLatin1String("/spool.lock"));
+    QVERIFY(holder.tryLock(0));
+    LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
+    QCOMPARE(decode.waitForExit(), 3);
+    QVERIFY2(decode.errors().contains("another program is using it"), decode.errors().constData());
+    QCOMPARE(tnc.connectionCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLiveSubmit)
+#include "tst_live_submit.moc"
