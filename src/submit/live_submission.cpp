@@ -32,19 +32,18 @@ LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDir
 
 bool LiveSubmission::open()
 {
-    if (!m_spool.open())
-        return false;
+    return m_spool.open();
+}
+
+// What the spool held at open is said here, once whoever listens is connected.
+void LiveSubmission::attach(LiveDecoder &decoder)
+{
     if (m_spool.waitingCount() > 0)
         emit said(QStringLiteral("%1 frames of an earlier run are waiting in %2; they go first")
                       .arg(m_spool.waitingCount())
                       .arg(QDir::toNativeSeparators(m_spool.spoolPath())));
     if (m_spool.damagedLines() > 0)
         emit said(QStringLiteral("%1 damaged lines of the spool were let go").arg(m_spool.damagedLines()));
-    return true;
-}
-
-void LiveSubmission::attach(LiveDecoder &decoder)
-{
     connect(&decoder, &LiveDecoder::beaconReceived, this, &LiveSubmission::beaconReceived);
     m_sender.start();
 }

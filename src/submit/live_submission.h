@@ -27,7 +27,8 @@ public:
 
     // Takes the spool; false, with errorString(), when it cannot be had.
     [[nodiscard]] bool open();
-    // Submits the beacons `decoder` announces, and starts sending.
+    // Submits the beacons `decoder` announces, and starts sending, what an
+    // earlier run left first.
     void attach(LiveDecoder &decoder);
     // No more sending; the frames waiting stay in the spool for the next run.
     void stop();

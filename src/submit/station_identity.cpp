@@ -52,34 +52,36 @@ std::optional<Location> ParseLocation(const QString &text)
     return Location{*latitude, *longitude};
 }
 
-std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error)
+std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error,
+                                                   const StationWording &wording)
 {
     QStringList missing;
     if (!texts.norad || texts.norad->isEmpty())
-        missing << QStringLiteral("--norad");
+        missing << wording.norad;
     if (!texts.callsign || texts.callsign->isEmpty())
-        missing << QStringLiteral("--callsign");
+        missing << wording.callsign;
     if (!texts.location || texts.location->isEmpty())
-        missing << QStringLiteral("--location");
+        missing << wording.location;
     if (!missing.isEmpty()) {
         const QString last = missing.takeLast();
         const QString names = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-        *error = QStringLiteral("--submit needs the station: %1 %2 missing (on the command line or in conf.ini)")
-                     .arg(names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"));
+        *error = QStringLiteral("%1: %2 %3 missing%4")
+                     .arg(wording.need, names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"),
+                          wording.where);
         return std::nullopt;
     }
     if (!isNorad(*texts.norad)) {
-        *error = QStringLiteral("--norad takes the satellite's catalogue number, not %1").arg(*texts.norad);
+        *error = QStringLiteral("%1 takes the satellite's catalogue number, not %2").arg(wording.norad, *texts.norad);
         return std::nullopt;
     }
     if (!isCallsign(*texts.callsign)) {
-        *error = QStringLiteral("--callsign takes a call sign without blanks, not \"%1\"").arg(*texts.callsign);
+        *error = QStringLiteral("%1 takes a call sign without blanks, not \"%2\"").arg(wording.callsign, *texts.callsign);
         return std::nullopt;
     }
     const std::optional<Location> location = ParseLocation(*texts.location);
     if (!location) {
-        *error = QStringLiteral("--location takes LAT,LON in decimal degrees, north and east positive, not \"%1\"")
-                     .arg(*texts.location);
+        *error = QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, not \"%2\"")
+                     .arg(wording.location, *texts.location);
         return std::nullopt;
     }
     return StationIdentity{*texts.norad, *texts.callsign, location->latitude, location->longitude};

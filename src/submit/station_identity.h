@@ -23,9 +23,22 @@ struct StationTexts
     std::optional<QString> location;   // "LAT,LON"
 };
 
+// How the messages name the parts: by their options on the command line,
+// by their fields in a window.
+struct StationWording
+{
+    QString need = QStringLiteral("--submit needs the station");
+    QString norad = QStringLiteral("--norad");
+    QString callsign = QStringLiteral("--callsign");
+    QString location = QStringLiteral("--location");
+    QString url = QStringLiteral("--submit-url");
+    QString where = QStringLiteral(" (on the command line or in conf.ini)");
+};
+
 // The identity the texts make; nothing when a part is missing or wrong, and
 // then `error` says which ("--callsign and --location are missing").
-std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error);
+std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error,
+                                                   const StationWording &wording = StationWording());
 
 // "48.1,-11.5": latitude and longitude in decimal degrees, north and east
 // positive, within -90..90 and -180..180.

@@ -66,13 +66,19 @@ std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, con
 {
     const StationTexts texts{either(parser, NoradName, settings.norad), either(parser, CallsignName, settings.callsign),
                              either(parser, LocationName, settings.location)};
-    const std::optional<StationIdentity> station = ReadStationIdentity(texts, error);
+    return ReadSubmitSetup(texts, either(parser, UrlName, settings.submitUrl), error);
+}
+
+std::optional<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
+                                           QString *error, const StationWording &wording)
+{
+    const std::optional<StationIdentity> station = ReadStationIdentity(texts, error, wording);
     if (!station)
         return std::nullopt;
-    const QString urlText = either(parser, UrlName, settings.submitUrl).value_or(QLatin1String(DefaultSubmitUrl));
-    const std::optional<QUrl> url = ParseSubmitUrl(urlText);
+    const QString text = urlText.value_or(QLatin1String(DefaultSubmitUrl));
+    const std::optional<QUrl> url = ParseSubmitUrl(text);
     if (!url) {
-        *error = QStringLiteral("--submit-url takes an https:// or http:// address, not \"%1\"").arg(urlText);
+        *error = QStringLiteral("%1 takes an https:// or http:// address, not \"%2\"").arg(wording.url, text);
         return std::nullopt;
     }
     return SubmitSetup{*station, *url};

@@ -31,6 +31,9 @@ bool StationOptionGiven(const QCommandLineParser &parser);
 // incomplete or the address is no http:// or https:// URL.
 std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings,
                                            QString *error);
+// The same from texts, as a window's fields give them; no URL: the default.
+std::optional<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
+                                           QString *error, const StationWording &wording = StationWording());
 
 // An http:// or https:// URL with a host; nothing for any other text.
 std::optional<QUrl> ParseSubmitUrl(const QString &text);

@@ -1,6 +1,8 @@
 #include "command_line.h"
 
 #include "quendar_version.h"
+#include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -67,7 +69,8 @@ std::nullopt_t usageError(const QCommandLineParser &parser, const QString &messa
 }
 }
 
-std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &arguments, int *exitCode)
+std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &arguments, const QString &programDir,
+                                                        int *exitCode)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Decodes and shows the telemetry beacons of QUENDAR KISS logs."));
@@ -99,6 +102,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                        "logs and live."),
         QStringLiteral("CALL"));
     parser.addOptions({help, helpAll, version, kissTcp, kissSerial, record, source});
+    AddSubmitOptions(parser);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -132,6 +136,17 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         commandLine.source = BeaconSource::parse(parser.value(source));
         if (!commandLine.source)
             return usageError(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
+    }
+    if (StationOptionGiven(parser) && !SubmitRequested(parser))
+        return usageError(parser, QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
+                          exitCode);
+    if (SubmitRequested(parser)) {
+        if (!commandLine.live)
+            return usageError(parser, QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
+        QString error;
+        commandLine.submit = ReadSubmitSetup(parser, ReadSettingsFile(SettingsFilePath(programDir)), &error);
+        if (!commandLine.submit)
+            return usageError(parser, error, exitCode);
     }
     return commandLine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_source_address.h"
+#include "submit_options.h"
 
 #include "beacon/beacon_source.h"
 
@@ -15,9 +16,12 @@ struct WindowCommandLine
     std::optional<LiveSourceAddress> live;   // live reception, after the logs
     QString recordDirectory;                 // where it is recorded; empty: nowhere
     std::optional<BeaconSource> source;      // only its data frames are beacons
+    std::optional<SubmitSetup> submit;       // live beacons submitted
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that
-// --help, --version and a bad option need no display. When the program is
-// to end at once, `exitCode` is set and the text has been printed.
-std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &arguments, int *exitCode);
+// --help, --version and a bad option need no display; `programDir` may hold
+// the conf.ini that completes the station. When the program is to end at
+// once, `exitCode` is set and the text has been printed.
+std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &arguments, const QString &programDir,
+                                                        int *exitCode);

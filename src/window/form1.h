@@ -4,6 +4,8 @@
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
+#include "settings/settings_file.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -34,8 +36,10 @@ public:
     void loadCommandLineLogs();
 
     // Live reception, after the logs of the command line; `recorder` may be
-    // null. It goes on for the program's run, through every Open Kissfile.
-    void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder);
+    // null, and `submission`, opened. It goes on for the program's run,
+    // through every Open Kissfile.
+    void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
+                            std::unique_ptr<LiveSubmission> submission = nullptr);
     const LiveReception *liveReception() const { return m_live.get(); }
     // File > Receive live...: the dialog, then reception from its choice.
     void MenuFileLive_Click();
@@ -82,6 +86,7 @@ private:
     void refreshLive();
     void resumeLiveAfterLoad(const QString &loadStatus);
     void showLiveStatus();
+    static void sayOnStandardError(const QString &message);
     void updateLiveMenu();
 
     DecodeSession &m_session;
@@ -92,6 +97,7 @@ private:
     QPointer<Info> m_info;
     QtLogFileDialog m_openDialog;
     QStringList m_commandLineLogs;
+    SettingsValues m_confIni;         // as read at start-up
 
     QString CurrentLogPath;
     QString ImagePath;                // prefix of snapshot files

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
-                             std::unique_ptr<StreamRecorder> recorder)
-    : m_recorder(std::move(recorder)), m_source(std::move(source)), m_decoder(session, m_recorder.get())
+                             std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission)
+    : m_recorder(std::move(recorder))
+    , m_source(std::move(source))
+    , m_decoder(session, m_recorder.get())
+    , m_submission(std::move(submission))
 {
     m_decoder.attach(*m_source);
     m_pace.setSingleShot(true);
@@ -18,6 +21,19 @@ LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource>
     for (const auto signal : {&LiveDecoder::recordingFailed, &LiveDecoder::recordingResumed,
                               &LiveDecoder::recordingNotice})
         connect(&m_decoder, signal, this, &LiveReception::said);
+    if (m_submission) {
+        m_submission->attach(m_decoder);
+        connect(m_submission.get(), &LiveSubmission::countsChanged, this, &LiveReception::stateChanged);
+        connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::said);
+        connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::stateChanged);
+    }
+}
+
+void LiveReception::stop()
+{
+    m_source->stop();
+    if (m_submission)
+        m_submission->stop();
 }
 
 // The first beacon after a quiet spell is shown at once (on the next turn of

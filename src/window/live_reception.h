@@ -2,6 +2,7 @@
 
 #include "kiss_tcp_source.h"
 #include "live_decoder.h"
+#include "live_submission.h"
 #include "stream_recorder.h"
 
 #include <QElapsedTimer>
@@ -12,8 +13,8 @@
 
 class DecodeSession;
 
-// The window's live reception: its source, the one processing path and the
-// recording, and the pace of the refreshes. Beacons may come by the thousand
+// The window's live reception: its source, the one processing path, the
+// recording and the submission, and the pace of the refreshes. Beacons may come by the thousand
 // in a second; the window is told at most about five times a second that
 // there are new ones.
 class LiveReception : public QObject
@@ -23,22 +24,26 @@ class LiveReception : public QObject
 public:
     static constexpr int RefreshIntervalMs = 200;
 
-    // `recorder` may be null: nothing is recorded.
+    // `recorder` may be null: nothing is recorded; `submission`, opened, may
+    // be null: nothing is submitted.
     LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
-                  std::unique_ptr<StreamRecorder> recorder);
+                  std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr);
 
     void start() { m_source->start(); }
-    void stop() { m_source->stop(); }
+    // What waits to be submitted stays in the spool.
+    void stop();
     const LiveSource &source() const { return *m_source; }
     LiveDecoder &decoder() { return m_decoder; }
     const LiveDecoder &decoder() const { return m_decoder; }
+    const LiveSubmission *submission() const { return m_submission.get(); }
     // The day's recording, empty when nothing is recorded.
     QString recordingPath() const { return m_recorder ? m_recorder->currentPath() : QString(); }
 
 signals:
     // New beacons are in the store; paced.
     void refreshDue();
-    // The connection or the recording changed: the status line is due.
+    // The connection, the recording or the submission changed: the status
+    // line is due.
     void stateChanged();
     // Something to say once on standard error.
     void said(const QString &message);
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<StreamRecorder> m_recorder;
     std::unique_ptr<LiveSource> m_source;
     LiveDecoder m_decoder;
+    std::unique_ptr<LiveSubmission> m_submission;
     QTimer m_pace;
     QElapsedTimer m_sinceRefresh;
 };

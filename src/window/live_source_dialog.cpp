@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+
+#include "settings/settings_file.h"
 
 namespace {
 template <typename Control>
@@ -42,6 +45,18 @@ std::optional<LiveSourceAddress> LiveChoice::address() const
     return KissTcpAddress{host.trimmed(), quint16(port)};
 }
 
+std::optional<SubmitSetup> LiveChoice::submitSetup(QString *error) const
+{
+    const auto given = [](const QString &text) {
+        return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
+    };
+    const StationWording wording{QStringLiteral("Submitting needs the station"), QStringLiteral("the NORAD ID"),
+                                 QStringLiteral("the call sign"), QStringLiteral("the locator"),
+                                 QStringLiteral("the server URL"), QString()};
+    return ReadSubmitSetup(StationTexts{given(norad), given(callsign), given(location)}, given(submitUrl), error,
+                           wording);
+}
+
 QString DefaultRecordingDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -54,7 +69,7 @@ QString WindowSettingsPath()
            + QLatin1String("/quendar/quendar-decoder.conf");
 }
 
-LiveChoice LoadLiveChoice(const QSettings &settings)
+LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confIni)
 {
     LiveChoice choice;
     choice.kind = settings.value(QStringLiteral("live/source")).toString() == QLatin1String("serial")
@@ -67,6 +82,12 @@ LiveChoice LoadLiveChoice(const QSettings &settings)
     choice.record = settings.value(QStringLiteral("live/record"), true).toBool();
     choice.recordDirectory =
         settings.value(QStringLiteral("live/recordDirectory"), DefaultRecordingDirectory()).toString();
+    choice.submit = settings.value(QStringLiteral("submit/enabled"), false).toBool();
+    choice.callsign = settings.value(QStringLiteral("submit/callsign"), confIni.callsign.value_or(QString())).toString();
+    choice.location = settings.value(QStringLiteral("submit/location"), confIni.location.value_or(QString())).toString();
+    choice.norad = settings.value(QStringLiteral("submit/norad"), confIni.norad.value_or(QString())).toString();
+    choice.submitUrl = settings.value(QStringLiteral("submit/url"),
+                                      confIni.submitUrl.value_or(QLatin1String(DefaultSubmitUrl))).toString();
     return choice;
 }
 
@@ -79,6 +100,11 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(QStringLiteral("live/baud"), choice.baudRate);
     settings.setValue(QStringLiteral("live/record"), choice.record);
     settings.setValue(QStringLiteral("live/recordDirectory"), choice.recordDirectory);
+    settings.setValue(QStringLiteral("submit/enabled"), choice.submit);
+    settings.setValue(QStringLiteral("submit/callsign"), choice.callsign);
+    settings.setValue(QStringLiteral("submit/location"), choice.location);
+    settings.setValue(QStringLiteral("submit/norad"), choice.norad);
+    settings.setValue(QStringLiteral("submit/url"), choice.submitUrl);
     settings.sync();
 }
 
@@ -134,6 +160,7 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     form->addRow(m_record, folderRow);
+    addSubmitRows(form, choice);
 
     auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Start"));
@@ -157,7 +184,59 @@ LiveChoice LiveSourceDialog::choice() const
     choice.baudRate = m_speed->currentData().toInt();
     choice.record = m_record->isChecked();
     choice.recordDirectory = m_folder->text().trimmed();
+    choice.submit = m_submit->isChecked();
+    choice.callsign = m_callsign->text().trimmed();
+    choice.location = m_location->text().trimmed();
+    choice.norad = m_norad->text().trimmed();
+    choice.submitUrl = m_submitUrl->text().trimmed();
     return choice;
+}
+
+void LiveSourceDialog::addSubmitRows(QFormLayout *form, const LiveChoice &choice)
+{
+    m_submit = named(new QCheckBox(QStringLiteral("Submit to a telemetry server")), "submit");
+    m_submit->setChecked(choice.submit);
+    m_callsign = named(new QLineEdit(choice.callsign), "submitCallsign");
+    m_callsign->setPlaceholderText(QStringLiteral("call sign"));
+    m_location = named(new QLineEdit(choice.location), "submitLocation");
+    m_location->setPlaceholderText(QStringLiteral("LAT,LON"));
+    m_norad = named(new QLineEdit(choice.norad), "submitNorad");
+    m_norad->setPlaceholderText(QStringLiteral("NORAD ID"));
+    auto *stationRow = new QHBoxLayout;
+    stationRow->addWidget(m_callsign, 1);
+    stationRow->addWidget(m_location, 1);
+    stationRow->addWidget(m_norad);
+    form->addRow(m_submit, stationRow);
+    m_submitUrl = named(new QLineEdit(choice.submitUrl), "submitUrl");
+    form->addRow(QStringLiteral("Server:"), m_submitUrl);
+    m_submitError = named(new QLabel, "submitError");
+    m_submitError->setWordWrap(true);
+    m_submitError->hide();
+    form->addRow(m_submitError);
+    connect(m_submit, &QCheckBox::toggled, this, &LiveSourceDialog::submitToggled);
+    submitToggled(choice.submit);
+}
+
+void LiveSourceDialog::submitToggled(bool on)
+{
+    for (QWidget *field : {static_cast<QWidget *>(m_callsign), static_cast<QWidget *>(m_location),
+                           static_cast<QWidget *>(m_norad), static_cast<QWidget *>(m_submitUrl)})
+        field->setEnabled(on);
+    if (!on)
+        m_submitError->hide();
+}
+
+// A station that cannot submit is said here, where it can be mended, not
+// after reception started.
+void LiveSourceDialog::accept()
+{
+    QString error;
+    if (m_submit->isChecked() && !choice().submitSetup(&error)) {
+        m_submitError->setText(error);
+        m_submitError->show();
+        return;
+    }
+    QDialog::accept();
 }
 
 void LiveSourceDialog::kindChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_source_address.h"
+#include "submit_options.h"
 
 #include <QDialog>
 #include <QString>
@@ -10,6 +11,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QSettings;
 class QSpinBox;
@@ -25,9 +28,17 @@ struct LiveChoice
     qint32 baudRate = KissSerialPort::DefaultBaudRate;
     bool record = true;
     QString recordDirectory;
+    bool submit = false;
+    QString callsign;
+    QString location;   // "LAT,LON"
+    QString norad;
+    QString submitUrl;
 
     // The source chosen; none for an empty host or device.
     std::optional<LiveSourceAddress> address() const;
+    // Where and as whom to submit; nothing, with the reason, for a station
+    // that is incomplete or wrong.
+    std::optional<SubmitSetup> submitSetup(QString *error) const;
 };
 
 // ~/.local/share/quendar/recordings, or where XDG_DATA_HOME leads.
@@ -35,12 +46,14 @@ QString DefaultRecordingDirectory();
 // $XDG_CONFIG_HOME/quendar/quendar-decoder.conf: the window's own choices,
 // apart from the conf.ini a user writes by hand.
 QString WindowSettingsPath();
-LiveChoice LoadLiveChoice(const QSettings &settings);
+// The station defaults to conf.ini's until the dialog saved one.
+LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confIni);
 void SaveLiveChoice(QSettings &settings, const LiveChoice &choice);
 
 // The source (a KISS TNC over TCP, or on a serial device from those present,
-// or typed) and the recording folder. One row per setting in a form, so that
-// another setting is one more row.
+// or typed), the recording folder and the submission to a telemetry server.
+// One row per setting in a form, so that another setting is one more row. A
+// station that cannot submit keeps the dialog open and says why.
 class LiveSourceDialog : public QDialog
 {
     Q_OBJECT
@@ -49,10 +62,13 @@ public:
     explicit LiveSourceDialog(const LiveChoice &choice, QWidget *parent = nullptr);
 
     LiveChoice choice() const;
+    void accept() override;
 
 private:
+    void addSubmitRows(QFormLayout *form, const LiveChoice &choice);
     void chooseFolder();
     void kindChanged();
+    void submitToggled(bool on);
 
     QButtonGroup *m_kind = nullptr;
     QLineEdit *m_host = nullptr;
@@ -61,4 +77,10 @@ private:
     QComboBox *m_speed = nullptr;
     QCheckBox *m_record = nullptr;
     QLineEdit *m_folder = nullptr;
+    QCheckBox *m_submit = nullptr;
+    QLineEdit *m_callsign = nullptr;
+    QLineEdit *m_location = nullptr;
+    QLineEdit *m_norad = nullptr;
+    QLineEdit *m_submitUrl = nullptr;
+    QLabel *m_submitError = nullptr;
 };

@@ -17,14 +17,14 @@
 
 #include <cstdio>
 
-void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder)
+void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
+                               std::unique_ptr<LiveSubmission> submission)
 {
     m_live.reset();
-    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder));
+    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission));
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
-    connect(m_live.get(), &LiveReception::said, this,
-            [](const QString &message) { std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message)); });
+    connect(m_live.get(), &LiveReception::said, this, &Form1::sayOnStandardError);
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())
         CurrentLogPath = m_live->recordingPath();
@@ -37,7 +37,7 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
 void Form1::MenuFileLive_Click()
 {
     QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
-    LiveSourceDialog dialog(LoadLiveChoice(settings), this);
+    LiveSourceDialog dialog(LoadLiveChoice(settings, m_confIni), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const LiveChoice choice = dialog.choice();
@@ -58,7 +58,20 @@ void Form1::MenuFileLive_Click()
         }
         recorder = std::move(opened.value());
     }
-    startLiveReception(MakeLiveSource(*address), std::move(recorder));
+    // Nor does a spool that cannot be had, such as one another program uses.
+    std::unique_ptr<LiveSubmission> submission;
+    if (choice.submit) {
+        QString error;
+        const std::optional<SubmitSetup> setup = choice.submitSetup(&error);
+        if (setup)
+            submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
+                                                          LiveReception::RefreshIntervalMs);
+        if (!setup || !submission->open()) {
+            Text4->setText((setup ? submission->errorString() : error) + QLatin1String("; live reception not started"));
+            return;
+        }
+    }
+    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission));
 }
 
 // The status line keeps the last state ("... ended, 12 beacons"); the
@@ -101,6 +114,15 @@ void Form1::refreshLive()
 
 void Form1::showLiveStatus()
 {
-    if (m_live && !m_loading)
-        Text4->setText(LiveStatusText(m_live->source(), m_live->decoder(), m_session.beacons().BeaconCount()));
+    if (!m_live || m_loading)
+        return;
+    QString text = LiveStatusText(m_live->source(), m_live->decoder(), m_session.beacons().BeaconCount());
+    if (const LiveSubmission *submission = m_live->submission())
+        text += SubmissionStatusText(*submission);
+    Text4->setText(text);
+}
+
+void Form1::sayOnStandardError(const QString &message)
+{
+    std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message));
 }

@@ -8,12 +8,22 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
+// The program's folder before the application object, which would know it,
+// exists: read through the link the system keeps to the running program.
+QString programDirectory(const QString &argv0)
+{
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(self.isEmpty() ? argv0 : self).absolutePath();
+}
+
 QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
@@ -26,7 +36,9 @@ QStringList argumentList(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     int exitCode = 0;
-    const std::optional<WindowCommandLine> commandLine = ParseWindowCommandLine(argumentList(argc, argv), &exitCode);
+    const QStringList arguments = argumentList(argc, argv);
+    const std::optional<WindowCommandLine> commandLine =
+        ParseWindowCommandLine(arguments, programDirectory(arguments.value(0)), &exitCode);
     if (!commandLine)
         return exitCode;
 
@@ -48,15 +60,26 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
+    // Nor does a spool that cannot be had; the sender needs the application.
+    std::unique_ptr<LiveSubmission> submission;
+    if (commandLine->submit) {
+        submission = std::make_unique<LiveSubmission>(*commandLine->submit, SubmitSpool::defaultDirectory(),
+                                                      LiveReception::RefreshIntervalMs);
+        if (!submission->open()) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(submission->errorString()));
+            return 1;
+        }
+    }
+
     DecodeSession session;
     session.setBeaconSource(commandLine->source);
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
-    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder] {
+    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission] {
         window.loadCommandLineLogs();
         if (commandLine->live)
-            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder));
+            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission));
     });
     return app.exec();
 }

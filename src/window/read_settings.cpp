@@ -7,10 +7,12 @@
 #include <QPushButton>
 
 // conf.ini is read once at start-up: it may replace the picture directory and
-// show or hide the snapshot button. Without the file nothing changes.
+// show or hide the snapshot button, and it offers the station that submits.
+// Without the file nothing changes.
 void Form1::ReadSettings(const QString &programDir)
 {
-    const SettingsValues values = ReadSettingsFile(SettingsFilePath(programDir));
+    m_confIni = ReadSettingsFile(SettingsFilePath(programDir));
+    const SettingsValues &values = m_confIni;
     if (values.imagePath) {
         ImagePath = ExpandHome(*values.imagePath);
         m_makeImagePath = false;

@@ -76,6 +76,15 @@ void TestCommandLine::answer_data()
     QTest::addRow("window, --source no call sign")
         << decoder << QStringList{"--source", "N0CALL-16"} << 2 << QString()
         << "quendar-decoder: N0CALL-16 is no call sign";
+    QTest::addRow("window, --submit without live reception")
+        << decoder << QStringList{"--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "1,2"} << 2
+        << QString() << "quendar-decoder: --submit needs --kiss-tcp or --kiss-serial";
+    QTest::addRow("window, --submit without the whole station")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "99999"} << 2 << QString()
+        << "quendar-decoder: --submit needs the station: --callsign and --location are missing";
+    QTest::addRow("window, station without --submit")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--callsign", "N0CALL"} << 2 << QString()
+        << "quendar-decoder: --norad, --callsign, --location and --submit-url go with --submit";
     QTest::addRow("batch --version") << decode << QStringList{"--version"} << 0
                                      << "quendar-decode " + version + "\n" << QString();
     QTest::addRow("batch --help") << decode << QStringList{"--help"} << 0 << "Usage: " << QString();

@@ -1,5 +1,6 @@
 // The window receiving live from a KISS server inside the test.
 #include "kiss_test_server.h"
+#include "sids_test_server.h"
 #include "window_fixture.h"
 #include "file_size_limit.h"
 #include "socat_pty.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -43,6 +45,10 @@ private slots:
     void receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered();
     void receiveLiveMenu_serialDeviceTyped_starts();
     void receiveLiveMenu_cancelled_windowAsBefore();
+    void submitRow_stationNotComplete_dialogStaysOpenSayingWhat_data();
+    void submitRow_stationNotComplete_dialogStaysOpenSayingWhat();
+    void submitRow_stationFromConfIniUntilSaved();
+    void receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remembered();
 
 private:
     void startLive(bool record);
@@ -80,6 +86,12 @@ private:
     LogFileChoice m_choice;
     std::function<void()> m_whileOpen;
 };
+
+// As the server gets it: without the KISS command byte, in upper-case hex.
+QByteArray heard(int n)
+{
+    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -339,14 +351,34 @@ QAction *menuItem(Form1 &form, const char *name)
     return form.findChild<QAction *>(QLatin1String(name));
 }
 
-// The window's own settings go to a folder of the test.
-struct ConfigHome
+// The window's own settings, or its submission spool, go to a folder of the
+// test.
+struct EnvironmentHome
 {
-    ConfigHome() : saved(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
-    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", saved); }
-    QTemporaryDir dir;
+    explicit EnvironmentHome(const char *variable) : name(variable), saved(qgetenv(variable))
+    {
+        qputenv(name, dir.path().toLocal8Bit());
+    }
+    ~EnvironmentHome() { qputenv(name, saved); }
+    const char *name;
     QByteArray saved;
+    QTemporaryDir dir;
 };
+struct ConfigHome : EnvironmentHome
+{
+    ConfigHome() : EnvironmentHome("XDG_CONFIG_HOME") {}
+};
+
+// The submit row as a user fills it in.
+void fillSubmitRow(QDialog *dialog, const QString &callsign, const QString &location, const QString &norad,
+                   const QString &url)
+{
+    dialogControl<QCheckBox>(dialog, "submit")->setChecked(true);
+    dialogControl<QLineEdit>(dialog, "submitCallsign")->setText(callsign);
+    dialogControl<QLineEdit>(dialog, "submitLocation")->setText(location);
+    dialogControl<QLineEdit>(dialog, "submitNorad")->setText(norad);
+    dialogControl<QLineEdit>(dialog, "submitUrl")->setText(url);
+}
 }
 
 // The dialog's choice starts reception and recording, the menu stops it,
@@ -438,6 +470,126 @@ void TestLiveWindow::receiveLiveMenu_cancelled_windowAsBefore()
     QVERIFY(!m_window->form->liveReception());
     QVERIFY(status().isEmpty());
     QVERIFY(!QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
+}
+
+void TestLiveWindow::submitRow_stationNotComplete_dialogStaysOpenSayingWhat_data()
+{
+    QTest::addColumn<QStringList>("fields");   // call sign, location, NORAD ID, URL
+    QTest::addColumn<QString>("said");
+    QTest::addRow("no call sign") << QStringList{"", "48.1,-11.5", "99999", DefaultSubmitUrl}
+                                  << "Submitting needs the station: the call sign is missing";
+    QTest::addRow("nothing") << QStringList{"", "", "", ""}
+                             << "the NORAD ID, the call sign and the locator are missing";
+    QTest::addRow("latitude beyond 90") << QStringList{"N0CALL", "91,0", "99999", DefaultSubmitUrl}
+                                        << "the locator takes LAT,LON";
+    QTest::addRow("blank in the call sign") << QStringList{"N0 CALL", "48.1,-11.5", "99999", DefaultSubmitUrl}
+                                            << "the call sign takes a call sign without blanks";
+    QTest::addRow("ftp server") << QStringList{"N0CALL", "48.1,-11.5", "99999", "ftp://example.org/"}
+                                << "the server URL takes an https:// or http:// address";
+}
+
+// Start does nothing but say what is missing, under the row; nothing starts
+// and nothing is remembered.
+void TestLiveWindow::submitRow_stationNotComplete_dialogStaysOpenSayingWhat()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, said);
+    ConfigHome config;
+    bool stayedOpen = false;
+    QString shown;
+    whenDialogOpens([&](QDialog *dialog) {
+        fillSubmitRow(dialog, fields[0], fields[1], fields[2], fields[3]);
+        clickStart(dialog);
+        stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        QLabel *error = dialogControl<QLabel>(dialog, "submitError");
+        shown = error->isVisible() ? error->text() : QString();
+        dialog->reject();
+    });
+    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    QVERIFY(stayedOpen);
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    QVERIFY(!m_window->form->liveReception());
+    QVERIFY(!QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
+}
+
+// conf.ini's station and server are offered until the dialog saved its own.
+void TestLiveWindow::submitRow_stationFromConfIniUntilSaved()
+{
+    ConfigHome config;
+    WindowFixture window("NORAD = 12345\nCALLSIGN = DL0XYZ\nLOCATION = -33.9,18.4\n");
+    LiveChoice offered;
+    whenDialogOpens([&](QDialog *dialog) {
+        offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
+        QVERIFY(!dialogControl<QLineEdit>(dialog, "submitCallsign")->isEnabled());
+        dialog->reject();
+    });
+    menuItem(*window.form, "MenuFileLive")->trigger();
+    QVERIFY(!offered.submit);
+    QCOMPARE(offered.callsign, QStringLiteral("DL0XYZ"));
+    QCOMPARE(offered.location, QStringLiteral("-33.9,18.4"));
+    QCOMPARE(offered.norad, QStringLiteral("12345"));
+    QCOMPARE(offered.submitUrl, QString::fromLatin1(DefaultSubmitUrl));
+}
+
+// Beacons received are submitted; the status line counts them and says a
+// failure until sending works again; stopping keeps the counts in view, and
+// the next start offers the same station.
+void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remembered()
+{
+    ConfigHome config;
+    EnvironmentHome data("XDG_DATA_HOME");
+    QVERIFY(m_server->listen());
+    SidsTestServer sids;
+    QVERIFY(sids.listen());
+    sids.answerWith({SidsTestServer::Answer::ServerError});
+    Form1 &form = *m_window->form;
+    whenDialogOpens([&](QDialog *dialog) {
+        dialogControl<QRadioButton>(dialog, "tcpSource")->click();
+        dialogControl<QLineEdit>(dialog, "tcpHost")->setText(QStringLiteral("127.0.0.1"));
+        dialogControl<QSpinBox>(dialog, "tcpPort")->setValue(m_server->port());
+        dialogControl<QCheckBox>(dialog, "record")->setChecked(false);
+        fillSubmitRow(dialog, QStringLiteral("N0CALL"), QStringLiteral("48.1,-11.5"), QStringLiteral("99999"),
+                      sids.url());
+        clickStart(dialog);
+    });
+    menuItem(form, "MenuFileLive")->trigger();
+    QVERIFY(form.liveReception());
+    QVERIFY(m_server->waitForConnections(1));
+    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] {
+        return status().contains(QLatin1String("; submitted 0, 2 waiting, 0 set aside, submitting to "))
+               && status().contains(QLatin1String("failed (HTTP 500"));
+    }, Wait));
+    QVERIFY(QTest::qWaitFor([&] { return status().endsWith(QLatin1String("; submitted 2, 0 waiting, 0 set aside")); },
+                            Wait));
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; submitted 2, 0 waiting, 0 set aside")
+                           .arg(m_server->port()));
+    QCOMPARE(sids.frames(), (QByteArrayList{heard(1), heard(1), heard(2)}));
+
+    // Stopped while the server hangs: the third beacon stays in the spool.
+    sids.answerAlways(SidsTestServer::Answer::Hang);
+    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(sids.waitForRequests(4));
+    menuItem(form, "MenuFileLiveStop")->trigger();
+    QCOMPARE(status(), QStringLiteral("Live reception from 127.0.0.1:%1 ended, 3 beacons; submitted 2, 1 waiting, "
+                                      "0 set aside")
+                           .arg(m_server->port()));
+    QVERIFY(!form.liveReception());
+    QVERIFY(fileBytes(data.dir.filePath(QStringLiteral("quendar/submit/spool.txt")))
+                .contains(heard(3)));
+
+    WindowFixture again;
+    LiveChoice offered;
+    whenDialogOpens([&](QDialog *dialog) {
+        offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
+        dialog->reject();
+    });
+    menuItem(*again.form, "MenuFileLive")->trigger();
+    QVERIFY(offered.submit);
+    QCOMPARE(offered.callsign, QStringLiteral("N0CALL"));
+    QCOMPARE(offered.location, QStringLiteral("48.1,-11.5"));
+    QCOMPARE(offered.norad, QStringLiteral("99999"));
+    QCOMPARE(offered.submitUrl, sids.url());
 }
 
 QTEST_MAIN(TestLiveWindow)
