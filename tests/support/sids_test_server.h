@@ -5,10 +5,44 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
+
+// A loopback server that speaks TLS with the certificate it is given, and
+// plain TCP without one.
+class MaybeTlsServer : public QTcpServer
+{
+public:
+    QSslCertificate certificate;
+    QSslKey key;
+    // Why handshakes failed, as the server saw it.
+    QStringList handshakeErrors;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        if (certificate.isNull()) {
+            QTcpServer::incomingConnection(handle);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        connect(socket, &QSslSocket::errorOccurred, this,
+                [this, socket] { handshakeErrors << socket->errorString(); });
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
 
 // A telemetry server on a loopback port that keeps every request it reads
 // and answers as the test tells it: take the frame (201), fail (500), refuse
@@ -51,16 +85,28 @@ public:
     // The connections go before the members their notifications reach.
     ~SidsTestServer() override
     {
-        for (QTcpSocket *client : m_server.findChildren<QTcpSocket *>()) {
+        for (QTcpSocket *client : m_server.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
             disconnect(client, nullptr, this, nullptr);
             delete client;
         }
     }
 
     bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    // Speaks https with this certificate from the next connection on.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key)
+    {
+        m_server.certificate = certificate;
+        m_server.key = key;
+    }
+    QStringList handshakeErrors() const { return m_server.handshakeErrors; }
     void stopListening() { m_server.close(); }
     quint16 port() const { return m_server.serverPort(); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/telemetry/").arg(port()); }
+    QString url() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/api/telemetry/")
+            .arg(m_server.certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
+            .arg(port());
+    }
 
     // The answers to the next requests, in turn; 201 once they are used up.
     void answerWith(const QList<Answer> &answers) { m_answers += answers; }
@@ -158,7 +204,7 @@ private:
         return true;
     }
 
-    QTcpServer m_server;
+    MaybeTlsServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<Request> m_requests;
     QList<Answer> m_answers;
