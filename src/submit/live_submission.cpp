@@ -8,15 +8,9 @@
 
 LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
                                QObject *parent)
-    : LiveSubmission(setup, spoolDirectory, countsIntervalMs, SidsSender::Timing(), parent)
-{
-}
-
-LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
-                               const SidsSender::Timing &timing, QObject *parent)
     : QObject(parent)
     , m_spool(spoolDirectory)
-    , m_sender(m_spool, setup.station, setup.url, timing)
+    , m_sender(m_spool, setup.station, setup.url)
     , m_countsIntervalMs(countsIntervalMs)
 {
     m_spoolTurn.setSingleShot(true);
@@ -28,6 +22,14 @@ LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDir
     connect(&m_sender, &SidsSender::sendingResumed, this, &LiveSubmission::sendingResumed);
     connect(&m_sender, &SidsSender::frameSetAside, this, &LiveSubmission::said);
     connect(&m_sender, &SidsSender::spoolFailed, this, &LiveSubmission::spoolFailed);
+}
+
+// The beacons of the last turn are kept too; nobody is told any more, as
+// whoever listened may be going as well.
+LiveSubmission::~LiveSubmission()
+{
+    blockSignals(true);
+    spoolPending();
 }
 
 bool LiveSubmission::open()
@@ -60,6 +62,9 @@ void LiveSubmission::stop()
 // beacons a second do not hold up their own lines.
 void LiveSubmission::beaconReceived(int, const QByteArray &frame, qint64 rxMsecs)
 {
+    // A stamp before 1970 dates nothing a server would file.
+    if (rxMsecs < 0)
+        return;
     // The command byte is the TNC's, not a byte that was on the air.
     m_pending.append(SubmitSpool::Frame{frame.mid(1), rxMsecs});
     if (!m_spoolTurn.isActive())

@@ -20,10 +20,10 @@ class LiveSubmission : public QObject
     Q_OBJECT
 
 public:
+    // The counts are told at most once per `countsIntervalMs`.
     LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
                    QObject *parent = nullptr);
-    LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
-                   const SidsSender::Timing &timing, QObject *parent = nullptr);
+    ~LiveSubmission() override;
 
     // Takes the spool; false, with errorString(), when it cannot be had.
     [[nodiscard]] bool open();
