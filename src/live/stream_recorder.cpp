@@ -54,7 +54,7 @@ void appendFramed(QByteArray &out, QByteArrayView escaped)
 
 StreamRecorder::~StreamRecorder()
 {
-    close();
+    closeDay();
 }
 
 QString StreamRecorder::logPath(const QString &directory, qint64 msecsSinceEpoch)
@@ -76,7 +76,7 @@ Result<std::unique_ptr<StreamRecorder>> StreamRecorder::openToday(const QString 
     return recorder;
 }
 
-void StreamRecorder::close()
+void StreamRecorder::closeDay()
 {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -87,7 +87,7 @@ void StreamRecorder::close()
 
 Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
 {
-    close();
+    closeDay();
     const QFileInfo folder(m_directory);
     if (folder.exists() && !folder.isDir())
         return Failure{shown(m_directory) + QLatin1String(" is not a directory"), m_directory};

@@ -61,7 +61,7 @@ private:
     Result<> openDay(qint64 msecsSinceEpoch);
     Result<> ensureOpen(qint64 msecsSinceEpoch);
     Result<> writeWhole(QByteArrayView bytes);
-    void close();
+    void closeDay();
 
     QString m_directory;
     QString m_path;

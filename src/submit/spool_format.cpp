@@ -25,7 +25,7 @@ QByteArray sealed(const QByteArray &text)
 }
 
 template <typename Number>
-std::optional<Number> number(QByteArrayView text)
+std::optional<Number> readNumber(QByteArrayView text)
 {
     Number value{};
     if (text.isEmpty() || text.front() == '+' || (text.size() > 1 && text.front() == '0'))
@@ -86,7 +86,7 @@ private:
         const QList<QByteArrayView> fields = split(text);
         if (fields.isEmpty() || fields[0].size() != 1)
             return false;
-        const std::optional<quint64> id = fields.size() > 1 ? number<quint64>(fields[1]) : std::nullopt;
+        const std::optional<quint64> id = fields.size() > 1 ? readNumber<quint64>(fields[1]) : std::nullopt;
         if (!id || *id == 0)
             return false;
         switch (fields[0][0]) {
@@ -106,7 +106,7 @@ private:
 
     bool entry(quint64 id, QByteArrayView msecsText, QByteArrayView hex)
     {
-        const std::optional<qint64> msecs = msecsText.startsWith('-') ? std::nullopt : number<qint64>(msecsText);
+        const std::optional<qint64> msecs = msecsText.startsWith('-') ? std::nullopt : readNumber<qint64>(msecsText);
         // Ids only grow: one seen before, or a smaller one, is not an entry of ours.
         if (!msecs || hex.isEmpty() || hex.size() > 2 * MaxSpoolFrameLength || !isUpperHex(hex) || id < m_contents.nextId)
             return false;
