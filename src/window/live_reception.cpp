@@ -22,11 +22,19 @@ LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource>
                               &LiveDecoder::recordingNotice})
         connect(&m_decoder, signal, this, &LiveReception::said);
     if (m_submission) {
-        m_submission->attach(m_decoder);
         connect(m_submission.get(), &LiveSubmission::countsChanged, this, &LiveReception::stateChanged);
         connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::said);
         connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::stateChanged);
     }
+}
+
+// The submission says what an earlier run left as it starts: the window
+// listens by now.
+void LiveReception::start()
+{
+    if (m_submission)
+        m_submission->attach(m_decoder);
+    m_source->start();
 }
 
 void LiveReception::stop()

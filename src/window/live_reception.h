@@ -29,7 +29,7 @@ public:
     LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
                   std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr);
 
-    void start() { m_source->start(); }
+    void start();
     // What waits to be submitted stays in the spool.
     void stop();
     const LiveSource &source() const { return *m_source; }

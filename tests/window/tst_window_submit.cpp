@@ -1,0 +1,67 @@
+// quendar-decoder started as a station starts it, receiving from a KISS
+// server and submitting to an HTTP server, both inside the test.
+#include "kiss_bytes.h"
+#include "kiss_test_server.h"
+#include "sids_test_server.h"
+#include "station_home.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestWindowSubmit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
+};
+
+namespace {
+QByteArray beacon(int n)
+{
+    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
+}
+QByteArray heard(int n)
+{
+    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+}
+
+// The first window leaves a frame in the spool (the server hangs) and is
+// killed; the second sends it before the beacons it receives itself.
+void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Hang});
+    StationHome home;
+    const QStringList arguments = QStringList{"-platform", "offscreen", "--kiss-tcp",
+                                              QStringLiteral("127.0.0.1:%1").arg(tnc.port())}
+                                  + submitTo(server);
+    {
+        QProcess window;
+        window.setProcessEnvironment(home.environment());
+        window.start(QStringLiteral(QUENDAR_DECODER), arguments);
+        QVERIFY(tnc.waitForConnections(1));
+        QVERIFY(tnc.send(beacon(1)));
+        QVERIFY(server.waitForRequests(1));
+        window.kill();
+        QVERIFY(window.waitForFinished(10000));
+    }
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), arguments);
+    QVERIFY(tnc.waitForConnections(2));
+    QVERIFY(tnc.send(beacon(2) + beacon(3)));
+    QVERIFY(server.waitForRequests(4));
+    window.kill();
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(2), heard(3)}));
+    QCOMPARE(SidsTestServer::field(server.requests().last().body, "source"), QByteArray("N0CALL"));
+    QVERIFY2(window.readAllStandardError().contains("1 frames of an earlier run are waiting"), "said once");
+}
+
+QTEST_GUILESS_MAIN(TestWindowSubmit)
+#include "tst_window_submit.moc"
