@@ -1,4 +1,5 @@
-// Times DrawChannelChart and the replot that follows, in the shown main
+// Times a channel chosen by a click (DrawChannelChart and the beacon's
+// boxes) and the replot that follows, in the shown main
 // window, for 1,000 and 100,000 stored beacons, as bars and as a line.
 // Usage: chart_bench [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
     QTemporaryDir programDir;
 
-    std::printf("%-8s %-5s %10s %10s %10s  (ms, DrawChannelChart + replot, %d runs)\n",
+    std::printf("%-8s %-5s %10s %10s %10s  (ms, a channel row clicked + replot, %d runs)\n",
                 "beacons", "form", "median", "min", "max", runs);
     QStringList json;
     for (const int count : {1000, 100000}) {
@@ -68,21 +69,25 @@ int main(int argc, char *argv[])
         Form1 window(state, programDir.path());
         const QByteArray log = beaconLog(count);
         state.DecodeKissBytes(log.constData(), log.size());
-        BeaconView &view = window.view();
-        view.refreshAfterLog();
+        window.findChild<BeaconView *>()->refreshAfterLog();
         window.showCentred();
         QApplication::processEvents();
+        auto *chart = window.findChild<ChannelChart *>(QStringLiteral("MSChart1"));
+        auto *check = window.findChild<QCheckBox *>(QStringLiteral("Check1"));
 
         for (const bool bars : {true, false}) {
-            view.Check1->setChecked(bars);
-            view.Check1_Click(bars);
+            // A click of "B" where it is not yet as wanted.
+            if (check->isChecked() != bars)
+                check->click();
             QList<double> samples;
             for (int run = 0; run < runs; ++run) {
-                const int channel = 1 + run % 7;
+                // The user's click on a channel row: the drawing, and the
+                // row's few boxes beside it.
+                auto *option = window.findChild<QRadioButton *>(QStringLiteral("Option1_%1").arg(1 + run % 7));
                 QElapsedTimer timer;
                 timer.start();
-                view.DrawChannelChart(channel);
-                view.MSChart1->replot(QCustomPlot::rpImmediateRefresh);
+                option->click();
+                chart->replot(QCustomPlot::rpImmediateRefresh);
                 samples << double(timer.nsecsElapsed()) / 1e6;
                 QApplication::processEvents();
             }

@@ -6,6 +6,7 @@
 #include "live_frames.h"
 #include "bench_stats.h"
 
+#include "beacon_view.h"
 #include "form1.h"
 #include "session/decode_session.h"
 
@@ -35,6 +36,41 @@ double cpuMs()
 }
 
 
+// How often and how long the window refreshed for new beacons: from the
+// start of the timer event in which the reception calls for a refresh to the
+// end of the window's refresh. The window's own handler is connected first,
+// so a handler connected here runs when it is done; no other event runs in
+// between, so the last timer event begun is the one that called.
+class RefreshClock : public QObject
+{
+public:
+    explicit RefreshClock(const LiveReception &live)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_clock.start();
+        connect(&live, &LiveReception::refreshDue, this, [this] {
+            ++count;
+            nsecs += m_clock.nsecsElapsed() - m_timerEventStart;
+        });
+    }
+
+    int count = 0;
+    qint64 nsecs = 0;
+    int shown = 0;   // refreshes the view reported
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_timerEventStart = m_clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_timerEventStart = 0;
+};
+
 QByteArray preloadLog(int beacons)
 {
     QByteArray log = QByteArray::fromHex("C0 00") + "2024-06-21 12:00:00" + '\xC0';
@@ -61,13 +97,15 @@ int main(int argc, char *argv[])
     if (preloaded > 0) {
         const QByteArray log = preloadLog(preloaded);
         session.DecodeKissBytes(log.constData(), log.size());
-        window.view().refreshAfterLog();
+        window.findChild<BeaconView *>()->refreshAfterLog();
     }
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     window.startLiveReception(
         std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()}), nullptr);
+    RefreshClock stats(*window.liveReception());
+    QObject::connect(window.findChild<BeaconView *>(), &BeaconView::refreshed, &stats, [&stats] { ++stats.shown; });
     while (!server.hasPendingConnections())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTcpSocket *socket = server.nextPendingConnection();
@@ -102,14 +140,18 @@ int main(int argc, char *argv[])
     sender.start(10);
     ticker.start(10);
     const int wanted = preloaded + total;
-    while (session.beacons().BeaconCount() < wanted || window.view().HScroll1->maximum() < wanted) {
+    const QScrollBar *navigator = window.findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    while (session.beacons().BeaconCount() < wanted || navigator->maximum() < wanted) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (clock.elapsed() > qint64(seconds) * 1000 + 30000)
             break;
     }
     const double wallS = double(clock.nsecsElapsed()) / 1e9;
     const double cpuMsPerS = (cpuMs() - cpuStart) / wallS;
-    const Form1::LiveRefreshStats stats = window.liveRefreshStats();
+    if (stats.shown != stats.count) {
+        std::fprintf(stderr, "live_window_bench: %d refreshes called for, %d shown\n", stats.count, stats.shown);
+        return 1;
+    }
     const double refreshMsPerS = double(stats.nsecs) / 1e6 / wallS;
     const double meanRefreshMs = stats.count ? double(stats.nsecs) / 1e6 / stats.count : 0;
     std::sort(lateMs.begin(), lateMs.end());

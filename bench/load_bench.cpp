@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -90,7 +91,7 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
     QApplication::processEvents();
     const double startMb = peakMegabytes();
 
-    ChannelChart *chart = window.view().MSChart1;
+    auto *chart = window.findChild<ChannelChart *>(QStringLiteral("MSChart1"));
     FileClock clock(&window, chart);
     window.installEventFilter(&clock);
     chart->installEventFilter(&clock);
@@ -102,13 +103,15 @@ int loadOnce(int argc, char *argv[], const QStringList &logs)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         return clock.chartPaints.isEmpty() ? clock.now() : clock.chartPaints.last();
     };
-    // The reference: a chart redraw over what is loaded, as a click of "B"
-    // makes it: DrawChannelChart, then the queued replot and the chart's paint.
+    // The reference: a chart redraw over what is loaded, as a click on a
+    // channel row makes it: DrawChannelChart (and the row's boxes), then the
+    // queued replot and the chart's paint.
     auto chartRedrawMs = [&] {
         QList<double> redraw;
         for (int run = 0; run < 10; ++run) {
+            auto *option = window.findChild<QRadioButton *>(QStringLiteral("Option1_%1").arg(1 + run % 7));
             const qint64 start = clock.now();
-            window.view().DrawChannelChart(1 + run % 7);
+            option->click();
             redraw << double(chartPaintAfter(start) - start) / 1e6;
         }
         return median(redraw);

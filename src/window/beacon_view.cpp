@@ -1,17 +1,16 @@
 #include "beacon_view.h"
 
 #include "channel_chart.h"
-#include "view_colours.h"
+#include "channel_rows.h"
+#include "chart_frame.h"
+#include "fitting_line_edit.h"
 #include "window_look.h"
 
 #include "beacon/beacon_store.h"
 #include "text/locale_digits.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -23,17 +22,6 @@ constexpr int AutoLabelRows = 40;
 // The chart's own pen widths: a thin bar outline, a clearly visible line.
 constexpr double BarPenWidth = 1;
 constexpr double LinePenWidth = 30;
-
-// An auto-exclusive button refuses to be unmarked while it is the marked one;
-// the selection unmarks the others whether or not one of them is marked.
-void unmark(QRadioButton *button)
-{
-    if (!button->isChecked())
-        return;
-    button->setAutoExclusive(false);
-    button->setChecked(false);
-    button->setAutoExclusive(true);
-}
 }
 
 int LabelDivisions(int rowCount)
@@ -45,35 +33,78 @@ int LabelDivisions(int rowCount)
     return whole;
 }
 
+BeaconView::BeaconView(const BeaconStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    m_rows = Place(new ChannelRows(this), QStringLiteral("Frame2"), TwipsRect(120, 120, 10095, 1095));
+    connect(m_rows, &ChannelRows::chosen, this, &BeaconView::Option1_Click);
+    buildBeaconLines();
+    Frame1 = Place(new ChartFrame(this), QStringLiteral("Frame1"), TwipsRect(120, 1560, 10095, 4095));
+    connect(Frame1, &ChartFrame::formChosen, this, &BeaconView::Check1_Click);
+    buildNavigator();
+}
+
+// The address, the on-board time and the reception time under the rows.
+void BeaconView::buildBeaconLines()
+{
+    Label1 = Place(new QLabel(this), QStringLiteral("Label1"), TwipsRect(240, 1320, 1815, 255));
+    Place(new QLabel(QStringLiteral("OBC Time:"), this), QStringLiteral("Label6"), TwipsRect(3840, 1320, 975, 255));
+    Label4 = Place(new QLabel(this), QStringLiteral("Label4"), TwipsRect(4920, 1320, 1935, 255));
+    Label4->setFont(SansFont(8.25, true));
+    Place(new QLabel(QStringLiteral("RX Time:"), this), QStringLiteral("Label5"), TwipsRect(7200, 1320, 735, 255));
+    Label3 = Place(new QLabel(this), QStringLiteral("Label3"), TwipsRect(8160, 1320, 2055, 255));
+    Label3->setFont(SansFont(8.25, true));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void BeaconView::buildNavigator()
+{
+    // Five- and six-digit positions ("#36036 / 368036") are wider than the box.
+    Text2 = Place(ReadOnlyBox(new FittingLineEdit(this), false), QStringLiteral("Text2"),
+                  TwipsRect(7800, 5760, 975, 285));
+    Text2->setAlignment(Qt::AlignRight);
+
+    HScroll1 = Place(new QScrollBar(Qt::Horizontal, this), QStringLiteral("HScroll1"),
+                     TwipsRect(8880, 5760, 1335, 375));
+    HScroll1->setMinimum(1);
+    HScroll1->setValue(1);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    // Change is reported when a drag ends, not while the thumb moves.
+    HScroll1->setTracking(false);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &BeaconView::navigatorMoved);
+}
+
 void BeaconView::InitChannels()
 {
-    const auto &channels = Channels;
-    for (int n = 0; n < ChannelCount; ++n)
-        Option1[n]->setText(QString::fromLatin1(channels[n].caption));
-    // The mode has no unit: its label stays as the window was built.
-    for (int n = 1; n < ChannelCount; ++n)
-        Label2[n]->setText(QString::fromLatin1(channels[n].unit));
+    m_rows->labelRows();
 }
 
 void BeaconView::clearValues()
 {
-    for (QLineEdit *box : Text1)
-        box->clear();
+    m_rows->clearValues();
+}
+
+void BeaconView::setFormBoxShown(bool shown)
+{
+    Frame1->setFormBoxShown(shown);
+}
+
+// The chart's caption and the highlighted row; neither the shown beacon nor
+// the chart.
+void BeaconView::select(int channel)
+{
+    m_selectedChannel = channel;
+    // From the table: a row's controls show what the table says, and the
+    // caption must not depend on what a control happens to hold.
+    const QString caption = QString::fromLatin1(Channels[size_t(channel)].caption);
+    const QString unit = QString::fromLatin1(Channels[size_t(channel)].unit);
+    Frame1->setTitle(unit.isEmpty() ? caption : caption + QLatin1String(" (") + unit + QLatin1Char(')'));
+    m_rows->highlight(channel);
 }
 
 void BeaconView::Option1_Click(int Index)
 {
-    m_selectedChannel = Index;
-    const QString caption = Option1[Index]->text();
-    const QString unit = Label2[Index]->text();
-    Frame1->setTitle(unit.isEmpty() ? caption : caption + QLatin1String(" (") + unit + QLatin1Char(')'));
-    for (int i = 0; i < ChannelCount; ++i) {
-        if (i == Index)
-            continue;
-        SetColour(Text1[i], QPalette::Base, ValueBoxWhite);
-        unmark(Option1[i]);
-    }
-    SetColour(Text1[Index], QPalette::Base, ValueBoxSelected);
+    select(Index);
     ShowBeacon();
     DrawChannelChart(Index);
 }
@@ -103,14 +134,9 @@ void BeaconView::ShowBeacon()
 {
     // A slot outside the stored beacons shows empty boxes: an empty or stale
     // slot would otherwise read as a beacon in SAFE mode with zero values.
-    const ChannelRowTexts rows = shownRows();
-    for (int n = 0; n < ChannelCount; ++n) {
-        Text1[n]->setText(rows[n].value);
-        // "EOP MODE" is wider than its box: show how it begins.
-        Text1[n]->setCursorPosition(0);
-    }
     const bool stored = m_slot >= 1 && m_slot <= m_store.BeaconCount();
     const BeaconRecord record = stored ? m_store.record(m_slot) : BeaconRecord();
+    m_rows->showValues(ShownChannelRows(stored ? &record : nullptr));
     Label1->setText(record.AddressText);
     // The stamp's text, its digits as the rest of the window has them.
     Label3->setText(LocaleDigits(record.RxTime));
@@ -125,7 +151,7 @@ void BeaconView::Check1_Click(bool bars)
 
 void BeaconView::DrawChannelChart(int channel)
 {
-    ChannelChart &chart = *MSChart1;
+    ChannelChart &chart = Frame1->chart();
     if (m_bars) {
         chart.setChartForm(ChartForm::Bars);
         chart.setSeriesPenWidth(BarPenWidth);
@@ -146,6 +172,7 @@ void BeaconView::DrawChannelChart(int channel)
     const QLocale locale;
     chart.setRowLabels([&store, &locale](int row) { return LocaleDigits(store.rxTime(row).mid(11, 8), locale); });
     chart.replot(QCustomPlot::rpQueuedReplot);
+    emit chartDrawn(channel);
 }
 
 void BeaconView::refreshAfterLog()
@@ -153,8 +180,9 @@ void BeaconView::refreshAfterLog()
     Option1_Click(RefreshedChannel);
     // Marking the button reports no click of its own: the selection above
     // already ran.
-    Option1[RefreshedChannel]->setChecked(true);
+    m_rows->mark(RefreshedChannel);
     HScroll1_Change();
+    emit refreshed();
 }
 
 void BeaconView::refreshLive(int countBefore)
@@ -162,9 +190,16 @@ void BeaconView::refreshLive(int countBefore)
     const int count = m_store.BeaconCount();
     if (m_slot >= countBefore)
         m_slot = std::max(count, 1);
+    // The first beacons select channel 3 as a log would; the chart and the
+    // beacon follow once, below.
+    if (countBefore == 0) {
+        select(RefreshedChannel);
+        m_rows->mark(RefreshedChannel);
+    }
     DrawChannelChart(m_selectedChannel);
     HScroll1_Change();
     // The view already shows the slot: the bar only follows.
     const QSignalBlocker quiet(HScroll1);
     HScroll1->setValue(m_slot);
+    emit refreshed();
 }

@@ -2,15 +2,13 @@
 
 #include "beacon/channel_table.h"
 
-#include <array>
+#include <QWidget>
 
 class BeaconStore;
-class ChannelChart;
-class QCheckBox;
-class QGroupBox;
+class ChannelRows;
+class ChartFrame;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 class QScrollBar;
 
 // Rows from one shown row label to the next, for more than 40 rows: the row
@@ -18,57 +16,60 @@ class QScrollBar;
 int LabelDivisions(int rowCount);
 
 // The beacon rows, the navigator and the channel chart of the main window.
-// The window builds the controls and hands them over; the view writes them
-// from the store and from its own values: the channel in the chart, the
-// navigator's slot and the chart form.
-class BeaconView
+// It lies over the whole client area, which the window shares with it, and
+// builds, names and writes its own controls: from the store, and from its
+// own values, the channel in the chart, the navigator's slot and the chart
+// form. The window tells it when the store changed.
+class BeaconView : public QWidget
 {
-public:
-    explicit BeaconView(const BeaconStore &store) : m_store(store) {}
+    Q_OBJECT
 
-    std::array<QRadioButton *, ChannelCount> Option1{};
-    std::array<QLineEdit *, ChannelCount> Text1{};
-    std::array<QLabel *, ChannelCount> Label2{};
-    QLabel *Label1 = nullptr;   // address text
-    QLabel *Label3 = nullptr;   // reception time
-    QLabel *Label4 = nullptr;   // on-board time
-    QLineEdit *Text2 = nullptr; // navigator position
-    QScrollBar *HScroll1 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    ChannelChart *MSChart1 = nullptr;
+public:
+    BeaconView(const BeaconStore &store, QWidget *parent);
 
     // Captions and units of the channel rows.
     void InitChannels();
     void clearValues();
-    // Selects channel `Index`: its row highlighted, the chart drawn over it.
-    void Option1_Click(int Index);
-    // Takes the count as the navigator's maximum and shows its beacon.
-    void HScroll1_Change();
-    void ShowBeacon();
-    void DrawChannelChart(int channel);
-    // The chart form box "B": bars while ticked, a line otherwise.
-    void Check1_Click(bool bars);
     // What the window shows after each log: channel 3 selected and marked,
     // then the navigator over the new count.
     void refreshAfterLog();
     // What the window shows as beacons come in live: the chart of the
     // selected channel over the new count, the navigator's maximum with it,
     // and the newest beacon while the navigator stood at `countBefore`, the
-    // end; elsewhere it stays where the user put it.
+    // end; elsewhere it stays where the user put it. A view that showed no
+    // beacon yet shows its first ones as after a log.
     void refreshLive(int countBefore);
 
-    int SelectedChannel() const { return m_selectedChannel; }
-    int slot() const { return m_slot; }
-    bool barsChosen() const { return m_bars; }
     // The channel rows as they read on screen, for the TLM report.
     ChannelRowTexts shownRows() const { return ShownChannelRows(m_store, m_slot); }
+    // The window's picture leaves the chart form box "B" out.
+    void setFormBoxShown(bool shown);
 
-    // The navigator moved to `position`, by the user or by a new maximum.
-    void navigatorMoved(int position);
+signals:
+    // The chart was drawn anew for `channel`; its replot follows.
+    void chartDrawn(int channel);
+    // The view shows the store as it now stands, after a log or live beacons.
+    void refreshed();
 
 private:
+    void buildBeaconLines();
+    void buildNavigator();
+    void select(int channel);
+    void Option1_Click(int Index);
+    void navigatorMoved(int position);
+    void HScroll1_Change();
+    void ShowBeacon();
+    void DrawChannelChart(int channel);
+    void Check1_Click(bool bars);
+
     const BeaconStore &m_store;
+    ChannelRows *m_rows = nullptr;
+    QLabel *Label1 = nullptr;       // address text
+    QLabel *Label3 = nullptr;       // reception time
+    QLabel *Label4 = nullptr;       // on-board time
+    ChartFrame *Frame1 = nullptr;
+    QLineEdit *Text2 = nullptr;     // navigator position
+    QScrollBar *HScroll1 = nullptr;
     int m_selectedChannel = 0;
     int m_slot = 1;
     bool m_bars = true;

@@ -2,6 +2,8 @@
 // over a log of the work list, reported on the status line.
 #include "form1.h"
 
+#include "beacon_view.h"
+
 #include "export/export_file.h"
 #include "session/decode_session.h"
 
@@ -9,7 +11,7 @@
 
 void Form1::writeExport(const ExportFormat &format)
 {
-    const ChannelRowTexts rows = m_view.shownRows();
+    const ChannelRowTexts rows = m_view->shownRows();
     Text4->setText(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
 }
 

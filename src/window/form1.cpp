@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "author_tag.h"
+#include "beacon_view.h"
 #include "info_box.h"
 #include "satellite_picture.h"
 #include "window_look.h"
@@ -15,7 +16,7 @@
 #include <QMenuBar>
 
 Form1::Form1(DecodeSession &session, const QString &programDir)
-    : m_session(session), m_view(session.beacons())
+    : m_session(session)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QLatin1String("QUENDAR Telemetry Beacon Decoder (") + AuthorTag + QLatin1String(")   "));
@@ -31,7 +32,7 @@ Form1::Form1(DecodeSession &session, const QString &programDir)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Start-up, before the window is first shown.
-    m_view.InitChannels();
+    m_view->InitChannels();
     const PictureDirectory pictures = DefaultPictureDirectory(programDir);
     ImagePath = pictures.prefix;
     m_makeImagePath = pictures.makeIfMissing;

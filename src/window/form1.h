@@ -1,6 +1,5 @@
 #pragma once
 
-#include "beacon_view.h"
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
@@ -9,16 +8,18 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class BeaconView;
 class DecodeSession;
 struct ExportFormat;
 class Info;
-class QGroupBox;
 class QImage;
 class QLineEdit;
 class QPushButton;
 
-// The main window. It lays out the controls, runs the start-up and handles
-// each command and notification; it is the only code that writes widgets.
+// The main window. It places the beacon view and its own controls (the
+// status line and "S"), runs the start-up and decides what each command and
+// notification does. It and its view are the only code that writes widgets:
+// the view writes its own controls when the window tells it the store changed.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -45,14 +46,6 @@ public:
     void MenuFileLive_Click();
     // File > Stop live reception.
     void MenuFileLiveStop_Click();
-    // How often and how long the view was refreshed for new live beacons.
-    struct LiveRefreshStats
-    {
-        int count = 0;
-        qint64 nsecs = 0;
-    };
-    LiveRefreshStats liveRefreshStats() const { return m_liveRefreshStats; }
-
     // The commands, as the menus and the button run them.
     void LoadLogFiles(LogFileDialog &dialog);
     void WriteCSVFile_Click();
@@ -60,18 +53,10 @@ public:
     void Command1_Click();
     void MenuFileExit_Click();
 
-    // The controls, for looking at what the window shows.
-    const BeaconView &view() const { return m_view; }
-    BeaconView &view() { return m_view; }
-    QLineEdit *statusLine() const { return Text4; }
-    QPushButton *snapshotButton() const { return Command1; }
-    QWidget *clientArea() const { return m_clientArea; }
     const QString &imagePath() const { return ImagePath; }
 
 private:
     QWidget *buildClientArea();
-    void buildBeaconRows(QGroupBox *frame2);
-    void buildChartArea(QGroupBox *frame1);
     void buildMenus();
     void writeExport(const ExportFormat &format);
     void ReadSettings(const QString &programDir);
@@ -90,8 +75,8 @@ private:
     void updateLiveMenu();
 
     DecodeSession &m_session;
-    BeaconView m_view;
     QWidget *m_clientArea = nullptr;
+    BeaconView *m_view = nullptr;     // over the whole client area
     QLineEdit *Text4 = nullptr;       // the status line
     QPushButton *Command1 = nullptr;  // "S"
     QPointer<Info> m_info;
@@ -109,5 +94,4 @@ private:
     QAction *m_liveStart = nullptr;   // File > Receive live...
     QAction *m_liveStop = nullptr;    // File > Stop live reception
     int m_liveShownCount = 0;         // beacons the view showed at its last live refresh
-    LiveRefreshStats m_liveRefreshStats;
 };

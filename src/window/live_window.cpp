@@ -3,12 +3,12 @@
 // status line.
 #include "form1.h"
 
+#include "beacon_view.h"
 #include "live_source_dialog.h"
 #include "live_status.h"
 
 #include "session/decode_session.h"
 
-#include <QElapsedTimer>
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -97,19 +97,12 @@ void Form1::refreshLive()
     // During a load the store belongs to the logs; the load refreshes at its end.
     if (m_loading)
         return;
-    QElapsedTimer timer;
-    timer.start();
     const int before = std::min(m_liveShownCount, m_session.beacons().BeaconCount());
-    // A window that has shown nothing yet shows its first beacons as after a log.
-    if (before == 0)
-        m_view.refreshAfterLog();
-    m_view.refreshLive(before);
+    m_view->refreshLive(before);
     m_liveShownCount = m_session.beacons().BeaconCount();
     if (!m_live->recordingPath().isEmpty())
         CurrentLogPath = m_live->recordingPath();   // a new file when the day changes
     showLiveStatus();
-    ++m_liveRefreshStats.count;
-    m_liveRefreshStats.nsecs += timer.nsecsElapsed();
 }
 
 void Form1::showLiveStatus()

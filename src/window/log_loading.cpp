@@ -2,6 +2,8 @@
 // into the store, the window refreshed after each.
 #include "form1.h"
 
+#include "beacon_view.h"
+
 #include "session/decode_session.h"
 #include "session/log_order.h"
 
@@ -62,9 +64,9 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
             resumeLiveAfterLoad(loadStatus);
     });
 
-    m_view.InitChannels();
+    m_view->InitChannels();
     m_session.resetCount();
-    m_view.clearValues();
+    m_view->clearValues();
     m_session.resetCount();
 
     const LogFileChoice choice = dialog.choose(this);
@@ -83,7 +85,7 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
         unsetCursor();
         if (const DecodeSession::SkippedRows skipped = m_session.skippedRows(); skipped.count > 0 && note.isEmpty())
             note = skippedRowsNote(path, skipped);
-        m_view.refreshAfterLog();
+        m_view->refreshAfterLog();
     };
     if (const Result<> read = m_session.decodeLogs(List3, steps); !read) {
         unsetCursor();

@@ -1,6 +1,7 @@
 #include "window_look.h"
 
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -31,6 +32,14 @@ void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+QLineEdit *ReadOnlyBox(QLineEdit *box, bool frame)
+{
+    box->setReadOnly(true);
+    box->setFrame(frame);
+    SetColour(box, QPalette::Base, FormBackground);
+    return box;
 }
 
 void CentreOnScreen(QWidget *window)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // Layouts are measured in twips, 15 to a pixel at 96 dots per inch.
@@ -32,6 +33,19 @@ inline const QString LayoutFace = QStringLiteral("Liberation Sans");
 
 // Sets the colour of one palette role of a widget.
 void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour);
+
+// Names a control and puts it where the layout has it (a TwipsRect).
+template <typename Control>
+Control *Place(Control *control, const QString &name, const QRect &geometry)
+{
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+// A single-line box that shows a value the user cannot edit, on the window's
+// background; `frame` gives it the toolkit's border.
+QLineEdit *ReadOnlyBox(QLineEdit *box, bool frame);
 
 // Moves a top-level window to the middle of its screen's free area.
 void CentreOnScreen(QWidget *window);

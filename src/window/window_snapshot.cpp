@@ -1,12 +1,12 @@
 #include "window_snapshot.h"
 
 #include "form1.h"
+#include "beacon_view.h"
 #include "window_look.h"
 
 #include "export/export_file.h"
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -104,11 +104,11 @@ QImage Form1::pictureWithoutButtons()
     Text4->deselect();
     // "S" comes back only if it was offered: conf.ini may hide it.
     const bool commandShown = !Command1->isHidden();
-    m_view.Check1->hide();
+    m_view->setFormBoxShown(false);
     Command1->hide();
     QCoreApplication::processEvents();
     const QImage picture = captureClientArea(m_clientArea);
-    m_view.Check1->show();
+    m_view->setFormBoxShown(true);
     Command1->setVisible(commandShown);
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);

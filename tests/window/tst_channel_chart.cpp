@@ -3,6 +3,7 @@
 #include "channel_chart.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void TestChannelChart::rowsAndLabels()
     WindowFixture fixture;
     fixture.load(BeaconLog(rows, 3, [](int i) { return uchar(i % 200); }));
 
-    const ChartReading chart = fixture.view().MSChart1->reading();
+    const ChartReading chart = fixture.chart()->reading();
     QCOMPARE(chart.rowCount, rows);
     QCOMPARE(chart.labelStep, step);
     QStringList expected;
@@ -78,7 +79,7 @@ void TestChannelChart::rowLabel()
     QFETCH(QString, label);
     WindowFixture fixture;
     fixture.load(KissBytes::stamp(stamp) + KissBytes::framed(KissBytes::beacon()));
-    QCOMPARE(fixture.view().MSChart1->reading().shownLabels, QStringList{label});
+    QCOMPARE(fixture.chart()->reading().shownLabels, QStringList{label});
 }
 
 void TestChannelChart::checkB_togglesFormForSelectedChannel()
@@ -90,23 +91,26 @@ void TestChannelChart::checkB_togglesFormForSelectedChannel()
         log += KissBytes::stamp("2017-06-21 12:00:00")
                + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 41, uchar(145 + 4 * i)));
     fixture.load(log);
-    BeaconView &view = fixture.view();
-    view.Option1_Click(5);
-    const QString beaconShown = view.Text1[5]->text();
+    fixture.choose(5);
+    const QString beaconShown = fixture.valueBox(5)->text();
     fixture.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
 
-    QCOMPARE(view.MSChart1->reading().form, ChartForm::Bars);
-    QCOMPARE(view.MSChart1->reading().penWidth, 1.0);
-    QTest::mouseClick(view.Check1, Qt::LeftButton, {}, QPoint(6, view.Check1->height() / 2));
-    ChartReading chart = view.MSChart1->reading();
+    QCheckBox *check = fixture.formBox();
+    QCOMPARE(fixture.chart()->reading().form, ChartForm::Bars);
+    QCOMPARE(fixture.chart()->reading().penWidth, 1.0);
+    QSignalSpy drawn(&fixture.view(), &BeaconView::chartDrawn);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(drawn.last().at(0).toInt(), 5);
+    ChartReading chart = fixture.chart()->reading();
     QCOMPARE(chart.form, ChartForm::Line);
     QCOMPARE(chart.penWidth, 30.0);
     QCOMPARE(chart.seriesValues, (QVector<double>{21.25, 22.25, 23.25}));
-    QCOMPARE(view.Text1[5]->text(), beaconShown);
+    QCOMPARE(fixture.valueBox(5)->text(), beaconShown);
 
-    QTest::mouseClick(view.Check1, Qt::LeftButton, {}, QPoint(6, view.Check1->height() / 2));
-    chart = view.MSChart1->reading();
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    chart = fixture.chart()->reading();
     QCOMPARE(chart.form, ChartForm::Bars);
     QCOMPARE(chart.penWidth, 1.0);
     QCOMPARE(chart.seriesValues, (QVector<double>{21.25, 22.25, 23.25}));
@@ -116,9 +120,9 @@ void TestChannelChart::values_handedInFull()
 {
     WindowFixture fixture;
     fixture.load(BeaconLog(2, 2, [](int i) { return uchar(i == 1 ? 0 : 255); }));
-    fixture.view().Option1_Click(2);
-    QCOMPARE(fixture.view().Text1[2]->text(), QStringLiteral("-968.50"));
-    QCOMPARE(fixture.view().MSChart1->reading().seriesValues,
+    fixture.choose(2);
+    QCOMPARE(fixture.valueBox(2)->text(), QStringLiteral("-968.50"));
+    QCOMPARE(fixture.chart()->reading().seriesValues,
              (QVector<double>{-968.503937007874, 1039.3700787401574}));
 }
 
@@ -126,7 +130,7 @@ void TestChannelChart::emptyStore_drawsNoRows()
 {
     WindowFixture fixture;
     fixture.load(QByteArray());
-    const ChartReading chart = fixture.view().MSChart1->reading();
+    const ChartReading chart = fixture.chart()->reading();
     QCOMPARE(chart.rowCount, 0);
     QVERIFY(chart.shownLabels.isEmpty());
     QCOMPARE(chart.seriesPoints, 0);
@@ -139,7 +143,7 @@ void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
     WindowFixture fixture;
     // Channel 3 is 25 mA everywhere but one beacon of 6375 mA.
     fixture.load(BeaconLog(rows, 3, [spike](int i) { return uchar(i == spike ? 255 : 1); }));
-    ChannelChart &chart = *fixture.view().MSChart1;
+    ChannelChart &chart = *fixture.chart();
     ChartReading reading = chart.reading();
     QCOMPARE(reading.rowCount, rows);
     QVERIFY(reading.seriesPoints <= chart.pixelColumns());
@@ -147,7 +151,7 @@ void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
     QCOMPARE(std::count(reading.seriesValues.cbegin(), reading.seriesValues.cend(), 6375.0), 1);
 
     // A line keeps the lowest and the highest point of each column.
-    fixture.view().Check1->click();
+    fixture.formBox()->click();
     reading = chart.reading();
     QCOMPARE(reading.form, ChartForm::Line);
     QVERIFY(reading.seriesPoints <= 2 * chart.pixelColumns());
@@ -169,11 +173,10 @@ void TestChannelChart::manyRows_eachColumnDrawsBothSigns()
     QFETCH(bool, bars);
     WindowFixture fixture;
     fixture.load(BeaconLog(5000, 2, [](int i) { return uchar(i % 2 ? 0 : 255); }));
-    BeaconView &view = fixture.view();
-    view.Option1_Click(2);
+    fixture.choose(2);
     if (!bars)
-        view.Check1->click();
-    ChannelChart &chart = *view.MSChart1;
+        fixture.formBox()->click();
+    ChannelChart &chart = *fixture.chart();
     const ChartReading reading = chart.reading();
     QVERIFY(reading.seriesPoints <= (bars ? 1 : 2) * chart.pixelColumns());
     if (bars) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QTest>
 
@@ -32,6 +33,7 @@ private slots:
     void selectChannel_data();
     void selectChannel();
     void selectFromCode_unmarksTheOthers();
+    void selectChannel_captionFromTheTableWhateverTheRowShows();
     void displayForms_data();
     void displayForms();
     void showBeacon_writesAddressAndTimes();
@@ -155,6 +157,7 @@ void TestForm1::selectChannel_data()
     QTest::addColumn<QString>("frameCaption");
     QTest::addRow("mode") << 0 << QStringLiteral("Mode");
     QTest::addRow("battery voltage") << 1 << QStringLiteral("Batt Voltage (V)");
+    QTest::addRow("battery current") << 2 << QStringLiteral("Batt Current (mA)");
     QTest::addRow("3V3 bus current") << 3 << QStringLiteral("3V3 Bus Current (mA)");
     QTest::addRow("battery temperature") << 7 << QStringLiteral("Battery Temperature (C)");
 }
@@ -168,29 +171,45 @@ void TestForm1::selectChannel()
     fixture.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
 
-    BeaconView &view = fixture.view();
+    QSignalSpy drawn(&fixture.view(), &BeaconView::chartDrawn);
     // Twice: selecting the selected channel changes nothing.
     for (int click = 0; click < 2; ++click) {
-        QTest::mouseClick(view.Option1[channel], Qt::LeftButton, {}, QPoint(6, view.Option1[channel]->height() / 2));
-        QCOMPARE(view.SelectedChannel(), channel);
-        QCOMPARE(view.Frame1->title(), frameCaption);
+        QRadioButton *option = fixture.option(channel);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+        QCOMPARE(drawn.size(), click + 1);
+        QCOMPARE(drawn.last().at(0).toInt(), channel);
+        QCOMPARE(fixture.highlightedChannel(), channel);
+        QCOMPARE(fixture.chartFrame()->title(), frameCaption);
         for (int n = 0; n < ChannelCount; ++n) {
-            QCOMPARE(background(view.Text1[n]), n == channel ? ValueBoxSelected : ValueBoxWhite);
-            QCOMPARE(view.Option1[n]->isChecked(), n == channel);
+            QCOMPARE(background(fixture.valueBox(n)), n == channel ? ValueBoxSelected : ValueBoxWhite);
+            QCOMPARE(fixture.option(n)->isChecked(), n == channel);
         }
     }
 }
 
+// The selection a load makes: the button of channel 3 alone stays marked,
+// whichever the user had chosen before.
 void TestForm1::selectFromCode_unmarksTheOthers()
 {
     WindowFixture fixture;
-    BeaconView &view = fixture.view();
-    view.Option1[5]->setChecked(true);
-    view.Option1_Click(2);
-    // The selection does not mark its own button; no other stays marked.
+    fixture.choose(5);
+    QVERIFY(fixture.option(5)->isChecked());
+    fixture.load(BeaconLog(1, 3, [](int) { return uchar(2); }));
     for (int n = 0; n < ChannelCount; ++n)
-        QVERIFY(!view.Option1[n]->isChecked());
-    QCOMPARE(view.Frame1->title(), QStringLiteral("Batt Current (mA)"));
+        QCOMPARE(fixture.option(n)->isChecked(), n == 3);
+    QCOMPARE(fixture.highlightedChannel(), 3);
+    QCOMPARE(fixture.chartFrame()->title(), QStringLiteral("3V3 Bus Current (mA)"));
+}
+
+// The chart's caption comes from the channel table, not from what the row's
+// controls happen to hold.
+void TestForm1::selectChannel_captionFromTheTableWhateverTheRowShows()
+{
+    WindowFixture fixture;
+    fixture.option(2)->setText(QStringLiteral("Batt Current (changed)"));
+    fixture.control<QLabel>("Label2", 2)->setText(QStringLiteral("A"));
+    fixture.choose(2);
+    QCOMPARE(fixture.chartFrame()->title(), QStringLiteral("Batt Current (mA)"));
 }
 
 void TestForm1::displayForms_data()
@@ -229,7 +248,7 @@ void TestForm1::displayForms()
     QLocale::setDefault(locale);
     WindowFixture fixture;
     fixture.load(BeaconLog(1, channel, [byte](int) { return uchar(byte); }));
-    QCOMPARE(fixture.view().Text1[channel]->text(), text);
+    QCOMPARE(fixture.valueBox(channel)->text(), text);
 }
 
 void TestForm1::showBeacon_writesAddressAndTimes()
@@ -237,13 +256,12 @@ void TestForm1::showBeacon_writesAddressAndTimes()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     WindowFixture fixture;
     fixture.load(KissBytes::stamp("2017-06-21 12:00:05 and more") + KissBytes::framed(KissBytes::beacon()));
-    const BeaconView &view = fixture.view();
-    QCOMPARE(view.Label1->text(), QStringLiteral("CQ     -> N0CALL"));
-    QCOMPARE(view.Label3->text(), QStringLiteral("2017-06-21 12:00:05"));
-    QCOMPARE(view.Label4->text(), QStringLiteral("21.06.2017 12:00:00"));
+    QCOMPARE(fixture.label("Label1")->text(), QStringLiteral("CQ     -> N0CALL"));
+    QCOMPARE(fixture.label("Label3")->text(), QStringLiteral("2017-06-21 12:00:05"));
+    QCOMPARE(fixture.label("Label4")->text(), QStringLiteral("21.06.2017 12:00:00"));
     const QStringList values{"NOMINAL", "4,50", "0,00", "25,00", "50,00", "21,25", "20", "19,75"};
     for (int n = 0; n < ChannelCount; ++n)
-        QCOMPARE(view.Text1[n]->text(), values[n]);
+        QCOMPARE(fixture.valueBox(n)->text(), values[n]);
 }
 
 void TestForm1::localeDigits_oneConventionThroughout_data()
@@ -265,16 +283,15 @@ void TestForm1::localeDigits_oneConventionThroughout()
     fixture.form->showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
     fixture.load(BeaconLog(12, 1, [](int i) { return uchar(20 + i); }));
-    BeaconView &view = fixture.view();
-    view.HScroll1->setValue(10);
-    view.MSChart1->replot();
+    fixture.navigator()->setValue(10);
+    fixture.chart()->replot();
 
     QStringList shown;
-    for (QLineEdit *box : view.Text1)
-        shown << box->text();
-    shown << view.Label3->text() << view.Label4->text() << view.Text2->text();
-    shown << view.MSChart1->reading().shownLabels;
-    shown << view.MSChart1->yAxis->tickVectorLabels().toList();
+    for (int n = 0; n < ChannelCount; ++n)
+        shown << fixture.valueBox(n)->text();
+    shown << fixture.label("Label3")->text() << fixture.label("Label4")->text() << fixture.navigatorText()->text();
+    shown << fixture.chart()->reading().shownLabels;
+    shown << fixture.chart()->yAxis->tickVectorLabels().toList();
     const char32_t zero = locale.zeroDigit().toUcs4().value(0);
     int digits = 0;
     for (const QString &text : shown) {
@@ -287,65 +304,69 @@ void TestForm1::localeDigits_oneConventionThroughout()
     }
     // The times, the navigator, the values and the axes hold well over a hundred.
     QVERIFY2(digits > 100, qPrintable(shown.join(QLatin1Char('|'))));
-    QCOMPARE(view.Text2->text(), LocaleDigits(QStringLiteral("#10 / 12"), locale));
-    QCOMPARE(view.Label3->text(), LocaleDigits(QStringLiteral("2017-06-21 12:00:10"), locale));
+    QCOMPARE(fixture.navigatorText()->text(), LocaleDigits(QStringLiteral("#10 / 12"), locale));
+    QCOMPARE(fixture.label("Label3")->text(), LocaleDigits(QStringLiteral("2017-06-21 12:00:10"), locale));
 }
 
 void TestForm1::navigator_oneBeacon_readsOneOfOne()
 {
     WindowFixture fixture;
     fixture.load(BeaconLog(1, 0, [](int) { return uchar(3); }));
-    QCOMPARE(fixture.view().Text2->text(), QStringLiteral("#1 / 1"));
-    QCOMPARE(fixture.view().Label3->text(), QStringLiteral("2017-06-21 12:00:01"));
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#1 / 1"));
+    QCOMPARE(fixture.label("Label3")->text(), QStringLiteral("2017-06-21 12:00:01"));
 }
 
 void TestForm1::navigator_emptyStore_changesNothing()
 {
+    // A log without beacons in a new window: nothing to show.
     WindowFixture fixture;
-    BeaconView &view = fixture.view();
-    view.HScroll1_Change();
-    QVERIFY(view.Text2->text().isEmpty());
-    QVERIFY(view.Text1[0]->text().isEmpty());
+    fixture.load(QByteArray());
+    QVERIFY(fixture.navigatorText()->text().isEmpty());
+    QVERIFY(fixture.valueBox(0)->text().isEmpty());
 
-    fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
-    view.InitChannels();
+    // The count reset of a new load, then the user moves the navigator
+    // before a log is read: the position lies above the count of 0, and
+    // neither the navigator's text nor the beacon shown changes.
+    fixture.load(BeaconLog(3, 0, [](int i) { return uchar(i); }));
+    fixture.navigator()->setValue(3);
+    QCOMPARE(fixture.valueBox(0)->text(), QStringLiteral("NOMINAL"));
+    fixture.view().InitChannels();
     fixture.state.resetCount();
-    view.HScroll1_Change();
-    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
-    QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));
-    QCOMPARE(view.HScroll1->minimum(), 1);
-    QCOMPARE(view.HScroll1->value(), 1);
+    fixture.navigator()->setValue(2);
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#3 / 3"));
+    QCOMPARE(fixture.valueBox(0)->text(), QStringLiteral("NOMINAL"));
+    QCOMPARE(fixture.navigator()->minimum(), 1);
+    QCOMPARE(fixture.navigator()->value(), 1);
 }
 
 void TestForm1::navigator_dragShowsNothingUntilReleased()
 {
     WindowFixture fixture;
     fixture.load(BeaconLog(3, 0, [](int i) { return uchar(i); }));
-    BeaconView &view = fixture.view();
-    view.HScroll1->setSliderDown(true);
-    view.HScroll1->setSliderPosition(3);
-    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 3"));
-    QCOMPARE(view.Text1[0]->text(), QStringLiteral("INITIAL"));
-    view.HScroll1->setSliderDown(false);
-    QCOMPARE(view.Text2->text(), QStringLiteral("#3 / 3"));
-    QCOMPARE(view.Text1[0]->text(), QStringLiteral("NOMINAL"));
-    QCOMPARE(view.Label3->text(), QStringLiteral("2017-06-21 12:00:03"));
+    QScrollBar *navigator = fixture.navigator();
+    navigator->setSliderDown(true);
+    navigator->setSliderPosition(3);
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#1 / 3"));
+    QCOMPARE(fixture.valueBox(0)->text(), QStringLiteral("INITIAL"));
+    navigator->setSliderDown(false);
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#3 / 3"));
+    QCOMPARE(fixture.valueBox(0)->text(), QStringLiteral("NOMINAL"));
+    QCOMPARE(fixture.label("Label3")->text(), QStringLiteral("2017-06-21 12:00:03"));
 }
 
 void TestForm1::navigator_maximumBelowPosition_pullsBack()
 {
     WindowFixture fixture;
     fixture.load(BeaconLog(3, 0, [](int i) { return uchar(i); }));
-    BeaconView &view = fixture.view();
-    view.HScroll1->setValue(3);
-    QCOMPARE(view.Text2->text(), QStringLiteral("#3 / 3"));
+    fixture.navigator()->setValue(3);
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#3 / 3"));
 
     // A new load of a single beacon.
-    view.InitChannels();
+    fixture.view().InitChannels();
     fixture.state.resetCount();
     fixture.load(BeaconLog(1, 0, [](int) { return uchar(4); }));
-    QCOMPARE(view.Text2->text(), QStringLiteral("#1 / 1"));
-    QCOMPARE(view.Text1[0]->text(), QStringLiteral("EOP MODE"));
+    QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#1 / 1"));
+    QCOMPARE(fixture.valueBox(0)->text(), QStringLiteral("EOP MODE"));
 }
 
 void TestForm1::info_openedTwice_givesOneWindow()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QDir>
@@ -36,6 +37,7 @@ private slots:
     void navigatorMovedBack_staysWhereTheUserPutIt();
     void selectedChannel_kept();
     void fastFrames_refreshedAtMostFiveTimesASecond();
+    void eachRefresh_drawsTheChartOnce();
     void lostConnection_saidOnTheStatusLine();
     void exports_namedAfterTheDaysRecording();
     void withoutRecordingOrLog_exportsSayNoInputFile();
@@ -53,7 +55,7 @@ private slots:
 private:
     void startLive(bool record);
     bool waitForShown(int count);
-    QString status() const { return m_window->form->statusLine()->text(); }
+    QString status() const { return m_window->statusLine()->text(); }
 
     std::unique_ptr<WindowFixture> m_window;
     std::unique_ptr<KissTestServer> m_server;
@@ -127,7 +129,7 @@ void TestLiveWindow::startLive(bool record)
 bool TestLiveWindow::waitForShown(int count)
 {
     const QString suffix = QStringLiteral(" / %1").arg(count);
-    return QTest::qWaitFor([&] { return m_window->view().Text2->text().endsWith(suffix); }, Wait);
+    return QTest::qWaitFor([&] { return m_window->navigatorText()->text().endsWith(suffix); }, Wait);
 }
 
 void TestLiveWindow::logsFirst_thenBeaconsAdded_viewFollowsTheNewest()
@@ -139,21 +141,20 @@ void TestLiveWindow::logsFirst_thenBeaconsAdded_viewFollowsTheNewest()
     file.close();
     m_window->form->setCommandLineLogs({log});
     m_window->form->loadCommandLineLogs();
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 3"));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 3"));
 
     startLive(false);
     QVERIFY(m_server->send(beacon(1) + beacon(2)));
     QVERIFY(waitForShown(5));
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 5"));
-    QCOMPARE(m_window->view().slot(), 1);   // it stood at slot 1 of 3, not at the end
-    QCOMPARE(m_window->view().HScroll1->maximum(), 5);
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 5"));
+    QCOMPARE(m_window->navigator()->value(), 1);   // it stood at slot 1 of 3, not at the end
+    QCOMPARE(m_window->navigator()->maximum(), 5);
 
-    m_window->view().HScroll1->setValue(5);
+    m_window->navigator()->setValue(5);
     QVERIFY(m_server->send(beacon(3)));
     QVERIFY(waitForShown(6));
-    QCOMPARE(m_window->view().slot(), 6);
-    QCOMPARE(m_window->view().HScroll1->value(), 6);
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#6 / 6"));
+    QCOMPARE(m_window->navigator()->value(), 6);
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#6 / 6"));
     QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, 6 beacons").arg(m_server->port()),
              qPrintable(status()));
 }
@@ -163,14 +164,14 @@ void TestLiveWindow::navigatorMovedBack_staysWhereTheUserPutIt()
     startLive(false);
     QVERIFY(m_server->send(beacon(1) + beacon(2) + beacon(3)));
     QVERIFY(waitForShown(3));
-    QCOMPARE(m_window->view().slot(), 3);   // an empty window stands at its end
+    QCOMPARE(m_window->navigator()->value(), 3);   // an empty window stands at its end
 
-    m_window->view().HScroll1->setValue(2);
+    m_window->navigator()->setValue(2);
     QVERIFY(m_server->send(beacon(4)));
     QVERIFY(waitForShown(4));
-    QCOMPARE(m_window->view().slot(), 2);
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#2 / 4"));
-    QCOMPARE(m_window->view().HScroll1->maximum(), 4);
+    QCOMPARE(m_window->navigator()->value(), 2);
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#2 / 4"));
+    QCOMPARE(m_window->navigator()->maximum(), 4);
 }
 
 void TestLiveWindow::selectedChannel_kept()
@@ -178,13 +179,13 @@ void TestLiveWindow::selectedChannel_kept()
     startLive(false);
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
-    QCOMPARE(m_window->view().SelectedChannel(), 3);   // the first beacons show as after a log
+    QCOMPARE(m_window->highlightedChannel(), 3);   // the first beacons show as after a log
 
-    m_window->view().Option1[5]->click();
+    m_window->option(5)->click();
     QVERIFY(m_server->send(beacon(2)));
     QVERIFY(waitForShown(2));
-    QCOMPARE(m_window->view().SelectedChannel(), 5);
-    QVERIFY(m_window->view().Option1[5]->isChecked());
+    QCOMPARE(m_window->highlightedChannel(), 5);
+    QVERIFY(m_window->option(5)->isChecked());
 }
 
 // Frames every few milliseconds for over a second: the view is refreshed at
@@ -192,6 +193,7 @@ void TestLiveWindow::selectedChannel_kept()
 void TestLiveWindow::fastFrames_refreshedAtMostFiveTimesASecond()
 {
     startLive(false);
+    QSignalSpy refreshed(&m_window->view(), &BeaconView::refreshed);
     QElapsedTimer elapsed;
     elapsed.start();
     int sent = 0;
@@ -202,12 +204,30 @@ void TestLiveWindow::fastFrames_refreshedAtMostFiveTimesASecond()
     }
     QVERIFY(waitForShown(sent));
     const qint64 ms = elapsed.elapsed();
-    const int refreshes = m_window->form->liveRefreshStats().count;
+    const int refreshes = int(refreshed.size());
     // One at the first frame, then one per interval at most; one more for a
     // timer that fires a little early.
     QVERIFY2(refreshes <= ms / LiveReception::RefreshIntervalMs + 2,
              qPrintable(QStringLiteral("%1 refreshes in %2 ms").arg(refreshes).arg(ms)));
     QVERIFY(refreshes >= 2);
+}
+
+// The first beacons select channel 3 as after a log, and that refresh too
+// draws the chart once.
+void TestLiveWindow::eachRefresh_drawsTheChartOnce()
+{
+    startLive(false);
+    QSignalSpy drawn(&m_window->view(), &BeaconView::chartDrawn);
+    QList<int> drawnAtRefresh;
+    QObject watcher;
+    connect(&m_window->view(), &BeaconView::refreshed, &watcher, [&] { drawnAtRefresh << int(drawn.size()); });
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(waitForShown(2));
+    QCOMPARE(drawnAtRefresh, (QList<int>{1, 2}));
+    QCOMPARE(drawn.first().at(0).toInt(), 3);
+    QCOMPARE(drawn.last().at(0).toInt(), 3);
 }
 
 void TestLiveWindow::lostConnection_saidOnTheStatusLine()

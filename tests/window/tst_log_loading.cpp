@@ -103,13 +103,13 @@ void TestLogLoading::twoLogsInReverse_decodedInSortedOrder()
     QCOMPARE(m_window->store().value(1, 3), 25.0);
     QCOMPARE(m_window->store().value(3, 3), 25.0);   // slots 1 to 3 from the first log
     QCOMPARE(m_window->store().value(4, 3), 50.0);
-    QCOMPARE(form.statusLine()->text(), native(b));
+    QCOMPARE(StatusLine(form)->text(), native(b));
     // Exports are named after the log read last.
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QFileInfo(second).completeBaseName() + QStringLiteral(".csv"))) + QStringLiteral(" has been written"));
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 8"));
-    QVERIFY(m_window->view().Option1[3]->isChecked());
-    QCOMPARE(m_window->view().SelectedChannel(), 3);
+    QCOMPARE(StatusLine(form)->text(), native(m_dir.filePath(QFileInfo(second).completeBaseName() + QStringLiteral(".csv"))) + QStringLiteral(" has been written"));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 8"));
+    QVERIFY(m_window->option(3)->isChecked());
+    QCOMPARE(m_window->highlightedChannel(), 3);
 }
 
 void TestLogLoading::cancel_decodesTheLastChoiceAgain()
@@ -119,13 +119,13 @@ void TestLogLoading::cancel_decodesTheLastChoiceAgain()
     ScriptedDialog dialog({chosen({a, b}), LogFileChoice{LogFileChoice::Cancelled, {}}});
     Form1 &form = *m_window->form;
     form.LoadLogFiles(dialog);
-    m_window->view().Option1_Click(5);
+    m_window->choose(5);
     form.LoadLogFiles(dialog);
 
     QCOMPARE(dialog.shown, 2);
     QCOMPARE(m_window->store().BeaconCount(), 5);
-    QCOMPARE(form.statusLine()->text(), native(b));
-    QCOMPARE(m_window->view().SelectedChannel(), 3);
+    QCOMPARE(StatusLine(form)->text(), native(b));
+    QCOMPARE(m_window->highlightedChannel(), 3);
 }
 
 void TestLogLoading::cancelAtFirstUse_decodesNothing()
@@ -134,11 +134,11 @@ void TestLogLoading::cancelAtFirstUse_decodesNothing()
     Form1 &form = *m_window->form;
     form.LoadLogFiles(dialog);
     QCOMPARE(m_window->store().BeaconCount(), 0);
-    QVERIFY(form.statusLine()->text().isEmpty());
+    QVERIFY(StatusLine(form)->text().isEmpty());
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(), QStringLiteral("no input file"));
-    for (QLineEdit *box : m_window->view().Text1)
-        QVERIFY(box->text().isEmpty());
+    QCOMPARE(StatusLine(form)->text(), QStringLiteral("no input file"));
+    for (int n = 0; n < ChannelCount; ++n)
+        QVERIFY(m_window->valueBox(n)->text().isEmpty());
 }
 
 void TestLogLoading::tooManyFiles_reportedOnceAndNothingDecoded()
@@ -178,12 +178,12 @@ void TestLogLoading::missingLog_stopsAfterTheLogsBeforeIt()
     form.LoadLogFiles(dialog);
 
     QCOMPARE(m_window->store().BeaconCount(), 3);
-    QCOMPARE(form.statusLine()->text(), native(b) + QStringLiteral(" cannot be opened"));
-    QCOMPARE(m_window->view().Text2->text(), QStringLiteral("#1 / 3"));
+    QCOMPARE(StatusLine(form)->text(), native(b) + QStringLiteral(" cannot be opened"));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 3"));
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     // The exports are named after the log that could not be opened.
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
+    QCOMPARE(StatusLine(form)->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
 }
 
 void TestLogLoading::openChosenDuringLoad_isIgnored()
@@ -202,7 +202,7 @@ void TestLogLoading::openChosenDuringLoad_isIgnored()
     // The work list is still the first choice: a cancel decodes it again.
     form.LoadLogFiles(dialog);
     QCOMPARE(m_window->store().BeaconCount(), 5);
-    QCOMPARE(form.statusLine()->text(), native(b));
+    QCOMPARE(StatusLine(form)->text(), native(b));
 }
 
 void TestLogLoading::exitChosenDuringLoad_readsNoFurtherLog()
@@ -217,7 +217,7 @@ void TestLogLoading::exitChosenDuringLoad_readsNoFurtherLog()
     auto *exit = form.findChild<QAction *>(QStringLiteral("MenuFileExit"));
     QVERIFY(exit);
     // Chosen while the second log is announced, run in the pass of pending events before it.
-    connect(form.statusLine(), &QLineEdit::textChanged, exit, [&](const QString &text) {
+    connect(StatusLine(form), &QLineEdit::textChanged, exit, [&](const QString &text) {
         if (text == native(logs[1]))
             QTimer::singleShot(0, exit, &QAction::trigger);
     });
@@ -234,9 +234,9 @@ void TestLogLoading::logWithoutBeacons_stillRefreshesTheView()
     ScriptedDialog dialog({chosen({empty})});
     Form1 &form = *m_window->form;
     form.LoadLogFiles(dialog);
-    QCOMPARE(m_window->view().SelectedChannel(), 3);
-    QVERIFY(m_window->view().Option1[3]->isChecked());
-    QCOMPARE(form.statusLine()->text(), native(empty));
+    QCOMPARE(m_window->highlightedChannel(), 3);
+    QVERIFY(m_window->option(3)->isChecked());
+    QCOMPARE(StatusLine(form)->text(), native(empty));
 }
 
 void TestLogLoading::badLog_data()
@@ -284,7 +284,7 @@ void TestLogLoading::badLog()
         QVERIFY(m_window->store().BeaconCount() >= -beacons);
     else
         QCOMPARE(m_window->store().BeaconCount(), beacons);
-    QCOMPARE(form.statusLine()->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
+    QCOMPARE(StatusLine(form)->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
     // The command is over: the next Open Kissfile shows the dialog again.
     form.LoadLogFiles(dialog);
     QCOMPARE(dialog.shown, 2);
@@ -310,7 +310,7 @@ void TestLogLoading::exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid()
     QCOMPARE(m_window->store().value(1, 3), 7 * 25.0);
     QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2024-03-10 10:00:00"));
     QCOMPARE(m_window->store().value(2, 3), 2 * 25.0);
-    QCOMPARE(form.statusLine()->text(),
+    QCOMPARE(StatusLine(form)->text(),
              native(exported.fileName()) + QStringLiteral(": rows skipped that are no frame: 1, the first on line 2"));
 }
 

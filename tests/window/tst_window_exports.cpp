@@ -40,9 +40,9 @@ void TestWindowExports::beforeAnyLog_noInputFile()
     WindowFixture window;
     Form1 &form = *window.form;
     for (auto command : {&Form1::WriteCSVFile_Click, &Form1::WriteTLMFile_Click}) {
-        form.statusLine()->clear();
+        StatusLine(form)->clear();
         (form.*command)();
-        QCOMPARE(form.statusLine()->text(), QStringLiteral("no input file"));
+        QCOMPARE(StatusLine(form)->text(), QStringLiteral("no input file"));
     }
     QVERIFY(QDir(window.programDir.path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.tlm")}).isEmpty());
 }
@@ -70,9 +70,9 @@ void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
     Form1 &form = *window.form;
     PresetLogFileDialog dialog({windowLog});
     form.LoadLogFiles(dialog);
-    window.view().HScroll1->setValue(2);
+    window.navigator()->setValue(2);
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
+    QCOMPARE(StatusLine(form)->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
                                         + QStringLiteral(" has been written"));
     form.WriteTLMFile_Click();
 
@@ -107,11 +107,11 @@ void TestWindowExports::logOfWorkListNamedLikeExport_isKept()
     QCOMPARE(window.store().BeaconCount(), 6);
 
     form.WriteCSVFile_Click();
-    QCOMPARE(form.statusLine()->text(),
+    QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(csvLog) + QStringLiteral(" could not be written: it is one of the logs read"));
     QCOMPARE(contents(csvLog), logBytes);
     form.WriteTLMFile_Click();
-    QCOMPARE(form.statusLine()->text(),
+    QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(dir.filePath(QStringLiteral("pass.tlm"))) + QStringLiteral(" has been written"));
 }
 

@@ -66,7 +66,7 @@ QWidget *TestWindowLook::windowOf(const QString &name)
         m_info = std::make_unique<Info>();
         return m_info.get();
     }
-    return m_window->form->clientArea();
+    return m_window->clientArea();
 }
 
 void TestWindowLook::frames()
@@ -140,8 +140,8 @@ void TestWindowLook::frame_insideIsTheBackgroundColour()
 // It covers the chart's corner with the window colour, its caption whole.
 void TestWindowLook::checkB_standsOnTheBackgroundColour()
 {
-    QWidget *client = m_window->form->clientArea();
-    const QCheckBox *check = m_window->view().Check1;
+    QWidget *client = m_window->clientArea();
+    const QCheckBox *check = m_window->formBox();
     const QImage picture = client->grab().toImage();
     const QPoint origin = check->mapTo(client, QPoint(0, 0));
     for (const QPoint corner : {QPoint(0, 0), QPoint(check->width() - 1, 0), QPoint(check->width() - 1, check->height() - 1)})
@@ -151,12 +151,12 @@ void TestWindowLook::checkB_standsOnTheBackgroundColour()
 void TestWindowLook::texts_useTheLayoutFace()
 {
     QVERIFY2(QFontDatabase::hasFamily(LayoutFace), "fonts-liberation2 is missing: scripts/install-deps.sh installs it");
-    const BeaconView &view = m_window->view();
-    for (const QWidget *control : {static_cast<QWidget *>(view.Option1[0]), static_cast<QWidget *>(view.Label4),
-                                   static_cast<QWidget *>(view.Frame1), static_cast<QWidget *>(view.Text1[1])}) {
+    QWidget *frame1 = m_window->chartFrame();
+    for (const QWidget *control : {static_cast<QWidget *>(m_window->option(0)), static_cast<QWidget *>(m_window->label("Label4")),
+                                   frame1, static_cast<QWidget *>(m_window->valueBox(1))}) {
         const QFontInfo face(control->font());
         QCOMPARE(face.family(), LayoutFace);
-        QCOMPARE(face.pixelSize(), control == view.Frame1 ? 13 : 11);
+        QCOMPARE(face.pixelSize(), control == frame1 ? 13 : 11);
         QCOMPARE(control->font().stretch() % 100, 0);   // any width, or the face's own
     }
 }
@@ -271,7 +271,7 @@ void TestWindowLook::captions_fitTheirControls()
     QLocale::setDefault(locale);
     WindowFixture fixture;
     fixture.load(KissBytes::stamp("2017-12-31 23:59:59") + KissBytes::framed(KissBytes::beacon()));
-    QWidget *client = fixture.form->clientArea();
+    QWidget *client = fixture.clientArea();
     QList<QWidget *> captioned;
     for (QAbstractButton *button : client->findChildren<QAbstractButton *>())
         captioned << button;

@@ -137,7 +137,7 @@ void TestWindowSnapshot::beforeAnyLog_noInputFile()
 {
     installConverter();
     m_window->form->Command1_Click();
-    QCOMPARE(m_window->form->statusLine()->text(), QStringLiteral("no input file"));
+    QCOMPARE(m_window->statusLine()->text(), QStringLiteral("no input file"));
     QVERIFY(QDir(m_pictures).isEmpty());
 }
 
@@ -150,11 +150,11 @@ void TestWindowSnapshot::converterStarted_withBitmapAsOneArgument()
 
     const QString bitmap = m_pictures + QStringLiteral("pass.2017.bmp");
     QVERIFY(QFile::exists(bitmap));
-    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
+    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
     QCOMPARE(converterArguments(),
              (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bitmap}));
-    QVERIFY(form.view().Check1->isVisible());
-    QVERIFY(form.snapshotButton()->isVisible());
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible());
+    QVERIFY(SnapshotButton(form)->isVisible());
 }
 
 void TestWindowSnapshot::picture_isClientAreaWithoutBAndS()
@@ -164,14 +164,14 @@ void TestWindowSnapshot::picture_isClientAreaWithoutBAndS()
     Form1 &form = *m_window->form;
     form.Command1_Click();
     const QImage saved(m_pictures + QStringLiteral("pass.bmp"));
-    QCOMPARE(saved.size(), form.clientArea()->size());
+    QCOMPARE(saved.size(), form.centralWidget()->size());
 
     // The same area drawn now with both controls hidden by hand.
-    form.view().Check1->hide();
-    form.snapshotButton()->hide();
-    const QImage expected = form.clientArea()->grab().toImage().convertToFormat(saved.format());
-    for (QWidget *control : {static_cast<QWidget *>(form.view().Check1), static_cast<QWidget *>(form.snapshotButton())}) {
-        const QRect area(control->mapTo(form.clientArea(), QPoint(0, 0)), control->size());
+    FindControl<QCheckBox>(form, QStringLiteral("Check1"))->hide();
+    SnapshotButton(form)->hide();
+    const QImage expected = form.centralWidget()->grab().toImage().convertToFormat(saved.format());
+    for (QWidget *control : {static_cast<QWidget *>(FindControl<QCheckBox>(form, QStringLiteral("Check1"))), static_cast<QWidget *>(SnapshotButton(form))}) {
+        const QRect area(control->mapTo(form.centralWidget(), QPoint(0, 0)), control->size());
         QCOMPARE(saved.copy(area), expected.copy(area));
     }
 }
@@ -181,15 +181,15 @@ void TestWindowSnapshot::afterMinimiseAndRestore_pictureStillFitsClientArea()
     loadLog(QStringLiteral("pass.kss"));
     installConverter();
     Form1 &form = *m_window->form;
-    const QString shown = form.view().Text1[3]->text();
+    const QString shown = FindControl<QLineEdit>(form, QStringLiteral("Text1_3"))->text();
     m_window->form->showMinimized();
     QTest::qWait(20);
     m_window->form->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
-    QCOMPARE(form.view().Text1[3]->text(), shown);
+    QCOMPARE(FindControl<QLineEdit>(form, QStringLiteral("Text1_3"))->text(), shown);
 
     form.Command1_Click();
-    QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), form.clientArea()->size());
+    QCOMPARE(QImage(m_pictures + QStringLiteral("pass.bmp")).size(), form.centralWidget()->size());
 }
 
 void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack_data()
@@ -214,7 +214,7 @@ void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack()
     auto *control = form.findChild<QWidget *>(focused);
     QVERIFY(control);
     control->setFocus(Qt::MouseFocusReason);
-    QLineEdit *status = form.statusLine();
+    QLineEdit *status = StatusLine(form);
     if (control == status)
         status->selectAll();
     QCOMPARE(QApplication::focusWidget(), control);
@@ -222,7 +222,7 @@ void TestWindowSnapshot::focusedWindow_statusLineUnselectedAndFocusBack()
 
     form.Command1_Click();
     const QImage saved = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
-    const QImage line = saved.copy(QRect(status->mapTo(form.clientArea(), QPoint(0, 0)), status->size()));
+    const QImage line = saved.copy(QRect(status->mapTo(form.centralWidget(), QPoint(0, 0)), status->size()));
     const QRgb selection = status->palette().color(QPalette::Active, QPalette::Highlight).rgb();
     int selected = 0;
     for (int y = 0; y < line.height(); ++y)
@@ -244,14 +244,14 @@ void TestWindowSnapshot::noConverter_pngCopyIsBitmapWithBackgroundTransparent()
     const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
     QCOMPARE(boxes, QStringList());
-    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.png converted and saved"));
-    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.png converted and saved"));
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     const QImage bitmap = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
     QImageReader reader(m_pictures + QStringLiteral("pass.png"));
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage png = reader.read().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(png.size(), bitmap.size());
-    QCOMPARE(png.size(), form.clientArea()->size());
+    QCOMPARE(png.size(), form.centralWidget()->size());
     int transparent = 0;
     int opaque = 0;
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -288,9 +288,9 @@ void TestWindowSnapshot::converterCannotStart_reportedInMessageBox()
     const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
     QCOMPARE(boxes, QStringList{QStringLiteral("Error|nconvert.exe not found|%1").arg(int(QMessageBox::Information))});
-    QCOMPARE(form.statusLine()->text(), m_pictures + QStringLiteral("pass.bmp saved"));
+    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.bmp saved"));
     QVERIFY(!QFile::exists(m_pictures + QStringLiteral("pass.png")));
-    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
 }
 
 void TestWindowSnapshot::unwritablePictureDirectory_reported()
@@ -306,9 +306,9 @@ void TestWindowSnapshot::unwritablePictureDirectory_reported()
     Form1 &form = *m_window->form;
     form.Command1_Click();
 
-    QCOMPARE(form.statusLine()->text(),
+    QCOMPARE(StatusLine(form)->text(),
              pictures + QStringLiteral("pass.bmp could not be saved: ") + systemReason(ENOTDIR));
-    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
 }
@@ -377,7 +377,7 @@ void TestWindowSnapshot::pictureDirectory()
     form.Command1_Click();
 
     // The picture folder of a fresh home is made by the first picture.
-    QCOMPARE(form.statusLine()->text(), expected + QStringLiteral("pass.png converted and saved"));
+    QCOMPARE(StatusLine(form)->text(), expected + QStringLiteral("pass.png converted and saved"));
     QVERIFY(QFile::exists(expected + QStringLiteral("pass.bmp")));
     QCOMPARE(converterArguments().value(10), expected + QStringLiteral("pass.bmp"));
     if (!pictures.startsWith('@'))
@@ -405,11 +405,11 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
         form.Command1_Click();
     }
 
-    QCOMPARE(form.statusLine()->text(), bitmap + QStringLiteral(" could not be saved: ") + systemReason(EFBIG));
+    QCOMPARE(StatusLine(form)->text(), bitmap + QStringLiteral(" could not be saved: ") + systemReason(EFBIG));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older picture"));
     QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pass.bmp")});
-    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -457,10 +457,10 @@ void TestWindowSnapshot::pictureInPlaceOfLog_refused()
     installConverter();
     Form1 &form = *m_window->form;
     form.LoadLogFiles(dialog);
-    QCOMPARE(form.view().Text2->text(), QStringLiteral("#1 / %1").arg(logs.size()));
+    QCOMPARE(FindControl<QLineEdit>(form, QStringLiteral("Text2"))->text(), QStringLiteral("#1 / %1").arg(logs.size()));
 
     form.Command1_Click();
-    QCOMPARE(form.statusLine()->text(), place(refused) + " could not be written: it is one of the logs read");
+    QCOMPARE(StatusLine(form)->text(), place(refused) + " could not be written: it is one of the logs read");
     for (const QString &name : files) {
         QFile file(place(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -468,7 +468,7 @@ void TestWindowSnapshot::pictureInPlaceOfLog_refused()
     }
     QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden).size(),
              std::count_if(files.cbegin(), files.cend(), [](const QString &name) { return name.startsWith('@'); }));
-    QVERIFY(form.view().Check1->isVisible() && form.snapshotButton()->isVisible());
+    QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bin/arguments"))));
 }

@@ -1,16 +1,46 @@
 #pragma once
 
 #include "kiss_bytes.h"
+#include "beacon_view.h"
+#include "channel_chart.h"
 #include "form1.h"
+#include "view_colours.h"
 #include "session/decode_session.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTime>
 
 #include <functional>
 #include <memory>
+
+// A control of a window, found as any user of the toolkit finds it: by the
+// name the layout gives it. A control missing is a failure.
+template <typename Control = QWidget>
+Control *FindControl(const QWidget &window, const QString &name)
+{
+    auto *found = window.findChild<Control *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+inline QLineEdit *StatusLine(const QWidget &window)
+{
+    return FindControl<QLineEdit>(window, QStringLiteral("Text4"));
+}
+
+inline QPushButton *SnapshotButton(const QWidget &window)
+{
+    return FindControl<QPushButton>(window, QStringLiteral("Command1"));
+}
 
 // A main window over a fresh decoding state, its program directory a
 // temporary one that may hold a conf.ini.
@@ -26,8 +56,49 @@ struct WindowFixture
         form = std::make_unique<Form1>(state, programDir.path());
     }
 
-    BeaconView &view() { return form->view(); }
     const BeaconStore &store() const { return state.beacons(); }
+
+    template <typename Control = QWidget>
+    Control *control(const QString &name) const
+    {
+        return FindControl<Control>(*form, name);
+    }
+    // A member of a control array: "Option1_3" for Option1(3).
+    template <typename Control = QWidget>
+    Control *control(const char *name, int index) const
+    {
+        return control<Control>(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
+    }
+
+    BeaconView &view() const { return *control<BeaconView>(QStringLiteral("BeaconView")); }
+    QRadioButton *option(int channel) const { return control<QRadioButton>("Option1", channel); }
+    QLineEdit *valueBox(int channel) const { return control<QLineEdit>("Text1", channel); }
+    QLabel *label(const char *name) const { return control<QLabel>(QLatin1String(name)); }
+    QLineEdit *navigatorText() const { return control<QLineEdit>(QStringLiteral("Text2")); }
+    QScrollBar *navigator() const { return control<QScrollBar>(QStringLiteral("HScroll1")); }
+    QGroupBox *chartFrame() const { return control<QGroupBox>(QStringLiteral("Frame1")); }
+    QCheckBox *formBox() const { return control<QCheckBox>(QStringLiteral("Check1")); }
+    ChannelChart *chart() const { return control<ChannelChart>(QStringLiteral("MSChart1")); }
+    QLineEdit *statusLine() const { return StatusLine(*form); }
+    QPushButton *snapshotButton() const { return SnapshotButton(*form); }
+    QWidget *clientArea() const { return form->centralWidget(); }
+
+    // The channel whose value box is highlighted, the one the chart shows;
+    // -1 unless exactly one is.
+    int highlightedChannel() const
+    {
+        int highlighted = -1;
+        for (int n = 0; n < ChannelCount; ++n) {
+            if (valueBox(n)->palette().color(QPalette::Base) != ValueBoxSelected)
+                continue;
+            if (highlighted >= 0)
+                return -1;
+            highlighted = n;
+        }
+        return highlighted;
+    }
+    // A click on a channel's option button, as the user gives it.
+    void choose(int channel) const { option(channel)->click(); }
 
     // Decodes a log held in memory, then refreshes the window as Open
     // Kissfile does after each file: channel 3 selected and marked, then the

@@ -25,14 +25,21 @@ QString ChannelDisplayText(int index, double value)
 
 ChannelRowTexts ShownChannelRows(const BeaconStore &store, int slot)
 {
-    const bool filled = slot >= 1 && slot <= store.BeaconCount();
+    if (slot < 1 || slot > store.BeaconCount())
+        return ShownChannelRows(nullptr);
+    const BeaconRecord record = store.record(slot);
+    return ShownChannelRows(&record);
+}
+
+ChannelRowTexts ShownChannelRows(const BeaconRecord *record)
+{
     ChannelRowTexts rows;
     for (int c = 0; c < ChannelCount; ++c) {
         const Channel &channel = Channels[size_t(c)];
         rows[c].caption = QString::fromLatin1(channel.caption);
         rows[c].unit = QString::fromLatin1(channel.unit);
-        if (filled)
-            rows[c].value = ChannelDisplayText(c, store.value(slot, c));
+        if (record)
+            rows[c].value = ChannelDisplayText(c, record->Values[size_t(c)]);
     }
     return rows;
 }

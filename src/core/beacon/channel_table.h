@@ -82,8 +82,11 @@ struct ChannelRowText
 using ChannelRowTexts = std::array<ChannelRowText, ChannelCount>;
 
 class BeaconStore;
+struct BeaconRecord;
 
 // The rows the view shows for `slot`: captions and units of the channel table,
 // values in their display forms. A slot that holds no beacon of the store
 // (outside 1 to BeaconCount) shows empty values.
 ChannelRowTexts ShownChannelRows(const BeaconStore &store, int slot);
+// The same for a beacon already read; null shows empty values.
+ChannelRowTexts ShownChannelRows(const BeaconRecord *record);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "frame_box.h"
+
+#include "beacon/channel_table.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// The group box "Beacon" with one row per channel of the channel table: an
+// option button that chooses the channel for the chart, a box for the value
+// of the shown beacon and a label for the unit. The controls are named
+// Option1_n, Text1_n and Label2_n after the channel's index n.
+class ChannelRows : public FrameBox
+{
+    Q_OBJECT
+
+public:
+    explicit ChannelRows(QWidget *parent);
+
+    // Captions and units from the channel table.
+    void labelRows();
+    void clearValues();
+    void showValues(const ChannelRowTexts &rows);
+    // The value box of `channel` highlighted, the others white and their
+    // buttons unmarked; the channel's own button is left as it stands.
+    void highlight(int channel);
+    void mark(int channel);
+
+signals:
+    // The user clicked the option button of `channel`.
+    void chosen(int channel);
+
+private:
+    void buildRow(int channel);
+
+    std::array<QRadioButton *, ChannelCount> Option1{};
+    std::array<QLineEdit *, ChannelCount> Text1{};
+    std::array<QLabel *, ChannelCount> Label2{};
+};
