@@ -89,6 +89,12 @@ void BeaconView::setFormBoxShown(bool shown)
     Frame1->setFormBoxShown(shown);
 }
 
+void BeaconView::putNavigatorInTabOrderAfter(QWidget *previous)
+{
+    setTabOrder(previous, Text2);
+    setTabOrder(Text2, HScroll1);
+}
+
 // The chart's caption and the highlighted row; neither the shown beacon nor
 // the chart.
 void BeaconView::select(int channel)

@@ -44,6 +44,9 @@ public:
     ChannelRowTexts shownRows() const { return ShownChannelRows(m_store, m_slot); }
     // The window's picture leaves the chart form box "B" out.
     void setFormBoxShown(bool shown);
+    // Tab reaches the navigator right after `previous`, a control of the
+    // window on the same line.
+    void putNavigatorInTabOrderAfter(QWidget *previous);
 
 signals:
     // The chart was drawn anew for `channel`; its replot follows.

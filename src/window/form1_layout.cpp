@@ -27,5 +27,8 @@ QWidget *Form1::buildClientArea()
 
     Text4 = Place(ReadOnlyBox(new QLineEdit(client), false), QStringLiteral("Text4"), TwipsRect(720, 5760, 6855, 285));
     SetColour(Text4, QPalette::Text, CaptionGrey);
+    // Tab runs along the bottom line from left to right: S, the status line,
+    // then the navigator.
+    m_view->putNavigatorInTabOrderAfter(Text4);
     return client;
 }

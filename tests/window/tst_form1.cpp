@@ -30,6 +30,7 @@ private slots:
     void startUp_showsCaptionsEmptyBoxesAndTickedB();
     void startUp_isFixedSizeWithoutMaximise();
     void startUp_confIniHidesSnapshotButton();
+    void tab_runsAlongTheBottomLineFromLeftToRight();
     void selectChannel_data();
     void selectChannel();
     void selectFromCode_unmarksTheOthers();
@@ -149,6 +150,20 @@ void TestForm1::startUp_confIniHidesSnapshotButton()
 #ifndef Q_OS_WIN
     QCOMPARE(fixture.form->imagePath(), QStringLiteral("/srv/Shots/"));
 #endif
+}
+
+void TestForm1::tab_runsAlongTheBottomLineFromLeftToRight()
+{
+    WindowFixture fixture;
+    QStringList order;
+    QWidget *control = fixture.formBox();
+    while (order.size() < 4) {
+        control = control->nextInFocusChain();
+        if (control->focusPolicy() & Qt::TabFocus)
+            order << control->objectName();
+    }
+    // The scroll bar takes no focus; after it the rows again.
+    QCOMPARE(order, (QStringList{"Command1", "Text4", "Text2", "Option1_0"}));
 }
 
 void TestForm1::selectChannel_data()
