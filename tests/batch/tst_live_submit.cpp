@@ -22,7 +22,8 @@ class TestLiveSubmit : public QObject
 
 private slots:
     void beaconsReceived_submittedInOrderWithTheirFields_countsPaced();
-    void serverFailsThenTakes_retried_nothingLost();
+    void serverFailsOrRefuses_retriedOrSetAside_saidOnce_data();
+    void serverFailsOrRefuses_retriedOrSetAside_saidOnce();
     void serverNeverAnswers_linesNotHeldUp();
     void killed_restartSendsWhatWasSpooled_oneAgainAtMost();
     void badStation_usageWithStatusTwo_data();
@@ -101,26 +102,49 @@ void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsPaced
     QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 0);
 }
 
-// 500 twice: the same frame again after a wait, said once, and the ones
-// behind it follow in order once the server takes it.
-void TestLiveSubmit::serverFailsThenTakes_retried_nothingLost()
+void TestLiveSubmit::serverFailsOrRefuses_retriedOrSetAside_saidOnce_data()
 {
+    QTest::addColumn<QList<SidsTestServer::Answer>>("answers");   // then 201
+    QTest::addColumn<QByteArrayList>("frames");                    // as the server got them
+    QTest::addColumn<QByteArray>("said");                          // once
+    QTest::addColumn<QByteArray>("counts");                        // at the end
+    using Answer = SidsTestServer::Answer;
+    // The same frame again after a wait, and the ones behind it in order.
+    QTest::addRow("500 twice") << QList<Answer>{Answer::ServerError, Answer::ServerError}
+                               << QByteArrayList{heard(1), heard(1), heard(1), heard(2), heard(3)}
+                               << QByteArray("failed (HTTP 500") << QByteArray("submitted 3, 0 waiting, 0 set aside");
+    // Not sent again: set aside, and the next one goes.
+    QTest::addRow("400 for the second") << QList<Answer>{Answer::Created, Answer::BadRequest}
+                                        << QByteArrayList{heard(1), heard(2), heard(3)}
+                                        << QByteArray("refused and set aside (HTTP 400")
+                                        << QByteArray("submitted 2, 0 waiting, 1 set aside");
+}
+
+void TestLiveSubmit::serverFailsOrRefuses_retriedOrSetAside_saidOnce()
+{
+    QFETCH(QList<SidsTestServer::Answer>, answers);
+    QFETCH(QByteArrayList, frames);
+    QFETCH(QByteArray, said);
+    QFETCH(QByteArray, counts);
     KissTestServer tnc;
     QVERIFY(tnc.listen());
     SidsTestServer server;
     QVERIFY(server.listen());
-    server.answerWith({SidsTestServer::Answer::ServerError, SidsTestServer::Answer::ServerError});
+    server.answerWith(answers);
     StationHome home;
     LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
     QVERIFY(tnc.waitForConnections(1));
     QVERIFY(tnc.send(beacon(1) + beacon(2) + beacon(3)));
     QVERIFY(decode.waitForLines(3));
-    QVERIFY(server.waitForRequests(5));
-    QVERIFY(decode.waitForError("submitted 3, 0 waiting, 0 set aside"));
+    QVERIFY(server.waitForRequests(frames.size()));
+    QVERIFY(decode.waitForError(counts));
     QCOMPARE(decode.stop(SIGINT), 0);
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(1), heard(2), heard(3)}));
-    QCOMPARE(decode.errors().count("failed (HTTP 500"), 1);
-    QCOMPARE(decode.errors().count("submitting again"), 1);
+    QCOMPARE(server.frames(), frames);
+    QCOMPARE(decode.errors().count(said), 1);
+    // The last counts said are those at the end.
+    const QByteArray errors = decode.errors();
+    const qsizetype last = errors.lastIndexOf("quendar-decode: submitted ");
+    QCOMPARE(errors.mid(last + 16, counts.size() + 1), counts + '\n');
 }
 
 // The first request hangs: the beacons after it are printed all the same,
