@@ -28,14 +28,12 @@ void say(const QString &message)
 int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
 {
     SubmitSpool spool(SubmitSpool::defaultDirectory());
-    if (!spool.open()) {
-        say(spool.errorString());
+    if (const Result<> opened = spool.open(); !opened) {
+        say(opened.failure().reason);
         return ExitUnwritten;
     }
     if (spool.waitingCount() > 0)
-        say(QStringLiteral("%1 frames of an earlier run are waiting in %2")
-                .arg(spool.waitingCount())
-                .arg(QDir::toNativeSeparators(spool.spoolPath())));
+        say(EarlierRunText(spool.waitingCount(), spool.spoolPath()));
     if (spool.damagedLines() > 0)
         say(QStringLiteral("%1 damaged lines of the spool were let go").arg(spool.damagedLines()));
 
@@ -56,8 +54,8 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
         say(QStringLiteral("beacons without a reception time are not submitted: %1").arg(undated));
     if (others > 0)
         say(QStringLiteral("beacons of a database export, heard by other stations, are not submitted: %1").arg(others));
-    if (!spool.add(frames)) {
-        say(spool.errorString());
+    if (const Result<> added = spool.add(frames); !added) {
+        say(added.failure().reason);
         return ExitUnwritten;
     }
 

@@ -45,8 +45,8 @@ std::unique_ptr<LiveSubmission> openSubmission(const std::optional<SubmitSetup> 
         return nullptr;
     auto submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(), CountsIntervalMs);
     QObject::connect(submission.get(), &LiveSubmission::said, submission.get(), say);
-    if (!submission->open()) {
-        say(submission->errorString());
+    if (const Result<> opened = submission->open(); !opened) {
+        say(opened.failure().reason);
         *failed = true;
         return nullptr;
     }

@@ -58,11 +58,10 @@ int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
         if (!IsSubmitOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: --submit prints no listing and writes no export"));
     }
-    QString error;
     const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
-    const std::optional<SubmitSetup> setup = ReadSubmitSetup(parser, settings, &error);
+    const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
     if (!setup)
-        return usageError(parser, QStringLiteral("quendar-decode: ") + error);
+        return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
     DecodeSession session;
     if (!decodeLogs(session, logs))
         return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
@@ -129,11 +128,11 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
     }
     std::optional<SubmitSetup> submit;
     if (SubmitRequested(parser)) {
-        QString error;
         const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
-        submit = ReadSubmitSetup(parser, settings, &error);
-        if (!submit)
-            return usageError(parser, QStringLiteral("quendar-decode: ") + error);
+        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
+        if (!setup)
+            return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
+        submit = *setup;
     }
     return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit);
 }

@@ -32,7 +32,7 @@ LiveSubmission::~LiveSubmission()
     spoolPending();
 }
 
-bool LiveSubmission::open()
+Result<> LiveSubmission::open()
 {
     return m_spool.open();
 }
@@ -41,9 +41,7 @@ bool LiveSubmission::open()
 void LiveSubmission::attach(LiveDecoder &decoder)
 {
     if (m_spool.waitingCount() > 0)
-        emit said(QStringLiteral("%1 frames of an earlier run are waiting in %2; they go first")
-                      .arg(m_spool.waitingCount())
-                      .arg(QDir::toNativeSeparators(m_spool.spoolPath())));
+        emit said(EarlierRunText(m_spool.waitingCount(), m_spool.spoolPath()) + QLatin1String("; they go first"));
     if (m_spool.damagedLines() > 0)
         emit said(QStringLiteral("%1 damaged lines of the spool were let go").arg(m_spool.damagedLines()));
     connect(&decoder, &LiveDecoder::beaconReceived, this, &LiveSubmission::beaconReceived);

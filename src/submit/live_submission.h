@@ -25,8 +25,8 @@ public:
                    QObject *parent = nullptr);
     ~LiveSubmission() override;
 
-    // Takes the spool; false, with errorString(), when it cannot be had.
-    [[nodiscard]] bool open();
+    // Takes the spool; fails when it cannot be had.
+    Result<> open();
     // Submits the beacons `decoder` announces, and starts sending, what an
     // earlier run left first.
     void attach(LiveDecoder &decoder);
@@ -40,7 +40,6 @@ public:
     QString failureText() const { return m_spoolError.isEmpty() ? m_sendError : m_spoolError; }
     // Beacons that could not be spooled, and so will never be submitted.
     qsizetype unspooledCount() const { return m_unspooled; }
-    QString errorString() const { return m_spool.errorString(); }
     const SubmitSpool &spool() const { return m_spool; }
 
 signals:

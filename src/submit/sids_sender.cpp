@@ -58,8 +58,8 @@ bool SidsSender::submit(const QByteArray &frame, qint64 msecs)
 
 bool SidsSender::submit(const QList<SubmitSpool::Frame> &frames)
 {
-    if (!m_spool.add(frames)) {
-        emit spoolFailed(m_spool.errorString());
+    if (const Result<> added = m_spool.add(frames); !added) {
+        emit spoolFailed(added.failure().reason);
         return false;
     }
     emit countsChanged();
@@ -125,7 +125,7 @@ void SidsSender::replyFinished()
     }
 
     const SpoolEntry entry = *m_spool.oldest();
-    bool written;
+    Result<> written;
     if (status >= 200 && status < 300) {
         written = m_spool.markSent();
         if (written)
@@ -143,8 +143,8 @@ void SidsSender::replyFinished()
     if (!written) {
         // The frame stays first in the spool; sending it again is the one
         // duplicate the spool allows, and better than losing it.
-        emit spoolFailed(m_spool.errorString());
-        retryLater(m_spool.errorString());
+        emit spoolFailed(written.failure().reason);
+        retryLater(written.failure().reason);
         return;
     }
     m_failedTries = 0;

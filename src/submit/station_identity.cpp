@@ -52,8 +52,7 @@ std::optional<Location> ParseLocation(const QString &text)
     return Location{*latitude, *longitude};
 }
 
-std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error,
-                                                   const StationWording &wording)
+Result<StationIdentity> ReadStationIdentity(const StationTexts &texts, const StationWording &wording)
 {
     QStringList missing;
     if (!texts.norad || texts.norad->isEmpty())
@@ -65,24 +64,22 @@ std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QS
     if (!missing.isEmpty()) {
         const QString last = missing.takeLast();
         const QString names = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-        *error = QStringLiteral("%1: %2 %3 missing%4")
-                     .arg(wording.need, names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"),
-                          wording.where);
-        return std::nullopt;
+        return Failure{QStringLiteral("%1: %2 %3 missing%4")
+                           .arg(wording.need, names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"),
+                                wording.where),
+                       {}};
     }
-    if (!isNorad(*texts.norad)) {
-        *error = QStringLiteral("%1 takes the satellite's catalogue number, not %2").arg(wording.norad, *texts.norad);
-        return std::nullopt;
-    }
+    if (!isNorad(*texts.norad))
+        return Failure{QStringLiteral("%1 takes the satellite's catalogue number, not %2").arg(wording.norad, *texts.norad), {}};
     if (!isCallsign(*texts.callsign)) {
-        *error = QStringLiteral("%1 takes a call sign without blanks, not \"%2\"").arg(wording.callsign, *texts.callsign);
-        return std::nullopt;
+        return Failure{
+            QStringLiteral("%1 takes a call sign without blanks, not \"%2\"").arg(wording.callsign, *texts.callsign), {}};
     }
     const std::optional<Location> location = ParseLocation(*texts.location);
     if (!location) {
-        *error = QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, not \"%2\"")
-                     .arg(wording.location, *texts.location);
-        return std::nullopt;
+        return Failure{QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, not \"%2\"")
+                           .arg(wording.location, *texts.location),
+                       {}};
     }
     return StationIdentity{*texts.norad, *texts.callsign, location->latitude, location->longitude};
 }

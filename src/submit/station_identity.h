@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -35,10 +37,10 @@ struct StationWording
     QString where = QStringLiteral(" (on the command line or in conf.ini)");
 };
 
-// The identity the texts make; nothing when a part is missing or wrong, and
-// then `error` says which ("--callsign and --location are missing").
-std::optional<StationIdentity> ReadStationIdentity(const StationTexts &texts, QString *error,
-                                                   const StationWording &wording = StationWording());
+// The identity the texts make; when a part is missing or wrong, the failure
+// says which ("--callsign and --location are missing").
+Result<StationIdentity> ReadStationIdentity(const StationTexts &texts,
+                                            const StationWording &wording = StationWording());
 
 // "48.1,-11.5": latitude and longitude in decimal degrees, north and east
 // positive, within -90..90 and -180..180.

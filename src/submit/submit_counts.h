@@ -15,3 +15,5 @@ struct SubmitCounts
 
 // "submitted 12, 3 waiting, 1 set aside".
 QString SubmitCountsText(const SubmitCounts &counts);
+// "1 frame of an earlier run is waiting in PATH", "3 frames ... are ...".
+QString EarlierRunText(qsizetype waiting, const QString &spoolPath);

@@ -61,25 +61,22 @@ std::optional<QUrl> ParseSubmitUrl(const QString &text)
     return url;
 }
 
-std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings,
-                                           QString *error)
+Result<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings)
 {
     const StationTexts texts{either(parser, NoradName, settings.norad), either(parser, CallsignName, settings.callsign),
                              either(parser, LocationName, settings.location)};
-    return ReadSubmitSetup(texts, either(parser, UrlName, settings.submitUrl), error);
+    return ReadSubmitSetup(texts, either(parser, UrlName, settings.submitUrl));
 }
 
-std::optional<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
-                                           QString *error, const StationWording &wording)
+Result<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
+                                    const StationWording &wording)
 {
-    const std::optional<StationIdentity> station = ReadStationIdentity(texts, error, wording);
+    const Result<StationIdentity> station = ReadStationIdentity(texts, wording);
     if (!station)
-        return std::nullopt;
+        return station.failure();
     const QString text = urlText.value_or(QLatin1String(DefaultSubmitUrl));
     const std::optional<QUrl> url = ParseSubmitUrl(text);
-    if (!url) {
-        *error = QStringLiteral("%1 takes an https:// or http:// address, not \"%2\"").arg(wording.url, text);
-        return std::nullopt;
-    }
+    if (!url)
+        return Failure{QStringLiteral("%1 takes an https:// or http:// address, not \"%2\"").arg(wording.url, text), {}};
     return SubmitSetup{*station, *url};
 }

@@ -27,13 +27,12 @@ bool IsSubmitOption(const QString &name);
 // True when an option of the station or the server is given.
 bool StationOptionGiven(const QCommandLineParser &parser);
 
-// The setup; nothing, with the reason in `error`, when the station is
-// incomplete or the address is no http:// or https:// URL.
-std::optional<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings,
-                                           QString *error);
+// The setup; the failure says why when the station is incomplete or the
+// address is no http:// or https:// URL.
+Result<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const SettingsValues &settings);
 // The same from texts, as a window's fields give them; no URL: the default.
-std::optional<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
-                                           QString *error, const StationWording &wording = StationWording());
+Result<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
+                                    const StationWording &wording = StationWording());
 
 // An http:// or https:// URL with a host; nothing for any other text.
 std::optional<QUrl> ParseSubmitUrl(const QString &text);

@@ -34,18 +34,17 @@ QString SubmitSpool::setAsidePath() const
     return QDir(m_directory).filePath(SetAsideName);
 }
 
-bool SubmitSpool::fail(const QString &what, const QString &reason)
+Failure SubmitSpool::failure(const QString &what, const QString &reason) const
 {
-    m_error = QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(m_directory), reason);
-    return false;
+    return Failure{QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(m_directory), reason), m_directory};
 }
 
-bool SubmitSpool::open()
+Result<> SubmitSpool::open()
 {
     if (m_directory.isEmpty())
-        return fail(QStringLiteral("no folder for the submission spool"), QStringLiteral("no data folder known"));
+        return failure(QStringLiteral("no folder for the submission spool"), QStringLiteral("no data folder known"));
     if (!QDir().mkpath(m_directory))
-        return fail(QStringLiteral("the submission spool cannot be made in"), QStringLiteral("not a writable folder"));
+        return failure(QStringLiteral("the submission spool cannot be made in"), QStringLiteral("not a writable folder"));
     m_lock = std::make_unique<QLockFile>(QDir(m_directory).filePath(LockName));
     // A lock is stale only when its program is gone: a live program holds it
     // for days.
@@ -53,7 +52,7 @@ bool SubmitSpool::open()
     if (!m_lock->tryLock(0)) {
         const bool held = m_lock->error() == QLockFile::LockFailedError;
         m_lock.reset();
-        return fail(QStringLiteral("the submission spool is in"),
+        return failure(QStringLiteral("the submission spool is in"),
                     held ? QStringLiteral("another program is using it") : QStringLiteral("it cannot be locked"));
     }
 
@@ -61,7 +60,7 @@ bool SubmitSpool::open()
     QByteArray bytes;
     if (earlier.exists()) {
         if (!earlier.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("the submission spool cannot be read in"), earlier.errorString());
+            return failure(QStringLiteral("the submission spool cannot be read in"), earlier.errorString());
         bytes = earlier.readAll();
         earlier.close();
     }
@@ -74,28 +73,28 @@ bool SubmitSpool::open()
     // line or a done frame of the last run is gone before anything is added.
     QSaveFile fresh(spoolPath());
     if (!fresh.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("the submission spool cannot be written in"), fresh.errorString());
+        return failure(QStringLiteral("the submission spool cannot be written in"), fresh.errorString());
     for (const SpoolEntry &entry : std::as_const(m_waiting))
         fresh.write(SpoolEntryLine(entry));
     if (!fresh.commit())
-        return fail(QStringLiteral("the submission spool cannot be written in"), fresh.errorString());
+        return failure(QStringLiteral("the submission spool cannot be written in"), fresh.errorString());
 
     m_file.setFileName(spoolPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return fail(QStringLiteral("the submission spool cannot be written in"), m_file.errorString());
-    return true;
+        return failure(QStringLiteral("the submission spool cannot be written in"), m_file.errorString());
+    return Done();
 }
 
 // A write cut short is taken back, so the next line does not run on from it.
-bool SubmitSpool::append(const QByteArray &lines, bool sync)
+Result<> SubmitSpool::append(const QByteArray &lines, bool sync)
 {
     if (!m_file.isOpen())
-        return fail(QStringLiteral("the submission spool is not open in"), QStringLiteral("open it first"));
+        return failure(QStringLiteral("the submission spool is not open in"), QStringLiteral("open it first"));
     const qint64 before = m_file.size();
     if (m_file.write(lines) != lines.size()) {
         const QString reason = m_file.errorString();
         m_file.resize(before);
-        return fail(QStringLiteral("the submission spool cannot be written in"), reason);
+        return failure(QStringLiteral("the submission spool cannot be written in"), reason);
     }
 #ifdef Q_OS_UNIX
     // A frame is handed to the disk itself, not only to the system: the
@@ -105,10 +104,10 @@ bool SubmitSpool::append(const QByteArray &lines, bool sync)
 #else
     Q_UNUSED(sync);
 #endif
-    return true;
+    return Done();
 }
 
-bool SubmitSpool::add(const QList<Frame> &frames)
+Result<> SubmitSpool::add(const QList<Frame> &frames)
 {
     QByteArray lines;
     QList<SpoolEntry> entries;
@@ -118,36 +117,36 @@ bool SubmitSpool::add(const QList<Frame> &frames)
         entries.append(SpoolEntry{id++, frame.msecs, frame.frame});
         lines += SpoolEntryLine(entries.constLast());
     }
-    if (!append(lines, true))
-        return false;
+    if (Result<> written = append(lines, true); !written)
+        return written;
     m_nextId = id;
     m_waiting.append(std::move(entries));
-    return true;
+    return Done();
 }
 
-bool SubmitSpool::markSent()
+Result<> SubmitSpool::markSent()
 {
     Q_ASSERT(!m_waiting.isEmpty());
-    if (!append(SpoolSentLine(m_waiting.constFirst().id), false))
-        return false;
+    if (Result<> written = append(SpoolSentLine(m_waiting.constFirst().id), false); !written)
+        return written;
     m_waiting.removeFirst();
     // Nothing waits: the file starts again empty rather than grow for ever.
     if (m_waiting.isEmpty())
         m_file.resize(0);
-    return true;
+    return Done();
 }
 
-bool SubmitSpool::markSetAside(const QByteArray &reasonLine)
+Result<> SubmitSpool::markSetAside(const QByteArray &reasonLine)
 {
     Q_ASSERT(!m_waiting.isEmpty());
     QFile setAside(setAsidePath());
     if (!setAside.open(QIODevice::WriteOnly | QIODevice::Append) || setAside.write(reasonLine + '\n') != reasonLine.size() + 1)
-        return fail(QStringLiteral("the set-aside list cannot be written in"), setAside.errorString());
+        return failure(QStringLiteral("the set-aside list cannot be written in"), setAside.errorString());
     setAside.close();
-    if (!append(SpoolSetAsideLine(m_waiting.constFirst().id), false))
-        return false;
+    if (Result<> written = append(SpoolSetAsideLine(m_waiting.constFirst().id), false); !written)
+        return written;
     m_waiting.removeFirst();
     if (m_waiting.isEmpty())
         m_file.resize(0);
-    return true;
+    return Done();
 }

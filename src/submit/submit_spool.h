@@ -2,6 +2,8 @@
 
 #include "spool_format.h"
 
+#include "result/result.h"
+
 #include <QFile>
 #include <QLockFile>
 #include <QString>
@@ -29,9 +31,9 @@ public:
 
     // Takes the folder (made if need be) for this program, reads what an
     // earlier run left and writes the spool again with only the frames still
-    // waiting. False, with errorString(), when it cannot be written or
-    // another program holds it.
-    [[nodiscard]] bool open();
+    // waiting. Fails when it cannot be written or another program holds it;
+    // the reason is the whole sentence, naming the folder.
+    Result<> open();
 
     struct Frame
     {
@@ -39,12 +41,12 @@ public:
         qint64 msecs;
     };
     // Adds frames in the order given; written to the system before it
-    // returns. False when they could not be written: then none was added.
-    [[nodiscard]] bool add(const QList<Frame> &frames);
+    // returns. When they could not be written, none was added.
+    Result<> add(const QList<Frame> &frames);
     // The oldest waiting frame ends: taken, or refused with a reason that
-    // goes to the set-aside file. False when the spool could not be written.
-    [[nodiscard]] bool markSent();
-    [[nodiscard]] bool markSetAside(const QByteArray &reasonLine);
+    // goes to the set-aside file.
+    Result<> markSent();
+    Result<> markSetAside(const QByteArray &reasonLine);
 
     // Nothing when none waits.
     const SpoolEntry *oldest() const { return m_waiting.isEmpty() ? nullptr : &m_waiting.constFirst(); }
@@ -56,11 +58,10 @@ public:
     QString spoolPath() const;
     // Frames the server refused, one line each with its reason, for the user.
     QString setAsidePath() const;
-    QString errorString() const { return m_error; }
 
 private:
-    bool append(const QByteArray &lines, bool sync);
-    bool fail(const QString &what, const QString &reason);
+    Result<> append(const QByteArray &lines, bool sync);
+    Failure failure(const QString &what, const QString &reason) const;
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
@@ -68,5 +69,4 @@ private:
     QList<SpoolEntry> m_waiting;
     quint64 m_nextId = 1;
     qsizetype m_damagedLines = 0;
-    QString m_error;
 };

@@ -143,10 +143,10 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     if (SubmitRequested(parser)) {
         if (!commandLine.live)
             return usageError(parser, QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
-        QString error;
-        commandLine.submit = ReadSubmitSetup(parser, ReadSettingsFile(SettingsFilePath(programDir)), &error);
-        if (!commandLine.submit)
-            return usageError(parser, error, exitCode);
+        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, ReadSettingsFile(SettingsFilePath(programDir)));
+        if (!setup)
+            return usageError(parser, setup.failure().reason, exitCode);
+        commandLine.submit = *setup;
     }
     return commandLine;
 }

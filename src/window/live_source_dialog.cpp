@@ -45,7 +45,7 @@ std::optional<LiveSourceAddress> LiveChoice::address() const
     return KissTcpAddress{host.trimmed(), quint16(port)};
 }
 
-std::optional<SubmitSetup> LiveChoice::submitSetup(QString *error) const
+Result<SubmitSetup> LiveChoice::submitSetup() const
 {
     const auto given = [](const QString &text) {
         return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
@@ -53,8 +53,7 @@ std::optional<SubmitSetup> LiveChoice::submitSetup(QString *error) const
     const StationWording wording{QStringLiteral("Submitting needs the station"), QStringLiteral("the NORAD ID"),
                                  QStringLiteral("the call sign"), QStringLiteral("the locator"),
                                  QStringLiteral("the server URL"), QString()};
-    return ReadSubmitSetup(StationTexts{given(norad), given(callsign), given(location)}, given(submitUrl), error,
-                           wording);
+    return ReadSubmitSetup(StationTexts{given(norad), given(callsign), given(location)}, given(submitUrl), wording);
 }
 
 QString DefaultRecordingDirectory()
@@ -230,11 +229,12 @@ void LiveSourceDialog::submitToggled(bool on)
 // after reception started.
 void LiveSourceDialog::accept()
 {
-    QString error;
-    if (m_submit->isChecked() && !choice().submitSetup(&error)) {
-        m_submitError->setText(error);
-        m_submitError->show();
-        return;
+    if (m_submit->isChecked()) {
+        if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
+            m_submitError->setText(setup.failure().reason);
+            m_submitError->show();
+            return;
+        }
     }
     QDialog::accept();
 }

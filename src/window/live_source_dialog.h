@@ -38,7 +38,7 @@ struct LiveChoice
     std::optional<LiveSourceAddress> address() const;
     // Where and as whom to submit; nothing, with the reason, for a station
     // that is incomplete or wrong.
-    std::optional<SubmitSetup> submitSetup(QString *error) const;
+    Result<SubmitSetup> submitSetup() const;
 };
 
 // ~/.local/share/quendar/recordings, or where XDG_DATA_HOME leads.

@@ -61,13 +61,15 @@ void Form1::MenuFileLive_Click()
     // Nor does a spool that cannot be had, such as one another program uses.
     std::unique_ptr<LiveSubmission> submission;
     if (choice.submit) {
-        QString error;
-        const std::optional<SubmitSetup> setup = choice.submitSetup(&error);
-        if (setup)
-            submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
-                                                          LiveReception::RefreshIntervalMs);
-        if (!setup || !submission->open()) {
-            Text4->setText((setup ? submission->errorString() : error) + QLatin1String("; live reception not started"));
+        const Result<SubmitSetup> setup = choice.submitSetup();
+        if (!setup) {
+            Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
+            return;
+        }
+        submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
+                                                      LiveReception::RefreshIntervalMs);
+        if (const Result<> opened = submission->open(); !opened) {
+            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
     }

@@ -65,8 +65,8 @@ int main(int argc, char *argv[])
     if (commandLine->submit) {
         submission = std::make_unique<LiveSubmission>(*commandLine->submit, SubmitSpool::defaultDirectory(),
                                                       LiveReception::RefreshIntervalMs);
-        if (!submission->open()) {
-            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(submission->errorString()));
+        if (const Result<> opened = submission->open(); !opened) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
             return 1;
         }
     }

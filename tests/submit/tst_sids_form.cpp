@@ -132,10 +132,10 @@ void TestSidsForm::stationIdentity()
     QFETCH(QStringList, texts);
     QFETCH(QString, error);
     const auto part = [&](int i) { return texts[i] == QLatin1String("-") ? std::nullopt : std::optional<QString>(texts[i]); };
-    QString said;
-    const std::optional<StationIdentity> station = ReadStationIdentity({part(0), part(1), part(2)}, &said);
-    QCOMPARE(station.has_value(), error.isEmpty());
-    QVERIFY2(said.contains(error), qPrintable(said));
+    const Result<StationIdentity> station = ReadStationIdentity({part(0), part(1), part(2)});
+    QCOMPARE(station.ok(), error.isEmpty());
+    if (!station)
+        QVERIFY2(station.failure().reason.contains(error), qPrintable(station.failure().reason));
     if (station) {
         QCOMPARE(station->latitude, 48.1);
         QCOMPARE(station->longitude, -11.5);

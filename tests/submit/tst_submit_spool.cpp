@@ -139,7 +139,8 @@ void TestSubmitSpool::reopened_waitingFramesInOrder_doneOnesGone()
     QTemporaryDir dir;
     {
         SubmitSpool spool(dir.path());
-        QVERIFY2(spool.open(), qPrintable(spool.errorString()));
+        const Result<> opened = spool.open();
+        QVERIFY2(opened, opened ? "" : qPrintable(opened.failure().reason));
         QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
         QVERIFY(spool.add({{"three", 3}}));
         QVERIFY(spool.markSent());
@@ -214,8 +215,9 @@ void TestSubmitSpool::secondProgram_refusedWhileHeld()
     auto first = std::make_unique<SubmitSpool>(dir.path());
     QVERIFY(first->open());
     SubmitSpool second(dir.path());
-    QVERIFY(!second.open());
-    QVERIFY2(second.errorString().contains("another program is using it"), qPrintable(second.errorString()));
+    const Result<> refused = second.open();
+    QVERIFY(!refused);
+    QVERIFY2(refused.failure().reason.contains("another program is using it"), qPrintable(refused.failure().reason));
     first.reset();
     SubmitSpool third(dir.path());
     QVERIFY(third.open());
@@ -232,8 +234,9 @@ void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
     {
         const FileSizeLimit fullDisk(before + 10);
         QVERIFY(fullDisk.active());
-        QVERIFY(!spool.add({{QByteArray(100, 'x'), 2}}));
-        QVERIFY2(!spool.errorString().isEmpty(), "no reason given");
+        const Result<> added = spool.add({{QByteArray(100, 'x'), 2}});
+        QVERIFY(!added);
+        QVERIFY2(!added.failure().reason.isEmpty(), "no reason given");
     }
     QCOMPARE(spool.waitingCount(), 1);
     QVERIFY(spool.add({{"three", 3}}));

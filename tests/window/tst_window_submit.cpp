@@ -60,7 +60,7 @@ void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
     QVERIFY(window.waitForFinished(10000));
     QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(2), heard(3)}));
     QCOMPARE(SidsTestServer::field(server.requests().last().body, "source"), QByteArray("N0CALL"));
-    QVERIFY2(window.readAllStandardError().contains("1 frames of an earlier run are waiting"), "said once");
+    QVERIFY2(window.readAllStandardError().contains("1 frame of an earlier run is waiting"), "said once");
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)
