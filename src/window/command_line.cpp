@@ -13,7 +13,7 @@ namespace {
 constexpr int ExitUsage = 2;
 
 // Without an application object the parser knows no program name.
-QString helpText(const QCommandLineParser &parser)
+QString windowHelpText(const QCommandLineParser &parser)
 {
     return parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("quendar-decoder"));
 }
@@ -61,9 +61,9 @@ QString toolkitHelpText()
     return text;
 }
 
-std::nullopt_t usageError(const QCommandLineParser &parser, const QString &message, int *exitCode)
+std::nullopt_t refuseUsage(const QCommandLineParser &parser, const QString &message, int *exitCode)
 {
-    std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(message), qPrintable(helpText(parser)));
+    std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(message), qPrintable(windowHelpText(parser)));
     *exitCode = ExitUsage;
     return std::nullopt;
 }
@@ -107,12 +107,12 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                                  QStringLiteral("[LOG...]"));
 
     if (!parser.parse(withoutToolkitOptions(arguments)))
-        return usageError(parser, parser.errorText(), exitCode);
+        return refuseUsage(parser, parser.errorText(), exitCode);
     if (parser.isSet(help) || parser.isSet(helpAll) || parser.isSet(version)) {
         if (parser.isSet(helpAll))
-            std::printf("%s%s", qPrintable(helpText(parser)), qPrintable(toolkitHelpText()));
+            std::printf("%s%s", qPrintable(windowHelpText(parser)), qPrintable(toolkitHelpText()));
         else if (parser.isSet(help))
-            std::printf("%s", qPrintable(helpText(parser)));
+            std::printf("%s", qPrintable(windowHelpText(parser)));
         else
             std::printf("quendar-decoder %s\n", QUENDAR_VERSION);
         *exitCode = 0;
@@ -127,25 +127,25 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     };
     const LiveSourceRequest live = ReadLiveSourceOptions(valueIfSet(kissTcp), valueIfSet(kissSerial));
     if (!live.error.isEmpty())
-        return usageError(parser, live.error, exitCode);
+        return refuseUsage(parser, live.error, exitCode);
     commandLine.live = live.address;
     if (parser.isSet(record) && !commandLine.live)
-        return usageError(parser, QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
+        return refuseUsage(parser, QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
     commandLine.recordDirectory = parser.value(record);
     if (parser.isSet(source)) {
         commandLine.source = BeaconSource::parse(parser.value(source));
         if (!commandLine.source)
-            return usageError(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
+            return refuseUsage(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
     }
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
-        return usageError(parser, QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
+        return refuseUsage(parser, QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
                           exitCode);
     if (SubmitRequested(parser)) {
         if (!commandLine.live)
-            return usageError(parser, QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
+            return refuseUsage(parser, QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
         const Result<SubmitSetup> setup = ReadSubmitSetup(parser, ReadSettingsFile(SettingsFilePath(programDir)));
         if (!setup)
-            return usageError(parser, setup.failure().reason, exitCode);
+            return refuseUsage(parser, setup.failure().reason, exitCode);
         commandLine.submit = *setup;
     }
     return commandLine;
