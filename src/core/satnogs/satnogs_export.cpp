@@ -1,15 +1,13 @@
 #include "satnogs_export.h"
 
-#include "text/date_text.h"
+#include "beacon/reception_instant.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-constexpr qint64 JulianDayOf1970 = 2440588;
 constexpr qsizetype TimeLength = 19;   // "YYYY-MM-DD HH:MM:SS"
 constexpr char Separator = '|';
 constexpr QByteArrayView Bom("\xEF\xBB\xBF");
@@ -38,33 +36,16 @@ private:
     QHash<QByteArrayView, QString> m_names;   // views into the export's text
 };
 
-// Digits at [from, from + count), or -1 when any is no digit.
-int digits(QByteArrayView text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// A UTC time from 1970 on; our binary time stamps hold nothing earlier.
+// "YYYY-MM-DD HH:MM:SS" in UTC, from 1970 on: our binary time stamps hold
+// nothing earlier.
 std::optional<qint64> readTime(QByteArrayView text)
 {
-    if (text.size() != TimeLength || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':'
-        || text[16] != ':')
+    if (text.size() != TimeLength || text[4] != '-' || text[10] != ' ')
         return std::nullopt;
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
-    if (!date.isValid() || date.year() < 1970 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
-        || second > 59)
+    const std::optional<qint64> msecs = ReceptionMsecs(text);
+    if (!msecs || *msecs < 0)
         return std::nullopt;
-    return (date.toJulianDay() - JulianDayOf1970) * MsecsPerDay + ((hour * 60 + minute) * 60 + second) * 1000;
+    return msecs;
 }
 
 int hexDigit(char c)
