@@ -4,7 +4,6 @@
 #include "sids_sender.h"
 #include "submit_spool.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -166,11 +165,12 @@ void TestSidsSender::submit_returnsBeforeTheServerAnswers()
     sender.start();
     QVERIFY(sender.submit(frame(1), 1));
     QVERIFY(server.waitForRequests(1));
-    QElapsedTimer clock;
-    clock.start();
     for (int n = 2; n <= 100; ++n)
         QVERIFY(sender.submit(frame(n), n));
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Had a submit waited for the answer, the first request would have timed
+    // out and failed by now.
+    QCOMPARE(sender.failedTries(), 0);
+    QVERIFY(sender.isBusy());
     QCOMPARE(sender.counts(), (SubmitCounts{0, 100, 0}));
     QCOMPARE(server.requests().size(), 1);
 }
