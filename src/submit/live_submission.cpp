@@ -4,20 +4,19 @@
 
 #include <QDir>
 
-#include <algorithm>
+#include <utility>
 
 LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
                                QObject *parent)
     : QObject(parent)
     , m_spool(spoolDirectory)
     , m_sender(m_spool, setup.station, setup.url)
-    , m_countsIntervalMs(countsIntervalMs)
+    , m_pace(countsIntervalMs)
 {
     m_spoolTurn.setSingleShot(true);
     connect(&m_spoolTurn, &QTimer::timeout, this, &LiveSubmission::spoolPending);
-    m_pace.setSingleShot(true);
-    connect(&m_pace, &QTimer::timeout, this, &LiveSubmission::paceTimeout);
-    connect(&m_sender, &SidsSender::countsChanged, this, &LiveSubmission::senderCountsChanged);
+    connect(&m_pace, &Pace::due, this, &LiveSubmission::countsChanged);
+    connect(&m_sender, &SidsSender::countsChanged, &m_pace, &Pace::request);
     connect(&m_sender, &SidsSender::sendingFailed, this, &LiveSubmission::sendingFailed);
     connect(&m_sender, &SidsSender::sendingResumed, this, &LiveSubmission::sendingResumed);
     connect(&m_sender, &SidsSender::frameSetAside, this, &LiveSubmission::said);
@@ -83,22 +82,6 @@ void LiveSubmission::spoolPending()
         m_spoolError.clear();
         emit said(QStringLiteral("the submission spool is written again"));
     }
-}
-
-// The first change after a quiet spell is told on the next turn of the
-// event loop; later ones wait for the rest of the interval.
-void LiveSubmission::senderCountsChanged()
-{
-    if (m_pace.isActive())
-        return;
-    const qint64 since = m_sinceCounts.isValid() ? m_sinceCounts.elapsed() : m_countsIntervalMs;
-    m_pace.start(int(std::max<qint64>(0, m_countsIntervalMs - since)));
-}
-
-void LiveSubmission::paceTimeout()
-{
-    m_sinceCounts.start();
-    emit countsChanged();
 }
 
 void LiveSubmission::sendingFailed(const QString &message)

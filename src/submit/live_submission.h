@@ -4,7 +4,8 @@
 #include "submit_options.h"
 #include "submit_spool.h"
 
-#include <QElapsedTimer>
+#include "pace.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -51,19 +52,15 @@ signals:
 
 private:
     void spoolPending();
-    void senderCountsChanged();
-    void paceTimeout();
     void sendingFailed(const QString &message);
     void sendingResumed();
     void spoolFailed(const QString &message);
 
     SubmitSpool m_spool;
     SidsSender m_sender;
-    int m_countsIntervalMs;
     QList<SubmitSpool::Frame> m_pending;   // beacons of this turn of the event loop
     QTimer m_spoolTurn;
-    QTimer m_pace;
-    QElapsedTimer m_sinceCounts;
+    Pace m_pace;   // of the counts
     QString m_sendError;
     QString m_spoolError;
     qsizetype m_unspooled = 0;

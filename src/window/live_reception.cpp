@@ -1,7 +1,5 @@
 #include "live_reception.h"
 
-#include <algorithm>
-
 LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
                              std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission)
     : m_recorder(std::move(recorder))
@@ -10,11 +8,8 @@ LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource>
     , m_submission(std::move(submission))
 {
     m_decoder.attach(*m_source);
-    m_pace.setSingleShot(true);
-    // A coarse timer may fire a twentieth early, and the pace with it.
-    m_pace.setTimerType(Qt::PreciseTimer);
-    connect(&m_pace, &QTimer::timeout, this, &LiveReception::refreshTimeout);
-    connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveReception::beaconAdded);
+    connect(&m_pace, &Pace::due, this, &LiveReception::refreshDue);
+    connect(&m_decoder, &LiveDecoder::beaconReceived, &m_pace, &Pace::request);
     connect(m_source.get(), &LiveSource::stateChanged, this, &LiveReception::stateChanged);
     connect(&m_decoder, &LiveDecoder::recordingFailed, this, &LiveReception::stateChanged);
     connect(&m_decoder, &LiveDecoder::recordingResumed, this, &LiveReception::stateChanged);
@@ -42,21 +37,4 @@ void LiveReception::stop()
     m_source->stop();
     if (m_submission)
         m_submission->stop();
-}
-
-// The first beacon after a quiet spell is shown at once (on the next turn of
-// the event loop, with whatever came in the same read); later ones wait for
-// the rest of the interval.
-void LiveReception::beaconAdded()
-{
-    if (m_pace.isActive())
-        return;
-    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : RefreshIntervalMs;
-    m_pace.start(int(std::max<qint64>(0, RefreshIntervalMs - since)));
-}
-
-void LiveReception::refreshTimeout()
-{
-    m_sinceRefresh.start();
-    emit refreshDue();
 }

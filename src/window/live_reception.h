@@ -3,11 +3,10 @@
 #include "kiss_tcp_source.h"
 #include "live_decoder.h"
 #include "live_submission.h"
+#include "pace.h"
 #include "stream_recorder.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 
@@ -49,13 +48,9 @@ signals:
     void said(const QString &message);
 
 private:
-    void beaconAdded();
-    void refreshTimeout();
-
     std::unique_ptr<StreamRecorder> m_recorder;
     std::unique_ptr<LiveSource> m_source;
     LiveDecoder m_decoder;
     std::unique_ptr<LiveSubmission> m_submission;
-    QTimer m_pace;
-    QElapsedTimer m_sinceRefresh;
+    Pace m_pace{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
 };

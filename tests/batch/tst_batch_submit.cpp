@@ -111,6 +111,17 @@ void TestBatchSubmit::badArguments_usageWithStatusTwo_data()
     QTest::addRow("URL without host")
         << QStringList{"--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "1,2", "--submit-url", "https:///x"}
         << QByteArray("--submit-url takes");
+    // Live reception with --submit.
+    QTest::addRow("live: no call sign, no location") << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "99999"}
+                                               << QByteArray("--callsign and --location are missing");
+    QTest::addRow("live serial: no NORAD ID")
+        << QStringList{"--kiss-serial", "/dev/null", "--submit", "--callsign", "N0CALL", "--location", "1,2"}
+        << QByteArray("--norad is missing");
+    QTest::addRow("live: bad location")
+        << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "91,0"}
+        << QByteArray("--location takes LAT,LON");
+    QTest::addRow("live: station without --submit") << QStringList{"--kiss-tcp", "8001", "--callsign", "N0CALL"}
+                                              << QByteArray("go with --submit");
 }
 
 void TestBatchSubmit::badArguments_usageWithStatusTwo()

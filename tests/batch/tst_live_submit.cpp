@@ -26,8 +26,6 @@ private slots:
     void serverFailsOrRefuses_retriedOrSetAside_saidOnce();
     void serverNeverAnswers_linesNotHeldUp();
     void killed_restartSendsWhatWasSpooled_oneAgainAtMost();
-    void badStation_usageWithStatusTwo_data();
-    void badStation_usageWithStatusTwo();
     void spoolHeldByAnotherProgram_exitThreeBeforeConnecting();
 };
 
@@ -201,33 +199,6 @@ void TestLiveSubmit::killed_restartSendsWhatWasSpooled_oneAgainAtMost()
     QVERIFY(again.waitForError("submitted 8, 0 waiting, 0 set aside"));
     QCOMPARE(again.stop(SIGTERM), 0);
     QCOMPARE(server.frames(), heardRange(1, 3) + heardRange(3, 10));
-}
-
-void TestLiveSubmit::badStation_usageWithStatusTwo_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("said");
-    QTest::addRow("no call sign, no location") << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "99999"}
-                                               << QByteArray("--callsign and --location are missing");
-    QTest::addRow("serial, no NORAD ID")
-        << QStringList{"--kiss-serial", "/dev/null", "--submit", "--callsign", "N0CALL", "--location", "1,2"}
-        << QByteArray("--norad is missing");
-    QTest::addRow("bad location")
-        << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "91,0"}
-        << QByteArray("--location takes LAT,LON");
-    QTest::addRow("station without --submit") << QStringList{"--kiss-tcp", "8001", "--callsign", "N0CALL"}
-                                              << QByteArray("go with --submit");
-}
-
-void TestLiveSubmit::badStation_usageWithStatusTwo()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, said);
-    StationHome home;
-    LiveDecodeProcess decode(arguments, home.environment());
-    QCOMPARE(decode.waitForExit(), 2);
-    QVERIFY2(decode.errors().contains(said), decode.errors().constData());
-    QVERIFY(decode.errors().contains("Usage:"));
 }
 
 void TestLiveSubmit::spoolHeldByAnotherProgram_exitThreeBeforeConnecting()
