@@ -3,7 +3,8 @@
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF \
+      -DQUENDAR_TESTS=OFF -DQUENDAR_BENCH=OFF >/dev/null
 cmake --build build
 if [ "$#" -eq 0 ]; then
     set -- samples/*.kss

@@ -1,19 +1,56 @@
 #!/bin/sh
-# Builds everything and runs every test: once in Release, once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything with its tests and runs every test: once in Release, once
+# more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Usage: ./test.sh [release|sanitize] [CTEST-OPTION...]
+#   release   the Release pass alone
+#   sanitize  the sanitizer pass alone
+# Further options go to ctest, e.g. ./test.sh release -R tst_kiss_reader.
+#
+# The build folders are this script's own (build-test, build-test-asan) and
+# every setting that matters is given on each run, so nothing that ./run.sh,
+# ./bench.sh or an install recipe configured reaches the tests.
 set -e
 cd "$(dirname "$0")"
+passes="release sanitize"
+case "$1" in
+    release | sanitize) passes="$1"; shift ;;
+esac
 . scripts/install-check-packages
 scripts/install-deps.sh $InstallCheckPackages
 export QT_QPA_PLATFORM=offscreen
+# Tests wait on servers, TNCs and timers more than on the processor: two at a
+# time per core keeps both cores busy. Tests that share a port, a device or a
+# folder hold a resource lock (tests/*/CMakeLists.txt).
+jobs=$(( $(nproc) * 2 ))
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF -DQUENDAR_WERROR=ON >/dev/null
-cmake --build build
-(cd build && ctest --output-on-failure)
+configure() {
+    dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DQUENDAR_TESTS=ON -DQUENDAR_BENCH=OFF -DQUENDAR_FUZZ=OFF \
+          -DQUENDAR_GUI=ON -DQUENDAR_WERROR=ON "$@" >/dev/null
+}
+run_tests() {
+    (cd "$1" && ctest --output-on-failure --no-tests=error -j "$jobs" $ctest_options)
+}
+ctest_options="$*"
 
-# Qt keeps some allocations until exit on purpose: leaks are not what we look for here.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=ON -DQUENDAR_WERROR=ON >/dev/null
-cmake --build build-asan
-(cd build-asan && ctest --output-on-failure)
+for pass in $passes; do
+    case "$pass" in
+    release)
+        configure build-test -DCMAKE_BUILD_TYPE=Release -DQUENDAR_SANITIZE=OFF
+        cmake --build build-test
+        run_tests build-test
+        ;;
+    sanitize)
+        # Qt keeps some allocations until exit on purpose: leaks are not what
+        # we look for here. -O1 with line tables: the tests run several times
+        # faster than at -O0 and the reports still name file and line.
+        export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        configure build-test-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+                  -DQUENDAR_SANITIZE=ON
+        cmake --build build-test-asan
+        run_tests build-test-asan
+        ;;
+    esac
+done

@@ -2,7 +2,6 @@
 
 #include "kiss_bytes.h"
 #include "beacon_view.h"
-#include "channel_chart.h"
 #include "form1.h"
 #include "view_colours.h"
 #include "session/decode_session.h"
@@ -78,7 +77,10 @@ struct WindowFixture
     QScrollBar *navigator() const { return control<QScrollBar>(QStringLiteral("HScroll1")); }
     QGroupBox *chartFrame() const { return control<QGroupBox>(QStringLiteral("Frame1")); }
     QCheckBox *formBox() const { return control<QCheckBox>(QStringLiteral("Check1")); }
-    ChannelChart *chart() const { return control<ChannelChart>(QStringLiteral("MSChart1")); }
+    // Instantiated only where channel_chart.h is included: the chart
+    // library's header would double the compile time of every window test.
+    template <typename Chart = class ChannelChart>
+    Chart *chart() const { return control<Chart>(QStringLiteral("MSChart1")); }
     QLineEdit *statusLine() const { return StatusLine(*form); }
     QPushButton *snapshotButton() const { return SnapshotButton(*form); }
     QWidget *clientArea() const { return form->centralWidget(); }
