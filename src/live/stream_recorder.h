@@ -18,8 +18,10 @@
 // same day file.
 //
 // Each frame is one write to the system, whole or not at all: what a full
-// disk cut off is taken back. A day file or folder removed while running is
-// made again at the next frame.
+// disk cut off is taken back. Each frame goes to the path the recording
+// names: a day file or folder removed, moved away or replaced while running
+// is noticed at the next frame (the open file's device and inode against the
+// path's), made again or taken as it now is, and said.
 class StreamRecorder
 {
 public:
@@ -58,6 +60,9 @@ public:
     static QString logPath(const QString &directory, qint64 msecsSinceEpoch);
 
 private:
+    enum class PathState { Same, Removed, MovedAway, Replaced };
+    PathState pathState() const;
+    QString pathNotice(PathState state, const QString &path, qint64 sinceMsecs, qint64 nowMsecs) const;
     Result<> openDay(qint64 msecsSinceEpoch);
     Result<> ensureOpen(qint64 msecsSinceEpoch);
     Result<> writeWhole(QByteArrayView bytes);
@@ -67,6 +72,7 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_day = -1;          // days since 1970 of the open log
+    qint64 m_firstWriteMsecs = -1;   // arrival of the first frame written into the open log
     QString m_notice;
     // The reception time a reader of the open log would have reached at its
     // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.
