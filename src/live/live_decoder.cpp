@@ -32,7 +32,11 @@ void LiveDecoder::attach(LiveSource &source)
 void LiveDecoder::receive(QByteArrayView bytes, qint64 arrivalMsecs)
 {
     m_arrivalMsecs = arrivalMsecs;
+    if (m_recorder)
+        m_recorder->beginBatch();
     m_cutter.feed(bytes.data(), bytes.size());
+    if (m_recorder)
+        m_recorder->endBatch();
 }
 
 void LiveDecoder::restart()

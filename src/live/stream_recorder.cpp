@@ -106,6 +106,7 @@ Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
         return cannotWrite(m_path, errno);
     m_day = msecsSinceEpoch / MsecsPerDay;
     m_firstWriteMsecs = -1;
+    m_pathChecked = true;
     return Done();
 }
 
@@ -131,6 +132,9 @@ StreamRecorder::PathState StreamRecorder::pathState() const
 Result<> StreamRecorder::ensureOpen(qint64 msecsSinceEpoch)
 {
     if (m_fd >= 0 && msecsSinceEpoch / MsecsPerDay == m_day) {
+        if (m_inBatch && m_pathChecked)
+            return Done();
+        m_pathChecked = true;
         const PathState state = pathState();
         if (state == PathState::Same)
             return Done();

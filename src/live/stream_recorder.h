@@ -48,6 +48,10 @@ public:
     };
     // Records one whole frame; a stamp waits for the frame it dates.
     Result<> record(const Frame &frame);
+    // The frames of one read from the source: the path is looked at once
+    // for all of them (two calls to the system), not once a frame.
+    void beginBatch() { m_inBatch = true; m_pathChecked = false; }
+    void endBatch() { m_inBatch = false; }
 
     // What happened that is worth saying ("... was removed; made again"),
     // once; empty when nothing.
@@ -73,6 +77,8 @@ private:
     int m_fd = -1;
     qint64 m_day = -1;          // days since 1970 of the open log
     qint64 m_firstWriteMsecs = -1;   // arrival of the first frame written into the open log
+    bool m_inBatch = false;
+    bool m_pathChecked = false;      // within the batch
     QString m_notice;
     // The reception time a reader of the open log would have reached at its
     // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.
