@@ -81,8 +81,9 @@ private:
     void addLiveNote(const QString &note);
     QString statusNotes() const;
     void setStatusText(const QString &text);
+    int statusWidth() const;
     void sendersMixed(const QStringList &senders);
-    static void sayOnStandardError(const QString &message);
+    void sayOnStandardError(const QString &message);
     void updateLiveMenu();
 
     DecodeSession &m_session;
@@ -109,4 +110,5 @@ private:
     bool m_sourceGiven = false;       // --source named the satellite
     QString m_message;                // a command's message, kept beside the live state
     QStringList m_notes;              // what the reception said, kept until the user acts
+    QString m_lastSaid;               // the last thing said on standard error
 };

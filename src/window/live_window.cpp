@@ -151,5 +151,6 @@ void Form1::setSourceGiven(bool given)
 
 void Form1::sayOnStandardError(const QString &message)
 {
+    m_lastSaid = message;
     std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message));
 }

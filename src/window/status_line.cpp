@@ -17,6 +17,16 @@ void Form1::showStatus(const QString &message)
         showLiveStatus();
     else
         setStatusText(message);
+    // What the box cannot show whole is on standard error too, unless it
+    // was just said there.
+    if (message != m_lastSaid && FitStatusText(message, Text4->fontMetrics(), statusWidth()) != message)
+        sayOnStandardError(message);
+}
+
+int Form1::statusWidth() const
+{
+    // A line edit keeps two pixels each side and the cursor's room free.
+    return Text4->contentsRect().width() - 6;
 }
 
 void Form1::addLiveNote(const QString &note)
@@ -39,9 +49,7 @@ QString Form1::statusNotes() const
 void Form1::setStatusText(const QString &text)
 {
     Text4->setToolTip(text);
-    // A line edit keeps two pixels each side and the cursor's room free.
-    const int width = Text4->contentsRect().width() - 6;
-    Text4->setText(FitStatusText(text, Text4->fontMetrics(), width));
+    Text4->setText(FitStatusText(text, Text4->fontMetrics(), statusWidth()));
     Text4->setCursorPosition(0);
 }
 
