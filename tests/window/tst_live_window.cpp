@@ -45,6 +45,7 @@ private slots:
     void openKissfile_receptionAndRecordingGoOn();
     void recordingFails_saidOnTheStatusLine();
     void loadFailure_staysBesideTheLiveState_untilTheUserActs();
+    void dayFileMovedAway_madeAgain_saidOnTheStatusLine();
     void loadWhileLive_viewAtTheFirst_thenFollowsTheNewest();
     void mixedSenders_saidOnTheStatusLine();
     void satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs();
@@ -374,6 +375,30 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
     QVERIFY2(status().contains(QLatin1String(" was interrupted from ")), qPrintable(status()));
     userActs();
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 4 beacons").arg(m_server->port()));
+}
+
+// An operator's script archives the day file while the window records: the
+// next beacon goes to the path the recording names, and the status line
+// says so until the user acts.
+void TestLiveWindow::dayFileMovedAway_madeAgain_saidOnTheStatusLine()
+{
+    startLive(true);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    const QString recording = m_window->form->liveReception()->recordingPath();
+    const QString archived = m_dir->filePath(QStringLiteral("archived.kss"));
+    QVERIFY(QFile::rename(recording, archived));
+
+    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(waitForShown(2));
+    QVERIFY(QTest::qWaitFor([&] { return fileBytes(recording).endsWith(beacon(2)); }, Wait));
+    QVERIFY(fileBytes(archived).endsWith(beacon(1)));
+    QVERIFY(!fileBytes(archived).contains(beacon(2)));
+    QVERIFY2(status().startsWith(QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; ").arg(m_server->port())
+                                 + QDir::toNativeSeparators(recording) + QLatin1String(" was moved away")),
+             qPrintable(status()));
+    userActs();
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons").arg(m_server->port()));
 }
 
 // Open Kissfile with a log that cannot be opened while receiving: said
