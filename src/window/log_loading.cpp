@@ -69,12 +69,10 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
             m_message.clear();   // the last path shown is no message to keep
     });
 
-    // Cancelled, the dialog decodes the previous choice again: live beacons
-    // are kept to follow it, as nothing was chosen in their place. They are
-    // taken before the count is reset, which frees nothing.
-    const LogFileChoice choice = dialog.choose(this);
-    keepLive = m_live && choice.result != LogFileChoice::Chosen;
-    if (keepLive)
+    // The live beacons shown wait again before the count is reset: a cancel
+    // decodes the previous choice again, and they follow it, as nothing was
+    // chosen in their place; chosen logs take their place in the view.
+    if (m_live)
         m_session.holdLiveBeaconsFrom(m_liveFirstSlot);
 
     m_view->InitChannels();
@@ -84,6 +82,10 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     // Where a load puts the view, live or not: at the first beacon.
     m_view->goToFirst();
 
+    const LogFileChoice choice = dialog.choose(this);
+    keepLive = m_live && choice.result != LogFileChoice::Chosen;
+    if (m_live && !keepLive)
+        m_session.dropLiveBeaconsKept();
     if (choice.result == LogFileChoice::TooManyFiles) {
         reportTooManyFiles(this);
         return;

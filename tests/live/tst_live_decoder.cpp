@@ -36,6 +36,8 @@ private slots:
     void mixedSenders_saidOnceNamingThem();
     void nonBeacons_notKeptInMemory();
     void held_beaconsAddedAfterTheLoad();
+    void keptLiveBeacons_followTheLoad_announcedOnce_data();
+    void keptLiveBeacons_followTheLoad_announcedOnce();
     void fullDisk_frameWholeOrNothing_saidOnce_resumes_data();
     void fullDisk_frameWholeOrNothing_saidOnce_resumes();
     void removedFileOrFolder_madeAgain_said_data();
@@ -348,6 +350,45 @@ void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
     QCOMPARE(session.beacons().rxTime(2), QStringLiteral("2017-06-21 12:00:00"));
     QCOMPARE(session.beacons().rxTime(3), utc(Noon + 1000));
     QCOMPARE(session.beacons().record(3).Values[1], (2 + 60) / 20.0);   // beacon(2) in slot 3
+}
+
+void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("load cancelled: the live beacons stay") << true;
+    QTest::addRow("logs chosen: they take their place") << false;
+}
+
+// The live beacons shown before a load wait again with those held during
+// it; kept, they follow the logs with their times, and only the new one is
+// announced (a beacon is submitted once).
+void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce()
+{
+    QFETCH(bool, kept);
+    DecodeSession session;
+    LiveDecoder decoder(session, nullptr);
+    decoder.receive(beacon(1) + beacon(2), Noon);
+    decoder.receive(beacon(3), Noon + 1000);
+    QSignalSpy received(&decoder, &LiveDecoder::beaconReceived);
+    decoder.hold();
+    session.holdLiveBeaconsFrom(2);   // slot 1 came from a log
+    session.resetCount();
+    decoder.receive(beacon(4), Noon + 2000);
+    if (!kept)
+        session.dropLiveBeaconsKept();
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7);
+    session.DecodeKissBytes(log.constData(), log.size());
+    decoder.release(session.liveBeaconsKept());
+
+    QStringList values;
+    for (int slot = 1; slot <= session.beacons().BeaconCount(); ++slot)
+        values << QString::number(session.beacons().beaconFrame(slot)[37]);
+    QCOMPARE(values, kept ? QStringList({"7", "2", "3", "4"}) : QStringList({"7", "4"}));
+    QCOMPARE(session.beacons().rxTime(session.beacons().BeaconCount()), utc(Noon + 2000));
+    if (kept)
+        QCOMPARE(session.beacons().rxTime(3), utc(Noon + 1000));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0][0].toInt(), session.beacons().BeaconCount());
 }
 
 // The file may not grow past a limit: the frame that does not fit is not

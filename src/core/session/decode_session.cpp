@@ -186,6 +186,13 @@ void DecodeSession::holdLiveBeaconsFrom(int firstSlot)
     m_keptCount = times.size();
 }
 
+void DecodeSession::dropLiveBeaconsKept()
+{
+    m_heldFrames.remove(0, m_keptCount * BeaconFormat::FrameLength);
+    m_heldTimes.remove(0, m_keptCount);
+    m_keptCount = 0;
+}
+
 QList<qint64> DecodeSession::releaseReception()
 {
     m_keptCount = 0;

@@ -105,6 +105,8 @@ public:
     // How many of the beacons waiting were in the store before (and were
     // announced then).
     qsizetype liveBeaconsKept() const { return m_keptCount; }
+    // Those kept are let go: what was loaded takes their place.
+    void dropLiveBeaconsKept();
     bool receptionHeld() const { return m_held; }
 
 private:
