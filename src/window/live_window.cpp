@@ -42,12 +42,16 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
 void Form1::MenuFileLive_Click()
 {
     QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
-    LiveSourceDialog dialog(LoadLiveChoice(settings, m_confIni), this);
+    const LiveChoice saved = LoadLiveChoice(settings, m_confIni);
+    LiveSourceDialog dialog(saved, this);
     if (m_sourceGiven && m_session.beaconSource())
         dialog.fixSatellite(m_session.beaconSource()->text());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const LiveChoice choice = dialog.choice();
+    LiveChoice choice = dialog.choice();
+    // --source names the satellite for this run only.
+    if (m_sourceGiven)
+        choice.satellite = saved.satellite;
     SaveLiveChoice(settings, choice);
     // The satellite named in the dialog, for live and for logs, unless
     // --source named it; the dialog has checked it is a call sign.
