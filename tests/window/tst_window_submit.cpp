@@ -16,6 +16,7 @@ class TestWindowSubmit : public QObject
 private slots:
     void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
     void kissTcpWithMissingLog_saidOnStandardError();
+    void sourceInConfIniNoCallSign_refusedBeforeAnyWindow();
 };
 
 namespace {
@@ -88,6 +89,21 @@ void TestWindowSubmit::kissTcpWithMissingLog_saidOnStandardError()
     window.kill();
     QVERIFY(window.waitForFinished(10000));
     QVERIFY2(said, errors.constData());
+}
+
+// A satellite the station believes it named but did not: refused as a bad
+// --source is, before a window opens.
+void TestWindowSubmit::sourceInConfIniNoCallSign_refusedBeforeAnyWindow()
+{
+    StationHome home;
+    home.writeConfIni("SOURCE = not a call\n");
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), {"-platform", "offscreen", "--kiss-tcp", "1"});
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 2);
+    const QByteArray errors = window.readAllStandardError();
+    QVERIFY2(errors.contains("conf.ini: SOURCE = not a call is no call sign"), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)
