@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,18 +54,38 @@ struct LineOutput::Shared
         }
     }
 
-    int writeAll(const QByteArray &bytes) const
+    // Whole lines of at most PIPE_BUF bytes per write: a pipe takes such a
+    // write all at once or not at all, so a reader that stalls holds none
+    // of its lines half given, and the lines counted as written are exactly
+    // those the reader can read.
+    int writeAll(const QByteArray &bytes)
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            const qsizetype end = chunkEnd(bytes, done);
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(end - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return n < 0 ? errno : EIO;
+            writtenLines += std::count(bytes.constData() + done, bytes.constData() + done + n, '\n');
             done += n;
         }
         return 0;
+    }
+
+    // The end of the whole lines from `start` that fit in PIPE_BUF, or of
+    // the one line there when it alone is longer.
+    static qsizetype chunkEnd(const QByteArray &bytes, qsizetype start)
+    {
+        const qsizetype limit = std::min<qsizetype>(bytes.size(), start + PIPE_BUF);
+        if (limit == bytes.size())
+            return limit;
+        const qsizetype lastEnd = bytes.lastIndexOf('\n', limit - 1);
+        if (lastEnd >= start)
+            return lastEnd + 1;
+        const qsizetype lineEnd = bytes.indexOf('\n', limit);
+        return lineEnd < 0 ? bytes.size() : lineEnd + 1;
     }
 
     void tell() const
@@ -77,6 +101,7 @@ struct LineOutput::Shared
     QByteArray queue;
     bool writing = false;
     quint64 batches = 0;   // written so far, for seeing progress
+    std::atomic<qint64> writtenLines = 0;   // whole lines the reader was given
     bool stop = false;
     int error = 0;
 };
@@ -98,8 +123,14 @@ LineOutput::~LineOutput()
     m_shared->changed.notify_all();
 }
 
+qint64 LineOutput::unprintedLines() const
+{
+    return m_offered - m_shared->writtenLines.load();
+}
+
 void LineOutput::append(QByteArrayView line)
 {
+    ++m_offered;
     if (m_failed)
         return;
     std::lock_guard lock(m_shared->mutex);

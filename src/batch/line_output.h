@@ -27,7 +27,11 @@ public:
     // Queues a whole line, its end included; dropped when the queue is full
     // or the output failed.
     void append(QByteArrayView line);
+    // Lines dropped for a full queue.
     qint64 droppedLines() const { return m_dropped; }
+    // Every line appended that the reader was not given, whatever the reason:
+    // dropped, still queued, cut off by a failed write or offered after it.
+    qint64 unprintedLines() const;
     // Waits for the queue to be written while it goes down, at most
     // `stallMs` without progress; true when all was written.
     bool drain(int stallMs);
@@ -47,5 +51,6 @@ private:
     std::shared_ptr<Shared> m_shared;
     QSocketNotifier *m_notifier = nullptr;
     qint64 m_dropped = 0;
+    qint64 m_offered = 0;
     bool m_failed = false;
 };

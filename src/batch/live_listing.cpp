@@ -5,6 +5,7 @@
 
 #include "live_source.h"
 #include "live_decoder.h"
+#include "live_status.h"
 #include "stop_signals.h"
 
 #include "stream_recorder.h"
@@ -112,11 +113,11 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     LineOutput output(STDOUT_FILENO);
     int status = 0;
     bool printing = true;
+    bool quietEnd = false;   // the reader went away and nothing is recorded: a pipeline's quiet end
 
     QByteArray line;
+    // Offered even when nothing is printed any more: the closing count holds it.
     QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
-        if (!printing)
-            return;
         line.resize(0);
         AppendBeaconJson(line, session.beacons(), slot);
         line += '\n';
@@ -131,6 +132,7 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
         printing = false;
         if (!recorder) {
+            quietEnd = true;
             live.stop();
             QCoreApplication::quit();   // quietly, as pipeline tools do
             return;
@@ -148,6 +150,8 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     QObject::connect(&decoder, &LiveDecoder::recordingFailed, &decoder, say);
     QObject::connect(&decoder, &LiveDecoder::recordingResumed, &decoder, say);
     QObject::connect(&decoder, &LiveDecoder::recordingNotice, &decoder, say);
+    QObject::connect(&decoder, &LiveDecoder::sendersMixed, &decoder,
+                     [](const QStringList &senders) { say(MixedSendersText(senders)); });
 #ifdef Q_OS_UNIX
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &live, [&live] {
         live.stop();
@@ -161,8 +165,14 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         status = ExitUnwritten;
     if (printing && status == 0)
         output.drain(DrainStallMs);
-    if (output.droppedLines() > 0)
-        say(QStringLiteral("lines not printed for a reader too slow: %1").arg(output.droppedLines()));
+    // Every line not printed, whatever kept it back; those still queued at a
+    // stop signal too.
+    if (const qint64 unprinted = output.unprintedLines(); unprinted > 0 && !quietEnd) {
+        QString text = QStringLiteral("lines not printed: %1").arg(unprinted);
+        if (output.droppedLines() > 0)
+            text += QStringLiteral(" (%1 dropped for a reader too slow)").arg(output.droppedLines());
+        say(text);
+    }
     if (decoder.droppedFrames() > 0)
         say(QStringLiteral("frames longer than %2 bytes dropped: %1")
                 .arg(decoder.droppedFrames())

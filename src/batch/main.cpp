@@ -13,6 +13,7 @@
 #include "session/decode_session.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "settings/station_source.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -172,6 +173,12 @@ int main(int argc, char *argv[])
         source = BeaconSource::parse(parser.value(options.source));
         if (!source)
             return usageError(parser, QStringLiteral("quendar-decode: %1 is no call sign").arg(parser.value(options.source)));
+    } else if (const Result<std::optional<BeaconSource>> station =
+                   StationBeaconSource(SettingsFilePath(QCoreApplication::applicationDirPath()));
+               !station) {
+        return usageError(parser, QLatin1String("quendar-decode: ") + station.failure().reason);
+    } else {
+        source = *station;
     }
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
         return usageError(parser,

@@ -5,7 +5,11 @@
 #include "kiss/kiss_unescape.h"
 #include "session/decode_session.h"
 
+#include "beacon/beacon_source.h"
+#include "beacon/time_stamp.h"
+
 #include <QDateTime>
+#include <QDir>
 
 LiveDecoder::LiveDecoder(DecodeSession &session, StreamRecorder *recorder, QObject *parent)
     : QObject(parent)
@@ -28,7 +32,11 @@ void LiveDecoder::attach(LiveSource &source)
 void LiveDecoder::receive(QByteArrayView bytes, qint64 arrivalMsecs)
 {
     m_arrivalMsecs = arrivalMsecs;
+    if (m_recorder)
+        m_recorder->beginBatch();
     m_cutter.feed(bytes.data(), bytes.size());
+    if (m_recorder)
+        m_recorder->endBatch();
 }
 
 void LiveDecoder::restart()
@@ -49,8 +57,24 @@ void LiveDecoder::frameCut(const char *frame, qsizetype length)
                                      received.kind == Kind::Beacon ? received.rxMsecs : -1,
                                      received.kind == Kind::TimeStamp});
     }
+    if (received.kind == Kind::Beacon && !m_session.beaconSource())
+        noteSender(reinterpret_cast<const unsigned char *>(m_frame.constData()));
     if (received.kind == Kind::Beacon && received.slot > 0)
         emit beaconReceived(received.slot, m_frame, received.rxMsecs);
+}
+
+// Said once, at the second sender; a few more are named on the status line.
+void LiveDecoder::noteSender(const unsigned char *frame)
+{
+    constexpr qsizetype MostNamed = 8;
+    if (m_senders.size() >= MostNamed)
+        return;
+    const QString sender = BeaconSource::senderText(frame);
+    if (m_senders.contains(sender))
+        return;
+    m_senders.append(sender);
+    if (m_senders.size() == 2)
+        emit sendersMixed(m_senders);
 }
 
 void LiveDecoder::record(const StreamRecorder::Frame &frame)
@@ -61,10 +85,15 @@ void LiveDecoder::record(const StreamRecorder::Frame &frame)
         emit recordingNotice(notice);
     if (!written && m_recordingError.isEmpty()) {
         m_recordingError = written.failure().reason;
+        m_failedSinceMsecs = frame.arrivalMsecs;
         emit recordingFailed(m_recordingError);
     } else if (written && !m_recordingError.isEmpty() && !frame.isStamp) {
+        // A stamp is only held for its frame: nothing was written yet.
         m_recordingError.clear();
-        emit recordingResumed(QStringLiteral("recording to %1 again").arg(m_recorder->currentPath()));
+        emit recordingResumed(QStringLiteral("recording to %1 was interrupted from %2 to %3 UTC and goes on")
+                                  .arg(QDir::toNativeSeparators(m_recorder->currentPath()),
+                                       QString::fromLatin1(UtcStampText(m_failedSinceMsecs)),
+                                       QString::fromLatin1(UtcStampText(frame.arrivalMsecs))));
     }
 }
 
@@ -73,13 +102,13 @@ void LiveDecoder::hold()
     m_session.holdReception();
 }
 
-void LiveDecoder::release()
+void LiveDecoder::release(qsizetype alreadyAnnounced)
 {
     const QList<qint64> times = m_session.releaseReception();
     const BeaconStore &store = m_session.beacons();
     const int first = store.BeaconCount() - int(times.size()) + 1;
-    for (int i = 0; i < times.size(); ++i) {
-        const int slot = first + i;
+    for (qsizetype i = alreadyAnnounced; i < times.size(); ++i) {
+        const int slot = first + int(i);
         emit beaconReceived(slot, QByteArray(reinterpret_cast<const char *>(store.beaconFrame(slot)),
                                              BeaconFormat::FrameLength), times[i]);
     }

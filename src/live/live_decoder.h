@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,15 +38,19 @@ public:
     void restart();
 
     // While logs are loaded: beacons are recorded but wait to be added;
-    // release adds them and announces each.
+    // release adds them and announces each but the first `alreadyAnnounced`,
+    // live beacons kept from before the load (submitted once, not twice).
     void hold();
-    void release();
+    void release(qsizetype alreadyAnnounced = 0);
 
     qsizetype droppedFrames() const { return m_cutter.droppedFrames(); }
     qsizetype bytesHeld() const { return m_cutter.bytesHeld(); }
     const StreamRecorder *recorder() const { return m_recorder; }
     // Why the recording fails, empty while it works.
     QString recordingError() const { return m_recordingError; }
+    // With no satellite named, the senders of the data frames taken as
+    // beacons, once there are two or more; empty otherwise.
+    QStringList mixedSenders() const { return m_senders.size() > 1 ? m_senders : QStringList(); }
 
 signals:
     // A beacon is in the store: its slot, its un-escaped frame (command byte
@@ -56,10 +61,14 @@ signals:
     void recordingFailed(const QString &message);
     void recordingResumed(const QString &message);
     void recordingNotice(const QString &message);
+    // A second sender's data frames are taken for beacons, no satellite
+    // being named (a frequency shared with APRS); once per reception.
+    void sendersMixed(const QStringList &senders);
 
 private:
     void frameCut(const char *frame, qsizetype length);
     void record(const StreamRecorder::Frame &frame);
+    void noteSender(const unsigned char *frame);
 
     DecodeSession &m_session;
     StreamRecorder *m_recorder;
@@ -68,4 +77,6 @@ private:
     QByteArray m_frame;            // the frame in hand, un-escaped
     qint64 m_arrivalMsecs = 0;     // when the bytes being cut arrived
     QString m_recordingError;
+    qint64 m_failedSinceMsecs = -1;   // arrival of the first frame the recording lost
+    QStringList m_senders;            // of beacons, while no satellite is named; a few at most
 };

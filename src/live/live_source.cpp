@@ -80,9 +80,15 @@ void LiveSource::connectionEnded(const QString &reason, Mend mend)
     m_retryTimer.start(m_retryDelayMs);
     setState(State::Retrying);
     const QString text = failureText();
-    if (!m_failureSaid || (mend == Mend::User && text != m_saidFailure)) {
+    // Said once while the cause stays; a changed cause (refused, then
+    // accepted and closed at once) is news and said again. Tries that fail
+    // after a loss was said are the same outage, unless only the user can
+    // mend them.
+    const bool stillAway = !m_lostAfterConnected && m_saidLoss;
+    if (!m_failureSaid || (text != m_saidFailure && (mend == Mend::User || !stillAway))) {
         m_failureSaid = true;
         m_saidFailure = text;
+        m_saidLoss = m_lostAfterConnected;
         emit failure(text);
     }
 }

@@ -10,8 +10,8 @@
 // Where live bytes come from: a TNC over TCP, a serial port. A source only
 // connects, delivers bytes and says its state; it never decodes or records.
 // The retrying is here, shared by every source: a failed or lost connection
-// is said once and tried again after a growing wait (RetryWait), which starts
-// over once a connection has proved good: it brought bytes, or stayed up for
+// is said once (again when its cause changes) and tried again after a
+// growing wait (RetryWait), which starts over once a connection has proved good: it brought bytes, or stayed up for
 // GoodAfterMs. A server that accepts and closes at once is no good connection.
 //
 // A source implements openConnection() and closeConnection(), and reports
@@ -62,8 +62,9 @@ protected:
     void connectionUp();
     void deliver(QByteArrayView bytes);
     // Reached once per loss; later calls for the same loss do nothing. A
-    // failure only the user can mend (a permission) is said again when its
-    // words differ from the failure said before, which may have been another.
+    // failure whose words differ from the one said before is said again,
+    // except a try that fails after a loss was said (still away); one only
+    // the user can mend (a permission) is said even then.
     enum class Mend { Waiting, User };
     void connectionEnded(const QString &reason, Mend mend = Mend::Waiting);
 
@@ -81,6 +82,7 @@ private:
     bool m_failureSaid = false;
     bool m_connectedSaid = false;
     bool m_lostAfterConnected = false;
+    bool m_saidLoss = false;        // the failure said last was a loss of a connection
     QString m_lastError;
     QString m_saidFailure;
 };

@@ -26,6 +26,13 @@ QString recording(const LiveDecoder &decoder)
 }
 }
 
+QString MixedSendersText(const QStringList &senders, const QString &remedy)
+{
+    return QStringLiteral("data frames of a beacon's length from more than one sender (%1) are all taken for beacons; "
+                          "name the satellite's call sign with --source CALL or SOURCE = CALL in conf.ini%2")
+        .arg(senders.join(QLatin1String(", ")), remedy);
+}
+
 QString LiveStatusText(const LiveSource &source, const LiveDecoder &decoder, int beaconCount)
 {
     const QString where = source.description();

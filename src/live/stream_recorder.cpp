@@ -105,23 +105,68 @@ Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
     if (m_fd < 0)
         return cannotWrite(m_path, errno);
     m_day = msecsSinceEpoch / MsecsPerDay;
+    m_firstWriteMsecs = -1;
+    m_pathChecked = true;
     return Done();
 }
 
-// A new day, a log removed under us, or one that could not be opened before.
+// What became of the open log, judged by what its path names now: the
+// same file, nothing (removed or moved away), or another file.
+StreamRecorder::PathState StreamRecorder::pathState() const
+{
+    struct stat open;
+    if (::fstat(m_fd, &open) != 0)
+        return PathState::Removed;
+    struct stat named;
+    if (::stat(QFile::encodeName(m_path).constData(), &named) != 0)
+        return open.st_nlink > 0 ? PathState::MovedAway : PathState::Removed;
+    if (named.st_dev != open.st_dev || named.st_ino != open.st_ino)
+        return open.st_nlink > 0 ? PathState::MovedAway : PathState::Replaced;
+    return PathState::Same;
+}
+
+// A new day, a log removed, moved away or replaced under us, or one that
+// could not be opened before. The recording always goes to the path it
+// names: an operator's rotation or archiving script takes the old file with
+// it, and a file put in its place is the one appended to.
 Result<> StreamRecorder::ensureOpen(qint64 msecsSinceEpoch)
 {
     if (m_fd >= 0 && msecsSinceEpoch / MsecsPerDay == m_day) {
-        struct stat status;
-        if (::fstat(m_fd, &status) == 0 && status.st_nlink > 0)
+        if (m_inBatch && m_pathChecked)
             return Done();
-        const QString removed = m_path;
+        m_pathChecked = true;
+        const PathState state = pathState();
+        if (state == PathState::Same)
+            return Done();
+        const QString path = m_path;
+        const qint64 since = m_firstWriteMsecs;
         if (Result<> opened = openDay(msecsSinceEpoch); !opened)
             return opened;
-        m_notice = shown(removed) + QLatin1String(" was removed; recording into a new one");
+        m_notice = pathNotice(state, path, since, msecsSinceEpoch);
         return Done();
     }
     return openDay(msecsSinceEpoch);
+}
+
+QString StreamRecorder::pathNotice(PathState state, const QString &path, qint64 sinceMsecs, qint64 nowMsecs) const
+{
+    const QString now = QString::fromLatin1(UtcStampText(nowMsecs));
+    switch (state) {
+    case PathState::Removed:
+        if (sinceMsecs < 0)
+            return shown(path) + QLatin1String(" was removed; recording into a new one");
+        return QStringLiteral("%1 was removed with what it held (this run's frames from %2 UTC on); recording into a "
+                              "new one from %3 UTC")
+            .arg(shown(path), QString::fromLatin1(UtcStampText(sinceMsecs)), now);
+    case PathState::MovedAway:
+        return QStringLiteral("%1 was moved away, or its folder was; recording into a new one from %2 UTC")
+            .arg(shown(path), now);
+    case PathState::Replaced:
+        return QStringLiteral("%1 is another file now; recording into it from %2 UTC").arg(shown(path), now);
+    case PathState::Same:
+        break;
+    }
+    return QString();
 }
 
 // One call to the system as a rule; what a full disk cut off is taken back,
@@ -190,6 +235,8 @@ Result<> StreamRecorder::record(const Frame &frame)
     if (Result<> written = writeWhole(m_unit); !written)
         return written;
     m_readerTime = readerTime;
+    if (m_firstWriteMsecs < 0)
+        m_firstWriteMsecs = frame.arrivalMsecs;
     return Done();
 }
 

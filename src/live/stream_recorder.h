@@ -18,8 +18,10 @@
 // same day file.
 //
 // Each frame is one write to the system, whole or not at all: what a full
-// disk cut off is taken back. A day file or folder removed while running is
-// made again at the next frame.
+// disk cut off is taken back. Each frame goes to the path the recording
+// names: a day file or folder removed, moved away or replaced while running
+// is noticed at the next frame (the open file's device and inode against the
+// path's), made again or taken as it now is, and said.
 class StreamRecorder
 {
 public:
@@ -46,6 +48,10 @@ public:
     };
     // Records one whole frame; a stamp waits for the frame it dates.
     Result<> record(const Frame &frame);
+    // The frames of one read from the source: the path is looked at once
+    // for all of them (two calls to the system), not once a frame.
+    void beginBatch() { m_inBatch = true; m_pathChecked = false; }
+    void endBatch() { m_inBatch = false; }
 
     // What happened that is worth saying ("... was removed; made again"),
     // once; empty when nothing.
@@ -58,6 +64,9 @@ public:
     static QString logPath(const QString &directory, qint64 msecsSinceEpoch);
 
 private:
+    enum class PathState { Same, Removed, MovedAway, Replaced };
+    PathState pathState() const;
+    QString pathNotice(PathState state, const QString &path, qint64 sinceMsecs, qint64 nowMsecs) const;
     Result<> openDay(qint64 msecsSinceEpoch);
     Result<> ensureOpen(qint64 msecsSinceEpoch);
     Result<> writeWhole(QByteArrayView bytes);
@@ -67,6 +76,9 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_day = -1;          // days since 1970 of the open log
+    qint64 m_firstWriteMsecs = -1;   // arrival of the first frame written into the open log
+    bool m_inBatch = false;
+    bool m_pathChecked = false;      // within the batch
     QString m_notice;
     // The reception time a reader of the open log would have reached at its
     // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.

@@ -191,11 +191,19 @@ void BeaconView::refreshAfterLog()
     emit refreshed();
 }
 
+void BeaconView::goToFirst()
+{
+    m_slot = 1;
+    const QSignalBlocker quiet(HScroll1);
+    HScroll1->setValue(1);
+}
+
 void BeaconView::refreshLive(int countBefore)
 {
     const int count = m_store.BeaconCount();
-    if (m_slot >= countBefore)
+    if (m_slot >= countBefore || m_followNewest)
         m_slot = std::max(count, 1);
+    m_followNewest = false;
     // The first beacons select channel 3 as a log would; the chart and the
     // beacon follow once, below.
     if (countBefore == 0) {

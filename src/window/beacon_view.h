@@ -39,6 +39,10 @@ public:
     // end; elsewhere it stays where the user put it. A view that showed no
     // beacon yet shows its first ones as after a log.
     void refreshLive(int countBefore);
+    // Where a load puts the view: the first beacon.
+    void goToFirst();
+    // The next live refresh shows the newest beacon, wherever the view stands.
+    void followNewest() { m_followNewest = true; }
 
     // The channel rows as they read on screen, for the TLM report.
     ChannelRowTexts shownRows() const { return ShownChannelRows(m_store, m_slot); }
@@ -75,5 +79,6 @@ private:
     QScrollBar *HScroll1 = nullptr;
     int m_selectedChannel = 0;
     int m_slot = 1;
+    bool m_followNewest = false;
     bool m_bars = true;
 };

@@ -3,6 +3,7 @@
 #include "quendar_version.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "settings/station_source.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -132,10 +133,16 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     if (parser.isSet(record) && !commandLine.live)
         return refuseUsage(parser, QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
     commandLine.recordDirectory = parser.value(record);
+    commandLine.sourceGiven = parser.isSet(source);
     if (parser.isSet(source)) {
         commandLine.source = BeaconSource::parse(parser.value(source));
         if (!commandLine.source)
             return refuseUsage(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
+    } else {
+        const Result<std::optional<BeaconSource>> station = StationBeaconSource(SettingsFilePath(programDir));
+        if (!station)
+            return refuseUsage(parser, station.failure().reason, exitCode);
+        commandLine.source = *station;
     }
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
         return refuseUsage(parser, QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),

@@ -15,7 +15,8 @@ struct WindowCommandLine
     QStringList logs;   // absolute paths, loaded as if chosen in the dialog
     std::optional<LiveSourceAddress> live;   // live reception, after the logs
     QString recordDirectory;                 // where it is recorded; empty: nowhere
-    std::optional<BeaconSource> source;      // only its data frames are beacons
+    std::optional<BeaconSource> source;      // only its data frames are beacons: --source, or conf.ini's SOURCE
+    bool sourceGiven = false;                // by --source
     std::optional<SubmitSetup> submit;       // live beacons submitted
 };
 

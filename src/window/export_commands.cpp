@@ -12,7 +12,7 @@
 void Form1::writeExport(const ExportFormat &format)
 {
     const ChannelRowTexts rows = m_view->shownRows();
-    Text4->setText(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
+    showStatus(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
 }
 
 void Form1::WriteCSVFile_Click()

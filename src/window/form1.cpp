@@ -37,6 +37,8 @@ Form1::Form1(DecodeSession &session, const QString &programDir)
     ImagePath = pictures.prefix;
     m_makeImagePath = pictures.makeIfMissing;
     ReadSettings(programDir);
+    // Any click or key in this window, whichever control takes it.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 // The About box has no owner, so it is not a child of this window; it ends

@@ -54,6 +54,12 @@ public:
     void MenuFileExit_Click();
 
     const QString &imagePath() const { return ImagePath; }
+    // Whether --source named the satellite; otherwise the live dialog's
+    // field, once saved, names it instead of conf.ini's SOURCE.
+    void setSourceGiven(bool given);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildClientArea();
@@ -69,9 +75,15 @@ private:
     QImage pictureWithoutButtons();
     QString picturePath(const QString &extension) const;
     void refreshLive();
-    void resumeLiveAfterLoad(const QString &loadStatus);
+    void resumeLiveAfterLoad(const QString &loadStatus, bool keptLive);
     void showLiveStatus();
-    static void sayOnStandardError(const QString &message);
+    void showStatus(const QString &message);
+    void addLiveNote(const QString &note);
+    QString statusNotes() const;
+    void setStatusText(const QString &text);
+    int statusWidth() const;
+    void sendersMixed(const QStringList &senders);
+    void sayOnStandardError(const QString &message);
     void updateLiveMenu();
 
     DecodeSession &m_session;
@@ -94,4 +106,9 @@ private:
     QAction *m_liveStart = nullptr;   // File > Receive live...
     QAction *m_liveStop = nullptr;    // File > Stop live reception
     int m_liveShownCount = 0;         // beacons the view showed at its last live refresh
+    int m_liveFirstSlot = 1;          // slot of the first live beacon in the store
+    bool m_sourceGiven = false;       // --source named the satellite
+    QString m_message;                // a command's message, kept beside the live state
+    QStringList m_notes;              // what the reception said, kept until the user acts
+    QString m_lastSaid;               // the last thing said on standard error
 };

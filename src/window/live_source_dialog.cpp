@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+#include "beacon/beacon_source.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -87,6 +88,7 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
     choice.norad = settings.value(QStringLiteral("submit/norad"), confIni.norad.value_or(QString())).toString();
     choice.submitUrl = settings.value(QStringLiteral("submit/url"),
                                       confIni.submitUrl.value_or(QLatin1String(DefaultSubmitUrl))).toString();
+    choice.satellite = settings.value(LiveChoiceSatelliteKey, confIni.source.value_or(QString())).toString();
     return choice;
 }
 
@@ -104,6 +106,7 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(QStringLiteral("submit/location"), choice.location);
     settings.setValue(QStringLiteral("submit/norad"), choice.norad);
     settings.setValue(QStringLiteral("submit/url"), choice.submitUrl);
+    settings.setValue(LiveChoiceSatelliteKey, choice.satellite);
     settings.sync();
 }
 
@@ -159,6 +162,14 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     form->addRow(m_record, folderRow);
+    // A frequency shared with APRS: another station's frame of a beacon's
+    // length counts as a beacon unless the satellite is named.
+    m_satellite = named(new QLineEdit(choice.satellite), "satelliteSource");
+    m_satellite->setPlaceholderText(QStringLiteral("every sender's frames count"));
+    form->addRow(QStringLiteral("Satellite's call sign:"), m_satellite);
+    m_satelliteError = named(new QLabel, "satelliteError");
+    m_satelliteError->hide();
+    form->addRow(m_satelliteError);
     addSubmitRows(form, choice);
 
     auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
@@ -188,6 +199,7 @@ LiveChoice LiveSourceDialog::choice() const
     choice.location = m_location->text().trimmed();
     choice.norad = m_norad->text().trimmed();
     choice.submitUrl = m_submitUrl->text().trimmed();
+    choice.satellite = m_satellite->text().trimmed().toUpper();
     return choice;
 }
 
@@ -227,8 +239,20 @@ void LiveSourceDialog::submitToggled(bool on)
 
 // A station that cannot submit is said here, where it can be mended, not
 // after reception started.
+void LiveSourceDialog::fixSatellite(const QString &call)
+{
+    m_satellite->setText(call);
+    m_satellite->setEnabled(false);
+    m_satellite->setToolTip(QStringLiteral("set by --source"));
+}
+
 void LiveSourceDialog::accept()
 {
+    if (const QString satellite = choice().satellite; !satellite.isEmpty() && !BeaconSource::parse(satellite)) {
+        m_satelliteError->setText(satellite + QLatin1String(" is no call sign"));
+        m_satelliteError->show();
+        return;
+    }
     if (m_submit->isChecked()) {
         if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
             m_submitError->setText(setup.failure().reason);

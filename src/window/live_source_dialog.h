@@ -33,6 +33,7 @@ struct LiveChoice
     QString location;   // "LAT,LON"
     QString norad;
     QString submitUrl;
+    QString satellite;  // its call sign: only its data frames are beacons; empty: every sender's
 
     // The source chosen; none for an empty host or device.
     std::optional<LiveSourceAddress> address() const;
@@ -47,6 +48,8 @@ QString DefaultRecordingDirectory();
 // apart from the conf.ini a user writes by hand.
 QString WindowSettingsPath();
 // The station defaults to conf.ini's until the dialog saved one.
+// Where the dialog keeps the satellite's call sign, which the window reads at start.
+inline const QString LiveChoiceSatelliteKey = QStringLiteral("live/satellite");
 LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confIni);
 void SaveLiveChoice(QSettings &settings, const LiveChoice &choice);
 
@@ -63,6 +66,8 @@ public:
 
     LiveChoice choice() const;
     void accept() override;
+    // --source named the satellite: shown, not to be changed here.
+    void fixSatellite(const QString &call);
 
 private:
     void addSubmitRows(QFormLayout *form, const LiveChoice &choice);
@@ -83,4 +88,6 @@ private:
     QLineEdit *m_norad = nullptr;
     QLineEdit *m_submitUrl = nullptr;
     QLabel *m_submitError = nullptr;
+    QLineEdit *m_satellite = nullptr;
+    QLabel *m_satelliteError = nullptr;
 };

@@ -25,6 +25,11 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
     connect(m_live.get(), &LiveReception::said, this, &Form1::sayOnStandardError);
+    // Recoveries and what became of the day file stay in view until seen.
+    connect(&m_live->decoder(), &LiveDecoder::recordingResumed, this, &Form1::addLiveNote);
+    connect(&m_live->decoder(), &LiveDecoder::recordingNotice, this, &Form1::addLiveNote);
+    connect(&m_live->decoder(), &LiveDecoder::sendersMixed, this, &Form1::sendersMixed);
+    m_liveFirstSlot = m_session.beacons().BeaconCount() + 1;
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())
         CurrentLogPath = m_live->recordingPath();
@@ -37,14 +42,24 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
 void Form1::MenuFileLive_Click()
 {
     QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
-    LiveSourceDialog dialog(LoadLiveChoice(settings, m_confIni), this);
+    const LiveChoice saved = LoadLiveChoice(settings, m_confIni);
+    LiveSourceDialog dialog(saved, this);
+    if (m_sourceGiven && m_session.beaconSource())
+        dialog.fixSatellite(m_session.beaconSource()->text());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const LiveChoice choice = dialog.choice();
+    LiveChoice choice = dialog.choice();
+    // --source names the satellite for this run only.
+    if (m_sourceGiven)
+        choice.satellite = saved.satellite;
     SaveLiveChoice(settings, choice);
+    // The satellite named in the dialog, for live and for logs, unless
+    // --source named it; the dialog has checked it is a call sign.
+    if (!m_sourceGiven)
+        m_session.setBeaconSource(choice.satellite.isEmpty() ? std::nullopt : BeaconSource::parse(choice.satellite));
     const std::optional<LiveSourceAddress> address = choice.address();
     if (!address) {
-        Text4->setText(choice.kind == LiveChoice::Kind::Serial ? QStringLiteral("no serial device chosen")
+        showStatus(choice.kind == LiveChoice::Kind::Serial ? QStringLiteral("no serial device chosen")
                                                                : QStringLiteral("no host chosen"));
         return;
     }
@@ -53,7 +68,7 @@ void Form1::MenuFileLive_Click()
     if (choice.record) {
         auto opened = StreamRecorder::openToday(QDir::fromNativeSeparators(choice.recordDirectory));
         if (!opened) {
-            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
+            showStatus(opened.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
         recorder = std::move(opened.value());
@@ -63,13 +78,13 @@ void Form1::MenuFileLive_Click()
     if (choice.submit) {
         const Result<SubmitSetup> setup = choice.submitSetup();
         if (!setup) {
-            Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
+            showStatus(setup.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
         submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
                                                       LiveReception::RefreshIntervalMs);
         if (const Result<> opened = submission->open(); !opened) {
-            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
+            showStatus(opened.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
     }
@@ -114,10 +129,32 @@ void Form1::showLiveStatus()
     QString text = LiveStatusText(m_live->source(), m_live->decoder(), m_session.beacons().BeaconCount());
     if (const LiveSubmission *submission = m_live->submission())
         text += SubmissionStatusText(*submission);
-    Text4->setText(text);
+    const QString notes = statusNotes();
+    setStatusText(notes.isEmpty() ? text : text + QLatin1String("; ") + notes);
+}
+
+// A frequency shared with other stations, and no satellite named: said once.
+void Form1::sendersMixed(const QStringList &senders)
+{
+    const QString text = MixedSendersText(senders, QStringLiteral(", or in File > Receive live..."));
+    sayOnStandardError(text);
+    addLiveNote(text);
+}
+
+void Form1::setSourceGiven(bool given)
+{
+    m_sourceGiven = given;
+    if (given)
+        return;
+    const QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
+    if (!settings.contains(LiveChoiceSatelliteKey))
+        return;
+    const QString satellite = settings.value(LiveChoiceSatelliteKey).toString();
+    m_session.setBeaconSource(satellite.isEmpty() ? std::nullopt : BeaconSource::parse(satellite));
 }
 
 void Form1::sayOnStandardError(const QString &message)
 {
+    m_lastSaid = message;
     std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message));
 }

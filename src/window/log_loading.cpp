@@ -38,7 +38,7 @@ QString skippedRowsNote(const QString &path, const DecodeSession::SkippedRows &s
 bool Form1::beforeLog(const QString &path)
 {
     CurrentLogPath = path;
-    Text4->setText(QDir::toNativeSeparators(path));
+    setStatusText(QDir::toNativeSeparators(path));
     QCoreApplication::processEvents();
     if (m_exitChosen)
         return false;
@@ -58,18 +58,34 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     if (m_live)
         m_live->decoder().hold();
     QString loadStatus;
-    const auto done = qScopeGuard([this, &loadStatus] {
+    bool keepLive = false;   // the live beacons shown before stay after the logs
+    const auto done = qScopeGuard([this, &loadStatus, &keepLive] {
         m_loading = false;
         if (m_live)
-            resumeLiveAfterLoad(loadStatus);
+            resumeLiveAfterLoad(loadStatus, keepLive);
+        else if (!loadStatus.isEmpty())
+            showStatus(loadStatus);
+        else
+            m_message.clear();   // the last path shown is no message to keep
     });
+
+    // The live beacons shown wait again before the count is reset: a cancel
+    // decodes the previous choice again, and they follow it, as nothing was
+    // chosen in their place; chosen logs take their place in the view.
+    if (m_live)
+        m_session.holdLiveBeaconsFrom(m_liveFirstSlot);
 
     m_view->InitChannels();
     m_session.resetCount();
     m_view->clearValues();
     m_session.resetCount();
+    // Where a load puts the view, live or not: at the first beacon.
+    m_view->goToFirst();
 
     const LogFileChoice choice = dialog.choose(this);
+    keepLive = m_live && choice.result != LogFileChoice::Chosen;
+    if (m_live && !keepLive)
+        m_session.dropLiveBeaconsKept();
     if (choice.result == LogFileChoice::TooManyFiles) {
         reportTooManyFiles(this);
         return;
@@ -90,20 +106,24 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     if (const Result<> read = m_session.decodeLogs(List3, steps); !read) {
         unsetCursor();
         loadStatus = QDir::toNativeSeparators(read.failure().path) + QLatin1String(" cannot be opened");
-        Text4->setText(loadStatus);
+        sayOnStandardError(loadStatus);
     } else if (!note.isEmpty()) {
         loadStatus = note;
-        Text4->setText(note);
     }
 }
 
-// The view shows the loaded logs; the beacons held meanwhile follow them, and
-// the status line says the connection's state again, after what the load said.
-void Form1::resumeLiveAfterLoad(const QString &loadStatus)
+// The view shows the loaded logs; the live beacons kept and those held
+// meanwhile follow them, and the view follows the newest again. The status
+// line says the connection's state, and beside it what the load said until
+// the user acts.
+void Form1::resumeLiveAfterLoad(const QString &loadStatus, bool keptLive)
 {
     m_liveShownCount = m_session.beacons().BeaconCount();
-    m_live->decoder().release();
+    m_liveFirstSlot = m_liveShownCount + 1;
+    m_live->decoder().release(keptLive ? m_session.liveBeaconsKept() : 0);
+    m_view->followNewest();
+    m_message = loadStatus;
+    if (m_session.beacons().BeaconCount() > m_liveShownCount)
+        refreshLive();
     showLiveStatus();
-    if (!loadStatus.isEmpty())
-        Text4->setText(loadStatus + QLatin1String("; ") + Text4->text());
 }

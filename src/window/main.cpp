@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
     DecodeSession session;
     session.setBeaconSource(commandLine->source);
     Form1 window(session, QCoreApplication::applicationDirPath());
+    window.setSourceGiven(commandLine->sourceGiven);
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
     QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission] {

@@ -85,7 +85,7 @@ bool Form1::pictureWouldReplaceLog()
     const QStringList logs = List3 + QStringList{CurrentLogPath};
     for (const QString &path : {picturePath(QStringLiteral(".bmp")), picturePath(QStringLiteral(".png"))}) {
         if (IsLogOfLoad(path, logs)) {
-            Text4->setText(path + QLatin1String(" could not be written: ") + LogOfLoadReason);
+            showStatus(path + QLatin1String(" could not be written: ") + LogOfLoadReason);
             return true;
         }
     }
@@ -118,7 +118,7 @@ QImage Form1::pictureWithoutButtons()
 void Form1::SaveWindowSnapshot()
 {
     if (CurrentLogPath.isEmpty()) {
-        Text4->setText(QStringLiteral("no input file"));
+        showStatus(QStringLiteral("no input file"));
         return;
     }
     if (pictureWouldReplaceLog())
@@ -130,7 +130,7 @@ void Form1::SaveWindowSnapshot()
     if (m_makeImagePath)
         QDir().mkpath(ImagePath);
     const Result<> bitmapSaved = savePicture(picture, "bmp", bitmap);
-    Text4->setText(savedText(bitmapSaved, bitmap, QLatin1String(" saved")));
+    showStatus(savedText(bitmapSaved, bitmap, QLatin1String(" saved")));
     if (!bitmapSaved)
         return;
 
@@ -138,13 +138,13 @@ void Form1::SaveWindowSnapshot()
     if (QStandardPaths::findExecutable(ConverterProgram).isEmpty()) {
         // No converter on this machine: the copy is ours, and no error box.
         const Result<> saved = savePicture(TransparentCopy(picture, FormBackground), "png", png);
-        Text4->setText(savedText(saved, png, QLatin1String(" converted and saved")));
+        showStatus(savedText(saved, png, QLatin1String(" converted and saved")));
         return;
     }
     // An argument list, not a command line: the path stays one argument
     // whatever blanks or quotes it holds, and no shell sees it.
     if (QProcess::startDetached(ConverterProgram, ConverterOptions + QStringList{bitmap})) {
-        Text4->setText(png + QLatin1String(" converted and saved"));
+        showStatus(png + QLatin1String(" converted and saved"));
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),

@@ -3,6 +3,7 @@
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
 #include "socat_pty.h"
+#include "station_home.h"
 
 #include "stream_recorder.h"
 
@@ -37,6 +38,8 @@ private slots:
     void standardOutputFull_reasonAndStatusThree();
     void missingRecordDir_made();
     void sourceFilter_countsOnlyItsDataFrames();
+    void satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid_data();
+    void satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid();
     void serialTnc_printedRecorded_unpluggedSaidOnceAndBack();
     void serialDeviceDenied_saidInWordsOfTheGroup();
     void badArguments_usageWithStatusTwo_data();
@@ -116,6 +119,16 @@ public:
         return QTest::qWaitFor([&] { return m_err.contains(text); }, timeoutMs);
     }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // What the program wrote that the pipe still holds, once it ended.
+    QByteArray unread()
+    {
+        QByteArray bytes;
+        char block[65536];
+        ssize_t n;
+        while (m_pipe[0] >= 0 && (n = ::read(m_pipe[0], block, sizeof block)) > 0)
+            bytes.append(block, n);
+        return bytes;
+    }
     // The exit status, or -1 for a crash or a process still running.
     int stop(int signal, int timeoutMs = 30000)
     {
@@ -308,7 +321,15 @@ void TestLiveBatch::stalledReader_receptionGoesOn_linesDroppedAndSaid_stopAtOnce
     stopping.start();
     QCOMPARE(decode.stop(SIGTERM), 0);
     QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
-    QVERIFY2(decode.errors().contains("lines not printed for a reader too slow: "), decode.errors().constData());
+    // Every line is either in the pipe or in the closing count, the lines
+    // still queued at the signal too.
+    const qsizetype printed = decode.unread().count('\n');
+    const QByteArray errors = decode.errors();
+    const qsizetype at = errors.indexOf("lines not printed: ");
+    QVERIFY2(at >= 0, errors.constData());
+    const qint64 unprinted = errors.mid(at + 19).split(' ').value(0).trimmed().toLongLong();
+    QVERIFY2(errors.contains(" dropped for a reader too slow)"), errors.constData());
+    QCOMPARE(printed + unprinted, qint64(Count));
     QCOMPARE(DecodeListing(todaysRecording(dir)).size(), Count);
 }
 
@@ -441,6 +462,69 @@ void TestLiveBatch::sourceFilter_countsOnlyItsDataFrames()
                                                    QStringLiteral("N0CALL"), log});
     QVERIFY(listing.waitForFinished(30000));
     QCOMPARE(listing.readAllStandardOutput(), QByteArray("frames=5 beacons=2 stamps=1\n"));
+}
+
+void TestLiveBatch::satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid_data()
+{
+    QTest::addColumn<QByteArray>("confIni");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("beacons");   // live and in the log alike; -1: refused
+    QTest::addColumn<bool>("mixedSaid");
+    QTest::addRow("none named: every sender's, said") << QByteArray() << QStringList() << 5 << true;
+    QTest::addRow("SOURCE in conf.ini") << QByteArray("SOURCE = N0CALL-3\n") << QStringList() << 2 << false;
+    QTest::addRow("--source over SOURCE") << QByteArray("SOURCE = D0CALL\n") << QStringList{"--source", "N0CALL"} << 4
+                                           << false;
+    QTest::addRow("SOURCE no call sign: refused") << QByteArray("SOURCE = not a call\n") << QStringList() << -1 << false;
+}
+
+// The station names its satellite once, in conf.ini, for live reception
+// and logs; --source names another. With none named, a second sender is
+// said once, with the remedy.
+void TestLiveBatch::satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid()
+{
+    QFETCH(QByteArray, confIni);
+    QFETCH(QStringList, options);
+    QFETCH(int, beacons);
+    QFETCH(bool, mixedSaid);
+    // D0CALL, N0CALL, a command frame, N0CALL-3, N0CALL, N0CALL-3.
+    const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
+    const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
+    const QByteArray command = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x06));
+    const QByteArray stream = other + beacon(1) + command + ssid3 + beacon(2) + ssid3;
+    StationHome home;
+    if (!confIni.isNull())
+        home.writeConfIni(confIni);
+
+    KissTestServer server;
+    QVERIFY(server.listen());
+    LiveDecodeProcess decode(QStringList{QStringLiteral("--kiss-tcp"), address(server)} + options, home.environment());
+    if (beacons < 0) {
+        QCOMPARE(decode.waitForExit(), 2);
+        QVERIFY2(decode.errors().contains("conf.ini: SOURCE = not a call is no call sign"), decode.errors().constData());
+        return;
+    }
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(stream));
+    QVERIFY(decode.waitForLines(beacons));
+    QTest::qWait(200);
+    QCOMPARE(decode.lines().size(), beacons);
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QCOMPARE(decode.errors().count("more than one sender"), mixedSaid ? 1 : 0);
+    if (mixedSaid) {
+        QVERIFY2(decode.errors().contains("more than one sender (D0CALL, N0CALL) are all taken for beacons; name the "
+                                          "satellite's call sign with --source CALL or SOURCE = CALL in conf.ini"),
+                 decode.errors().constData());
+    }
+
+    // A log of the same frames: without a satellite named every frame of a
+    // beacon's length counts, the command frame too.
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), KissBytes::stamp("2017-06-21 12:00:00") + stream);
+    QProcess listing;
+    listing.setProcessEnvironment(home.environment());
+    listing.start(QStringLiteral(QUENDAR_DECODE), QStringList{QStringLiteral("--summary")} + options + QStringList{log});
+    QVERIFY(listing.waitForFinished(30000));
+    QCOMPARE(listing.readAllStandardOutput(),
+             QStringLiteral("frames=7 beacons=%1 stamps=1\n").arg(mixedSaid ? 6 : beacons).toLatin1());
 }
 
 void TestLiveBatch::badArguments_usageWithStatusTwo_data()

@@ -37,6 +37,7 @@ private slots:
     void retryWaits_doubleToTheCapAndStayThere();
     void goodConnection_resetsTheWait();
     void acceptAndClose_retriedWithGrowingWait_saidOnce();
+    void changedCause_saidAgain();
     void connected_keepAliveWithShortTimings();
     void overlongFrame_droppedAndCounted();
     void burstOf10000Frames_allDecoded();
@@ -304,6 +305,29 @@ void TestKissTcpSource::acceptAndClose_retriedWithGrowingWait_saidOnce()
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures[0][0].toString().contains(QLatin1String("lost")), qPrintable(failures[0][0].toString()));
     QCOMPARE(connections.size(), 1);   // the first connection only
+}
+
+// A server that refused, then takes the connection and closes it at once:
+// the new cause is said, not left behind the refusal.
+void TestKissTcpSource::changedCause_saidAgain()
+{
+    const quint16 port = closedPort();
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), port});
+    QSignalSpy failures(&source, &LiveSource::failure);
+    source.start();
+    QCOMPARE(refusedWaits(source, 2).size(), 2);
+    QCOMPARE(failures.size(), 1);
+
+    KissTestServer server;
+    QVERIFY(server.listen(port));
+    server.onAccepted = [&server] { server.dropClient(); };
+    QCOMPARE(refusedWaits(source, 3).size(), 3);
+    QVERIFY(server.connectionCount() >= 2);
+    QCOMPARE(failures.size(), 2);
+    QVERIFY2(failures[0][0].toString().contains(QLatin1String("Connection refused")),
+             qPrintable(failures[0][0].toString()));
+    QVERIFY2(failures[1][0].toString().contains(QLatin1String("lost")), qPrintable(failures[1][0].toString()));
+    QCOMPARE(source.failureText(), failures[1][0].toString());
 }
 
 // A host that vanishes without closing is noticed by the system's keep-alive

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,8 +30,15 @@ private slots:
     void dating();
     void midnight_binaryStampAndItsBeaconInOneDayFile();
     void stampsInTheRecording_atMostOnePerSecondAndBeacon();
+    void sessionFrames_oneStampPerSecond_matchTheRecording_data();
+    void sessionFrames_oneStampPerSecond_matchTheRecording();
+    void mixedSenders_saidOnceNamingThem_data();
+    void mixedSenders_saidOnceNamingThem();
     void nonBeacons_notKeptInMemory();
     void held_beaconsAddedAfterTheLoad();
+    void keptLiveBeacons_followTheLoad_announcedOnce_data();
+    void keptLiveBeacons_followTheLoad_announcedOnce();
+    void fullDisk_frameWholeOrNothing_saidOnce_resumes_data();
     void fullDisk_frameWholeOrNothing_saidOnce_resumes();
     void removedFileOrFolder_madeAgain_said_data();
     void removedFileOrFolder_madeAgain_said();
@@ -235,6 +243,74 @@ void TestLiveDecoder::stampsInTheRecording_atMostOnePerSecondAndBeacon()
     QCOMPARE(count, 3002);
 }
 
+void TestLiveDecoder::sessionFrames_oneStampPerSecond_matchTheRecording_data()
+{
+    QTest::addColumn<QList<qint64>>("arrivals");
+    QTest::addColumn<int>("frames");
+    QTest::addRow("three milliseconds of one second") << QList<qint64>{Noon, Noon + 1, Noon + 2} << 4;
+    QTest::addRow("two seconds, two beacons each") << QList<qint64>{Noon, Noon + 5, Noon + 1000, Noon + 1001} << 6;
+    QTest::addRow("a second's last millisecond, the next's first")
+        << QList<qint64>{1687350896999, 1687350897000} << 4;
+}
+
+// The session keeps live beacons as a log would hold them: one stamp a
+// second, not one a millisecond, the same frames as its own recording.
+void TestLiveDecoder::sessionFrames_oneStampPerSecond_matchTheRecording()
+{
+    QFETCH(QList<qint64>, arrivals);
+    QFETCH(int, frames);
+    Reception r;
+    QVERIFY(r.recorder.open(Noon));
+    for (qsizetype i = 0; i < arrivals.size(); ++i)
+        r.decoder.receive(beacon(int(i)), arrivals[i]);
+    QCOMPARE(r.session.frameLog().count(), frames);
+
+    DecodeSession readBack;
+    QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
+    QStringList live;
+    QStringList recorded;
+    for (qsizetype i = 0; i < r.session.frameLog().count(); ++i)
+        live << QString::fromLatin1(r.session.frameLog().line(i));
+    for (qsizetype i = 0; i < readBack.frameLog().count(); ++i)
+        recorded << QString::fromLatin1(readBack.frameLog().line(i));
+    QCOMPARE(live, recorded);
+}
+
+void TestLiveDecoder::mixedSenders_saidOnceNamingThem_data()
+{
+    // beacon(n) is sent by N0CALL; these by D0CALL and N0CALL-3.
+    const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
+    const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("satellite");
+    QTest::addColumn<QStringList>("said");
+    QTest::addRow("one sender") << beacon(1) + beacon(2) << "" << QStringList();
+    QTest::addRow("two senders") << beacon(1) + other + beacon(2) << "" << QStringList{"N0CALL", "D0CALL"};
+    QTest::addRow("three senders, said at the second") << other + beacon(1) + ssid3 << ""
+                                                       << QStringList{"D0CALL", "N0CALL"};
+    QTest::addRow("another station's 47 bytes") << beacon(1) + aprs47() << "" << QStringList{"N0CALL", "DL1ABC-9"};
+    QTest::addRow("satellite named") << beacon(1) + other + ssid3 << "N0CALL" << QStringList();
+}
+
+// No satellite named and data frames of a beacon's length from two senders:
+// said once, naming them; with one named, nothing to say.
+void TestLiveDecoder::mixedSenders_saidOnceNamingThem()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, satellite);
+    QFETCH(QStringList, said);
+    DecodeSession session;
+    if (!satellite.isEmpty())
+        session.setBeaconSource(BeaconSource::parse(satellite));
+    LiveDecoder decoder(session, nullptr);
+    QSignalSpy mixed(&decoder, &LiveDecoder::sendersMixed);
+    decoder.receive(stream, Noon);
+    decoder.receive(stream, Noon + 1000);
+    QCOMPARE(mixed.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QCOMPARE(mixed[0][0].toStringList(), said);
+}
+
 // Whatever is sent, only beacons stay: bytes before any FEND, one-byte
 // frames, long frames of no beacon.
 void TestLiveDecoder::nonBeacons_notKeptInMemory()
@@ -276,23 +352,75 @@ void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
     QCOMPARE(session.beacons().record(3).Values[1], (2 + 60) / 20.0);   // beacon(2) in slot 3
 }
 
+void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("load cancelled: the live beacons stay") << true;
+    QTest::addRow("logs chosen: they take their place") << false;
+}
+
+// The live beacons shown before a load wait again with those held during
+// it; kept, they follow the logs with their times, and only the new one is
+// announced (a beacon is submitted once).
+void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce()
+{
+    QFETCH(bool, kept);
+    DecodeSession session;
+    LiveDecoder decoder(session, nullptr);
+    decoder.receive(beacon(1) + beacon(2), Noon);
+    decoder.receive(beacon(3), Noon + 1000);
+    QSignalSpy received(&decoder, &LiveDecoder::beaconReceived);
+    decoder.hold();
+    session.holdLiveBeaconsFrom(2);   // slot 1 came from a log
+    session.resetCount();
+    decoder.receive(beacon(4), Noon + 2000);
+    if (!kept)
+        session.dropLiveBeaconsKept();
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7);
+    session.DecodeKissBytes(log.constData(), log.size());
+    decoder.release(session.liveBeaconsKept());
+
+    QStringList values;
+    for (int slot = 1; slot <= session.beacons().BeaconCount(); ++slot)
+        values << QString::number(session.beacons().beaconFrame(slot)[37]);
+    QCOMPARE(values, kept ? QStringList({"7", "2", "3", "4"}) : QStringList({"7", "4"}));
+    QCOMPARE(session.beacons().rxTime(session.beacons().BeaconCount()), utc(Noon + 2000));
+    if (kept)
+        QCOMPARE(session.beacons().rxTime(3), utc(Noon + 1000));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0][0].toInt(), session.beacons().BeaconCount());
+}
+
 // The file may not grow past a limit: the frame that does not fit is not
 // written at all, the failure is said once with the system's reason, and
 // writing resumes by itself once there is room.
+void TestLiveDecoder::fullDisk_frameWholeOrNothing_saidOnce_resumes_data()
+{
+    QTest::addColumn<bool>("stamped");
+    QTest::addRow("beacons of a TNC") << false;
+    // A stamp waits for its frame: holding it is no write that worked.
+    QTest::addRow("each beacon after a binary stamp") << true;
+}
+
 void TestLiveDecoder::fullDisk_frameWholeOrNothing_saidOnce_resumes()
 {
+    QFETCH(bool, stamped);
+    const auto sent = [stamped](int n, qint64 at) {
+        return stamped ? KissBytes::binaryStamp(at) + beacon(n) : beacon(n);
+    };
     Reception r;
     QVERIFY(r.recorder.open(Noon));
     QSignalSpy failed(&r.decoder, &LiveDecoder::recordingFailed);
     QSignalSpy resumed(&r.decoder, &LiveDecoder::recordingResumed);
-    r.decoder.receive(beacon(1), Noon);
+    r.decoder.receive(sent(1, Noon), Noon);
     const qint64 before = QFileInfo(r.recorder.currentPath()).size();
     {
         FileSizeLimit limit(rlim_t(before + 30));
         QVERIFY(limit.active());
         for (int i = 2; i <= 5; ++i)
-            r.decoder.receive(beacon(i), Noon);
+            r.decoder.receive(sent(i, Noon + 10 * i), Noon + 10 * i);
     }
+    QCOMPARE(resumed.size(), 0);
     QCOMPARE(QFileInfo(r.recorder.currentPath()).size(), before);
     QCOMPARE(failed.size(), 1);
     const QString message = failed[0][0].toString();
@@ -300,37 +428,99 @@ void TestLiveDecoder::fullDisk_frameWholeOrNothing_saidOnce_resumes()
              qPrintable(message));
     QVERIFY(!r.decoder.recordingError().isEmpty());
 
-    r.decoder.receive(beacon(6), Noon + 1000);
+    r.decoder.receive(sent(6, Noon + 1000), Noon + 1000);
     QCOMPARE(resumed.size(), 1);
+    QCOMPARE(failed.size(), 1);
+    // From the first frame lost to the one that was written again.
+    const QString again = resumed[0][0].toString();
+    QVERIFY2(again.contains(QStringLiteral(" was interrupted from %1 to %2 UTC and goes on").arg(utc(Noon + 20), utc(Noon + 1000))),
+             qPrintable(again));
     QVERIFY(r.decoder.recordingError().isEmpty());
     QCOMPARE(r.session.beacons().BeaconCount(), 6);
     QCOMPARE(readBackTimes(r.recorder.currentPath()), (QStringList{utc(Noon), utc(Noon + 1000)}));
 }
 
-void TestLiveDecoder::removedFileOrFolder_madeAgain_said_data()
+namespace {
+// What an operator or a rotation script does to a recording being written.
+enum class Change { RemoveFile, RemoveFolder, MoveFile, MoveFolder, ReplaceFile, MoveFileAndPutAnother };
+
+bool apply(Change change, const QString &directory, const QString &path, const QString &away)
 {
-    QTest::addColumn<bool>("folder");
-    QTest::addRow("day file") << false;
-    QTest::addRow("folder") << true;
+    const QString replacement = QStringLiteral("\xC0\x00elsewhere\xC0");
+    switch (change) {
+    case Change::RemoveFile:
+        return QFile::remove(path);
+    case Change::RemoveFolder:
+        return QDir(directory).removeRecursively();
+    case Change::MoveFile:
+        return QDir().mkpath(away) && QFile::rename(path, QDir(away).filePath(QFileInfo(path).fileName()));
+    case Change::MoveFolder:
+        return QFile::rename(directory, away);
+    case Change::ReplaceFile:
+    case Change::MoveFileAndPutAnother: {
+        if (change == Change::ReplaceFile ? !QFile::remove(path)
+                                          : !(QDir().mkpath(away) && QFile::rename(path, QDir(away).filePath(QFileInfo(path).fileName()))))
+            return false;
+        QFile other(path);
+        return other.open(QIODevice::WriteOnly) && other.write(replacement.toLatin1()) > 0;
+    }
+    }
+    return false;
+}
 }
 
+void TestLiveDecoder::removedFileOrFolder_madeAgain_said_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("kept");       // the frame before the change is where it went
+    QTest::addColumn<QByteArray>("before");   // what the path holds ahead of the new frames
+    QTest::addRow("day file removed") << Change::RemoveFile << "was removed" << false << QByteArray();
+    QTest::addRow("folder removed") << Change::RemoveFolder << "was removed" << false << QByteArray();
+    QTest::addRow("day file moved away") << Change::MoveFile << "was moved away" << true << QByteArray();
+    QTest::addRow("folder moved away") << Change::MoveFolder << "was moved away" << true << QByteArray();
+    QTest::addRow("day file removed and another put there")
+        << Change::ReplaceFile << "is another file now" << false << QByteArray("\xC0\x00elsewhere\xC0");
+    QTest::addRow("day file moved away and another put there")
+        << Change::MoveFileAndPutAnother << "was moved away" << true << QByteArray("\xC0\x00elsewhere\xC0");
+}
+
+// The recording always goes to the path it names, whatever became of the
+// file it had open; what happened is said once, with the time it goes on.
 void TestLiveDecoder::removedFileOrFolder_madeAgain_said()
 {
-    QFETCH(bool, folder);
+    QFETCH(Change, change);
+    QFETCH(QString, said);
+    QFETCH(bool, kept);
+    QFETCH(QByteArray, before);
     QTemporaryDir parent;
     const QString directory = parent.filePath(QStringLiteral("passes"));
+    const QString away = parent.filePath(QStringLiteral("archive"));
     DecodeSession session;
     StreamRecorder recorder(directory);
     LiveDecoder decoder(session, &recorder);
     QSignalSpy notices(&decoder, &LiveDecoder::recordingNotice);
     QVERIFY(recorder.open(Noon));
     decoder.receive(beacon(1), Noon);
-    QVERIFY(folder ? QDir(directory).removeRecursively() : QFile::remove(recorder.currentPath()));
+    const QString path = recorder.currentPath();
+    const QString moved = QDir(away).filePath(QFileInfo(path).fileName());
+    QVERIFY(apply(change, directory, path, away));
 
     decoder.receive(beacon(2), Noon + 1000);
+    decoder.receive(beacon(3), Noon + 2000);
+    QCOMPARE(recorder.currentPath(), path);
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices[0][0].toString().contains(QLatin1String("removed")), qPrintable(notices[0][0].toString()));
-    QCOMPARE(readBackTimes(recorder.currentPath()), QStringList{utc(Noon + 1000)});
+    const QString notice = notices[0][0].toString();
+    QVERIFY2(notice.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ') + said), qPrintable(notice));
+    QVERIFY2(notice.contains(utc(Noon + 1000)), qPrintable(notice));
+    const QByteArray recorded = contents(path);
+    QVERIFY(recorded.startsWith(before));
+    QCOMPARE(readBackTimes(path), (QStringList{utc(Noon + 1000), utc(Noon + 2000)}));
+    // What was moved away holds what it held, and nothing more.
+    if (kept)
+        QCOMPARE(readBackTimes(moved), QStringList{utc(Noon)});
+    else
+        QVERIFY(!QFile::exists(moved));
 }
 
 QTEST_GUILESS_MAIN(TestLiveDecoder)

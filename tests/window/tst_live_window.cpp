@@ -44,6 +44,11 @@ private slots:
     void openKissfile_receptionAndRecordingGoOn_data();
     void openKissfile_receptionAndRecordingGoOn();
     void recordingFails_saidOnTheStatusLine();
+    void loadFailure_staysBesideTheLiveState_untilTheUserActs();
+    void dayFileMovedAway_madeAgain_saidOnTheStatusLine();
+    void loadWhileLive_viewAtTheFirst_thenFollowsTheNewest();
+    void mixedSenders_saidOnTheStatusLine();
+    void satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs();
     void receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered();
     void receiveLiveMenu_serialDeviceTyped_starts();
     void receiveLiveMenu_cancelled_windowAsBefore();
@@ -55,7 +60,11 @@ private slots:
 private:
     void startLive(bool record);
     bool waitForShown(int count);
-    QString status() const { return m_window->statusLine()->text(); }
+    // The whole message, as the tooltip holds it; shown() is what fits the box.
+    QString status() const { return m_window->statusLine()->toolTip(); }
+    QString shown() const { return m_window->statusLine()->text(); }
+    // A click on the chart: the user acts.
+    void userActs() const { QTest::mouseClick(m_window->chart(), Qt::LeftButton); }
 
     std::unique_ptr<WindowFixture> m_window;
     std::unique_ptr<KissTestServer> m_server;
@@ -255,7 +264,8 @@ void TestLiveWindow::exports_namedAfterTheDaysRecording()
 
     m_window->form->WriteCSVFile_Click();
     const QString csv = recording.chopped(4) + QLatin1String(".csv");
-    QCOMPARE(status(), QDir::toNativeSeparators(csv) + QLatin1String(" has been written"));
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; ").arg(m_server->port())
+                           + QDir::toNativeSeparators(csv) + QLatin1String(" has been written"));
     QVERIFY(QFile::exists(csv));
 }
 
@@ -265,17 +275,20 @@ void TestLiveWindow::withoutRecordingOrLog_exportsSayNoInputFile()
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
     m_window->form->WriteCSVFile_Click();
-    QCOMPARE(status(), QStringLiteral("no input file"));
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; no input file").arg(m_server->port()));
     m_window->form->Command1_Click();
-    QCOMPARE(status(), QStringLiteral("no input file"));
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; no input file").arg(m_server->port()));
 }
 
 void TestLiveWindow::openKissfile_receptionAndRecordingGoOn_data()
 {
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<int>("loaded");
-    QTest::addRow("logs chosen") << true << 2;
-    QTest::addRow("dialog cancelled") << false << 0;
+    QTest::addColumn<int>("kept");   // live beacons from before the load still in view
+    QTest::addRow("logs chosen") << true << 2 << 0;
+    // Cancel decodes the previous choice again, and nothing took the live
+    // beacons' place.
+    QTest::addRow("dialog cancelled") << false << 0 << 1;
 }
 
 // Open Kissfile loads the logs as always; what arrives while the dialog is
@@ -284,6 +297,7 @@ void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
 {
     QFETCH(bool, chosen);
     QFETCH(int, loaded);
+    QFETCH(int, kept);
     startLive(true);
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
@@ -301,24 +315,34 @@ void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
     });
     m_window->form->LoadLogFiles(dialog);
     QVERIFY(m_window->form->liveReception());
-    QCOMPARE(m_window->store().BeaconCount(), loaded + 1);
-    QVERIFY(waitForShown(loaded + 1));
+    QCOMPARE(m_window->store().BeaconCount(), loaded + kept + 1);
+    QVERIFY(waitForShown(loaded + kept + 1));
+    // The live beacons in the order they came, after the logs.
+    QStringList live;
+    for (int slot = loaded + 1; slot <= m_window->store().BeaconCount(); ++slot)
+        live << QString::number(m_window->store().beaconFrame(slot)[37]);
+    QCOMPARE(live, (kept ? QStringList{"1", "2"} : QStringList{"2"}));
     QCOMPARE(m_window->store().rxTime(loaded + 1).left(2), QStringLiteral("20"));
     if (chosen)
         QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2017-06-21 12:00:01"));
 
     QVERIFY(m_server->send(beacon(3)));
-    QVERIFY(waitForShown(loaded + 2));
-    QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, %2 beacons").arg(m_server->port()).arg(loaded + 2),
+    QVERIFY(waitForShown(loaded + kept + 2));
+    QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, %2 beacons").arg(m_server->port()).arg(loaded + kept + 2),
              qPrintable(status()));
     QVERIFY(fileBytes(recording).endsWith(beacon(3)));
     QCOMPARE(m_server->connectionCount(), 1);
 }
 
-// A full disk: the status line says the recording fails and why, beside the
-// connection's state, and says nothing more once it works again.
+// A full disk: the status line says the recording fails and why, after the
+// connection's state, its path shortened in the middle to fit the box, the
+// whole of it in the tooltip. Once it works again, the interruption is said
+// until the user acts.
 void TestLiveWindow::recordingFails_saidOnTheStatusLine()
 {
+    // A folder deep enough that the message cannot fit.
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/a-station-recording-folder-")
+                                            + QString(40, QLatin1Char('x')) + QStringLiteral("-XXXXXX"));
     startLive(true);
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
@@ -329,13 +353,116 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
         QVERIFY(m_server->send(beacon(2)));
         QVERIFY(waitForShown(2));
     }
-    QVERIFY2(status().startsWith(QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; not recorded: ").arg(m_server->port())),
-             qPrintable(status()));
-    QVERIFY2(status().endsWith(QLatin1String("File too large")), qPrintable(status()));
+    const QString state = QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; not recorded: ").arg(m_server->port());
+    QVERIFY2(status().startsWith(state + QDir::toNativeSeparators(recording)), qPrintable(status()));
+    QVERIFY2(status().endsWith(QLatin1String(" cannot be written: File too large")), qPrintable(status()));
+    QVERIFY2(shown() != status(), qPrintable(shown()));
+    // The state and the cause stay in view; the path gives way.
+    QVERIFY2(shown().startsWith(state), qPrintable(shown()));
+    QVERIFY2(shown().contains(QStringLiteral("\u2026 cannot be written: File too")), qPrintable(shown()));
+    QLineEdit *line = m_window->statusLine();
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown()) < line->width());
+
     QVERIFY(m_server->send(beacon(3)));
     QVERIFY(waitForShown(3));
     QVERIFY2(!status().contains(QLatin1String("not recorded")), qPrintable(status()));
+    QVERIFY2(status().contains(QLatin1String(" was interrupted from ")) && status().endsWith(QLatin1String(" UTC and goes on")),
+             qPrintable(status()));
     QVERIFY(fileBytes(recording).endsWith(beacon(3)));
+    // Still said after the next beacon, gone once the user acts.
+    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(waitForShown(4));
+    QVERIFY2(status().contains(QLatin1String(" was interrupted from ")), qPrintable(status()));
+    userActs();
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 4 beacons").arg(m_server->port()));
+}
+
+// An operator's script archives the day file while the window records: the
+// next beacon goes to the path the recording names, and the status line
+// says so until the user acts.
+void TestLiveWindow::dayFileMovedAway_madeAgain_saidOnTheStatusLine()
+{
+    startLive(true);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    const QString recording = m_window->form->liveReception()->recordingPath();
+    const QString archived = m_dir->filePath(QStringLiteral("archived.kss"));
+    QVERIFY(QFile::rename(recording, archived));
+
+    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(waitForShown(2));
+    QVERIFY(QTest::qWaitFor([&] { return fileBytes(recording).endsWith(beacon(2)); }, Wait));
+    QVERIFY(fileBytes(archived).endsWith(beacon(1)));
+    QVERIFY(!fileBytes(archived).contains(beacon(2)));
+    QVERIFY2(status().startsWith(QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; ").arg(m_server->port())
+                                 + QDir::toNativeSeparators(recording) + QLatin1String(" was moved away")),
+             qPrintable(status()));
+    userActs();
+    QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons").arg(m_server->port()));
+}
+
+// Open Kissfile with a log that cannot be opened while receiving: said
+// beside the live state through later beacons, and on standard error, until
+// the user acts.
+void TestLiveWindow::loadFailure_staysBesideTheLiveState_untilTheUserActs()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(waitForShown(1));
+    const QString missing = m_dir->filePath(QStringLiteral("missing.kss"));
+    ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {missing}}, [] {});
+    m_window->form->LoadLogFiles(dialog);
+    const QString said = QDir::toNativeSeparators(missing) + QLatin1String(" cannot be opened");
+    QVERIFY2(status().startsWith(QLatin1String("Connected to ")) && status().endsWith(QLatin1String("; ") + said),
+             qPrintable(status()));
+    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] { return status().contains(QLatin1String(", 1 beacon; ")); }, Wait));
+    QVERIFY2(status().endsWith(QLatin1String("; ") + said), qPrintable(status()));
+    userActs();
+    QVERIFY2(!status().contains(said), qPrintable(status()));
+    QVERIFY(status().startsWith(QLatin1String("Connected to ")));
+}
+
+// After a load the view is where a load puts it, at the first beacon, and
+// follows the newest live beacon again.
+void TestLiveWindow::loadWhileLive_viewAtTheFirst_thenFollowsTheNewest()
+{
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(waitForShown(2));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#2 / 2"));
+
+    const QString log = m_dir->filePath(QStringLiteral("pass.kss"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(BeaconLog(5, 1, [](int i) { return quint8(i); }));
+    file.close();
+    ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {log}}, [] {});
+    m_window->form->LoadLogFiles(dialog);
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 5"));
+    QCOMPARE(m_window->navigator()->value(), 1);
+
+    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(waitForShown(6));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#6 / 6"));
+    QCOMPARE(m_window->navigator()->value(), 6);
+    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(waitForShown(7));
+    QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#7 / 7"));
+}
+
+// No satellite named, and another station's data frames of a beacon's
+// length come too: said on the status line, naming both and the remedy.
+void TestLiveWindow::mixedSenders_saidOnTheStatusLine()
+{
+    const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
+    startLive(false);
+    QVERIFY(m_server->send(beacon(1) + other));
+    QVERIFY(waitForShown(2));
+    QVERIFY2(status().contains(QLatin1String("more than one sender (N0CALL, D0CALL)")), qPrintable(status()));
+    QVERIFY2(status().contains(QLatin1String("--source CALL or SOURCE = CALL in conf.ini, or in File > Receive live...")),
+             qPrintable(status()));
+    QVERIFY(status().startsWith(QLatin1String("Connected to ")));
 }
 
 namespace {
@@ -549,6 +676,54 @@ void TestLiveWindow::submitRow_stationFromConfIniUntilSaved()
     QCOMPARE(offered.location, QStringLiteral("-33.9,18.4"));
     QCOMPARE(offered.norad, QStringLiteral("12345"));
     QCOMPARE(offered.submitUrl, QString::fromLatin1(DefaultSubmitUrl));
+}
+
+// The satellite's call sign: from conf.ini's SOURCE until the dialog saved
+// one; once started, only its data frames are beacons, live and in the logs
+// loaded after, and the next window start takes it too.
+void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
+{
+    ConfigHome config;
+    QVERIFY(m_server->listen());
+    const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
+    WindowFixture window("SOURCE = D0CALL\n");
+    QString offered;
+    whenDialogOpens([&](QDialog *dialog) {
+        offered = dialogControl<QLineEdit>(dialog, "satelliteSource")->text();
+        dialogControl<QLineEdit>(dialog, "satelliteSource")->setText(QStringLiteral("no call"));
+        clickStart(dialog);
+        // Refused where it can be mended: the dialog stays open.
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialogControl<QLabel>(dialog, "satelliteError")->text().contains(QLatin1String("no call sign")));
+        dialogControl<QRadioButton>(dialog, "tcpSource")->click();
+        dialogControl<QLineEdit>(dialog, "tcpHost")->setText(QStringLiteral("127.0.0.1"));
+        dialogControl<QSpinBox>(dialog, "tcpPort")->setValue(m_server->port());
+        dialogControl<QCheckBox>(dialog, "record")->setChecked(false);
+        dialogControl<QLineEdit>(dialog, "satelliteSource")->setText(QStringLiteral("n0call-3"));
+        clickStart(dialog);
+    });
+    menuItem(*window.form, "MenuFileLive")->trigger();
+    QCOMPARE(offered, QStringLiteral("D0CALL"));
+    QVERIFY(m_server->waitForConnections(1));
+    QVERIFY(m_server->send(beacon(1) + ssid3 + beacon(2) + ssid3));
+    QVERIFY(QTest::qWaitFor([&] { return window.store().BeaconCount() == 2; }, Wait));
+    QTest::qWait(100);
+    QCOMPARE(window.store().BeaconCount(), 2);
+    QVERIFY2(!window.statusLine()->toolTip().contains(QLatin1String("more than one sender")),
+             qPrintable(window.statusLine()->toolTip()));
+    menuItem(*window.form, "MenuFileLiveStop")->trigger();
+
+    // The next start: the logs count N0CALL-3's frames only.
+    WindowFixture next;
+    next.form->setSourceGiven(false);
+    const QString log = m_dir->filePath(QStringLiteral("mixed.kss"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) + ssid3 + beacon(2));
+    file.close();
+    ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {log}}, [] {});
+    next.form->LoadLogFiles(dialog);
+    QCOMPARE(next.store().BeaconCount(), 1);
 }
 
 // Beacons received are submitted; the status line counts them and says a

@@ -310,7 +310,7 @@ void TestLogLoading::exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid()
     QCOMPARE(m_window->store().value(1, 3), 7 * 25.0);
     QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2024-03-10 10:00:00"));
     QCOMPARE(m_window->store().value(2, 3), 2 * 25.0);
-    QCOMPARE(StatusLine(form)->text(),
+    QCOMPARE(StatusLine(form)->toolTip(),
              native(exported.fileName()) + QStringLiteral(": rows skipped that are no frame: 1, the first on line 2"));
 }
 

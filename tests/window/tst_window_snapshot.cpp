@@ -405,7 +405,7 @@ void TestWindowSnapshot::fullDisk_keepsOlderBitmap()
         form.Command1_Click();
     }
 
-    QCOMPARE(StatusLine(form)->text(), bitmap + QStringLiteral(" could not be saved: ") + systemReason(EFBIG));
+    QCOMPARE(StatusLine(form)->toolTip(), bitmap + QStringLiteral(" could not be saved: ") + systemReason(EFBIG));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older picture"));
     QCOMPARE(QDir(m_pictures).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pass.bmp")});
@@ -460,7 +460,7 @@ void TestWindowSnapshot::pictureInPlaceOfLog_refused()
     QCOMPARE(FindControl<QLineEdit>(form, QStringLiteral("Text2"))->text(), QStringLiteral("#1 / %1").arg(logs.size()));
 
     form.Command1_Click();
-    QCOMPARE(StatusLine(form)->text(), place(refused) + " could not be written: it is one of the logs read");
+    QCOMPARE(StatusLine(form)->toolTip(), place(refused) + " could not be written: it is one of the logs read");
     for (const QString &name : files) {
         QFile file(place(name));
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include "sids_test_server.h"
 #include "station_home.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -14,6 +15,8 @@ class TestWindowSubmit : public QObject
 
 private slots:
     void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
+    void kissTcpWithMissingLog_saidOnStandardError();
+    void sourceInConfIniNoCallSign_refusedBeforeAnyWindow();
 };
 
 namespace {
@@ -61,6 +64,46 @@ void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
     QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(2), heard(3)}));
     QCOMPARE(SidsTestServer::field(server.requests().last().body, "source"), QByteArray("N0CALL"));
     QVERIFY2(window.readAllStandardError().contains("1 frame of an earlier run is waiting"), "said once");
+}
+
+// A log of the command line that cannot be opened is said, though live
+// reception starts right after it and owns the status line.
+void TestWindowSubmit::kissTcpWithMissingLog_saidOnStandardError()
+{
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    StationHome home;
+    const QString missing = home.dir.filePath(QStringLiteral("missing.kss"));
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), {"-platform", "offscreen", "--kiss-tcp",
+                                                    QStringLiteral("127.0.0.1:%1").arg(tnc.port()), missing});
+    QVERIFY(tnc.waitForConnections(1));
+    QByteArray errors;
+    const bool said = QTest::qWaitFor(
+        [&] {
+            errors += window.readAllStandardError();
+            return errors.contains(QFile::encodeName(missing) + " cannot be opened");
+        },
+        10000);
+    window.kill();
+    QVERIFY(window.waitForFinished(10000));
+    QVERIFY2(said, errors.constData());
+}
+
+// A satellite the station believes it named but did not: refused as a bad
+// --source is, before a window opens.
+void TestWindowSubmit::sourceInConfIniNoCallSign_refusedBeforeAnyWindow()
+{
+    StationHome home;
+    home.writeConfIni("SOURCE = not a call\n");
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), {"-platform", "offscreen", "--kiss-tcp", "1"});
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 2);
+    const QByteArray errors = window.readAllStandardError();
+    QVERIFY2(errors.contains("conf.ini: SOURCE = not a call is no call sign"), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)

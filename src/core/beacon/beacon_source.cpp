@@ -38,6 +38,19 @@ bool BeaconSource::matches(const unsigned char *frame) const
     return m_ssid < 0 || ((address[BeaconFormat::CallSignLength] >> 1) & 0x0F) == m_ssid;
 }
 
+QString BeaconSource::senderText(const unsigned char *frame)
+{
+    const unsigned char *address = frame + BeaconFormat::SourceOffset;
+    QString call;
+    for (int i = 0; i < BeaconFormat::CallSignLength; ++i) {
+        const char c = char(address[i] >> 1);
+        call += QLatin1Char(c >= ' ' && c < 0x7F ? c : '?');
+    }
+    call = call.trimmed();
+    const int ssid = (address[BeaconFormat::CallSignLength] >> 1) & 0x0F;
+    return ssid == 0 ? call : call + QLatin1Char('-') + QString::number(ssid);
+}
+
 QString BeaconSource::text() const
 {
     const QString call = QString::fromLatin1(m_call, BeaconFormat::CallSignLength).trimmed();

@@ -19,6 +19,10 @@ public:
 
     QString text() const;
 
+    // The sender of a frame (command byte first, at least
+    // BeaconFormat::FrameLength bytes) as it is written: "N0CALL", "N0CALL-3".
+    static QString senderText(const unsigned char *frame);
+
 private:
     char m_call[6] = {};   // padded with blanks, as on the air
     int m_ssid = -1;       // -1: any

@@ -2,6 +2,7 @@
 
 #include "log_order.h"
 
+#include "beacon/reception_instant.h"
 #include "beacon/time_stamp.h"
 #include "satnogs/satnogs_export.h"
 
@@ -171,8 +172,30 @@ int DecodeSession::addLiveBeacon(const unsigned char *frame, qint64 rxMsecs)
     return m_beacons.add(m_frames.commitFrame(), m_liveStampFrame);
 }
 
+void DecodeSession::holdLiveBeaconsFrom(int firstSlot)
+{
+    QByteArray frames;
+    QList<qint64> times;
+    for (int slot = std::max(firstSlot, 1); slot <= m_beacons.BeaconCount(); ++slot) {
+        frames.append(reinterpret_cast<const char *>(m_beacons.beaconFrame(slot)), BeaconFormat::FrameLength);
+        // A live beacon's time is that of its stamp, a whole second.
+        times.append(ReceptionMsecs(m_beacons.rxTime(slot).toLatin1()).value_or(0));
+    }
+    m_heldFrames.prepend(frames);
+    m_heldTimes = times + m_heldTimes;
+    m_keptCount = times.size();
+}
+
+void DecodeSession::dropLiveBeaconsKept()
+{
+    m_heldFrames.remove(0, m_keptCount * BeaconFormat::FrameLength);
+    m_heldTimes.remove(0, m_keptCount);
+    m_keptCount = 0;
+}
+
 QList<qint64> DecodeSession::releaseReception()
 {
+    m_keptCount = 0;
     m_held = false;
     const int count = int(m_heldTimes.size());
     for (int i = 0; i < count; ++i) {

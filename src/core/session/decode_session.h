@@ -76,6 +76,7 @@ public:
     // this sender are beacons, in logs and live alike. Without it a log's
     // every frame of a beacon's length is one.
     void setBeaconSource(const std::optional<BeaconSource> &source) { m_source = source; }
+    const std::optional<BeaconSource> &beaconSource() const { return m_source; }
 
     // What one whole frame of a live stream was, told by receiveFrame().
     struct ReceivedFrame
@@ -97,6 +98,15 @@ public:
     // the order of their slots, the last at BeaconCount().
     void holdReception() { m_held = true; }
     QList<qint64> releaseReception();
+    // While held: the live beacons in the store from `firstSlot` on wait
+    // again, ahead of those held, so that a load which decodes the same logs
+    // again keeps them after the logs. Call before the count is reset.
+    void holdLiveBeaconsFrom(int firstSlot);
+    // How many of the beacons waiting were in the store before (and were
+    // announced then).
+    qsizetype liveBeaconsKept() const { return m_keptCount; }
+    // Those kept are let go: what was loaded takes their place.
+    void dropLiveBeaconsKept();
     bool receptionHeld() const { return m_held; }
 
 private:
@@ -119,4 +129,5 @@ private:
     bool m_held = false;
     QByteArray m_heldFrames;           // beacon frames waiting, FrameLength bytes each
     QList<qint64> m_heldTimes;
+    qsizetype m_keptCount = 0;
 };

@@ -26,6 +26,9 @@ struct SettingsValues
     std::optional<QString> callsign;
     std::optional<QString> location;
     std::optional<QString> submitUrl;
+    // The satellite's call sign: only its data frames are beacons, unless
+    // --source names another.
+    std::optional<QString> source;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "beacon/beacon_source.h"
+#include "result/result.h"
+#include "settings/settings_file.h"
+
+#include <optional>
+
+// The satellite's call sign the station named once, in conf.ini's SOURCE:
+// nothing when it names none; a failure, with the file's path, when it is
+// no call sign, since a filter the station believes in but does not have
+// would count every sender's frames.
+Result<std::optional<BeaconSource>> StationBeaconSource(const SettingsValues &settings, const QString &path);
+// The same from the file; a file that cannot be read names none.
+Result<std::optional<BeaconSource>> StationBeaconSource(const QString &path);
