@@ -42,6 +42,9 @@ public:
     void release();
 
     qsizetype droppedFrames() const { return m_cutter.droppedFrames(); }
+    // Frames that a FESC before any byte but TFEND or TFESC (or last)
+    // damaged: never decoded.
+    qsizetype brokenEscapeFrames() const { return m_brokenEscapeFrames; }
     qsizetype bytesHeld() const { return m_cutter.bytesHeld(); }
     const StreamRecorder *recorder() const { return m_recorder; }
     // Why the recording fails, empty while it works.
@@ -59,6 +62,7 @@ signals:
 
 private:
     void frameCut(const char *frame, qsizetype length);
+    void brokenEscape(QByteArrayView frame);
     void record(const StreamRecorder::Frame &frame);
 
     DecodeSession &m_session;
@@ -68,4 +72,5 @@ private:
     QByteArray m_frame;            // the frame in hand, un-escaped
     qint64 m_arrivalMsecs = 0;     // when the bytes being cut arrived
     QString m_recordingError;
+    qsizetype m_brokenEscapeFrames = 0;
 };

@@ -25,9 +25,14 @@ QByteArray DecodeSession::RxTimeText() const
 }
 
 // Every frame is logged; a beacon goes to the store under the time stamp read
-// last, and a time stamp applies to the frames after it.
-void DecodeSession::frameEnded(qsizetype index)
+// last, and a time stamp applies to the frames after it. A damaged frame is
+// only logged: a stray escape in a beacon gives values that were never sent.
+void DecodeSession::frameEnded(qsizetype index, bool escapeBroken)
 {
+    if (escapeBroken) {
+        ++m_brokenEscapeFrames;
+        return;
+    }
     const qsizetype length = m_frames.length(index);
     if (isBeacon(m_frames.bytes(index), length, false)) {
         m_beacons.add(index, m_stampFrame);
@@ -47,6 +52,7 @@ Result<> DecodeSession::DecodeKissFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Failure{file.errorString(), path};
     m_skippedRows = {};
+    m_brokenEscapeFrames = 0;
     if (LooksLikeSatnogsExport(file.peek(SatnogsHeadLength))) {
         const SatnogsExport frames = ReadSatnogsExport(file.readAll());
         m_skippedRows = {frames.badRows, frames.firstBadLine};
