@@ -3,12 +3,14 @@
 #include "log_order.h"
 
 #include "beacon/time_stamp.h"
+#include "kiss/kiss_region.h"
 #include "satnogs/satnogs_export.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -59,21 +61,38 @@ Result<> DecodeSession::DecodeKissFile(const QString &path)
         DecodeSatnogsExport(frames);
         return Done();
     }
-    m_frames.reserveMore(size_t(std::max<qint64>(file.size(), 0)));
+    // The log is read once, straight into the memory that keeps its frames,
+    // and framed there.
+    const qint64 size = file.size();
+    if (file.isSequential() || size <= 0) {
+        streamKissFile(file);   // a pipe, or a file that tells no size
+        return Done();
+    }
+    unsigned char *kept = m_frames.keep(size_t(size));
+    qint64 got = 0;
+    for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
+        got += n;
+    FrameKissRegion(kept, kept + got, m_frames, *this);
+    return Done();
+}
+
+void DecodeSession::streamKissFile(QFile &file)
+{
     KissFramer framer(m_frames, *this);
     const std::unique_ptr<char[]> buffer(new char[BlockSize]);   // no need to zero it
     qint64 got;
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));
     framer.finish();
-    return Done();
 }
 
 void DecodeSession::DecodeKissBytes(const char *data, qsizetype size)
 {
-    KissFramer framer(m_frames, *this);
-    framer.feed(reinterpret_cast<const unsigned char *>(data), size_t(size));
-    framer.finish();
+    if (size <= 0)
+        return;
+    unsigned char *kept = m_frames.keep(size_t(size));
+    std::memcpy(kept, data, size_t(size));
+    FrameKissRegion(kept, kept + size, m_frames, *this);
 }
 
 // A frame of an export carries its own time: its bytes are never read as a

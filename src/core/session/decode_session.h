@@ -7,6 +7,7 @@
 #include "result/result.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,7 @@ public:
 private:
     void frameEnded(qsizetype index, bool escapeBroken) override;
     void stampAt(qint64 msecsSinceEpoch);
+    void streamKissFile(QFile &file);
     bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
     int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);
 
