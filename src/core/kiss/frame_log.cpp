@@ -11,9 +11,12 @@
 #endif
 
 namespace {
-// Frames of streams and exports, and logs, go into chunks of at least this
-// size; a log bigger than that gets a chunk of its own.
+// Frames of streams and exports, and logs, go into chunks that grow from the
+// first to the last size; a log bigger than that gets a chunk of its own. A
+// session that reads a few frames costs little.
+constexpr size_t FirstChunkSize = size_t(64) << 10;
 constexpr size_t ChunkSize = size_t(4) << 20;
+constexpr size_t HugePage = size_t(2) << 20;
 
 void *allocate(size_t size)
 {
@@ -22,7 +25,8 @@ void *allocate(size_t size)
     if (data == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    madvise(data, size, MADV_HUGEPAGE);   // where the kernel offers them
+    if (size >= HugePage)
+        madvise(data, size, MADV_HUGEPAGE);   // where the kernel offers them: fewer faults
 #endif
     return data;
 #else
@@ -43,6 +47,8 @@ void release(void *data, size_t size)
 #endif
 }
 }
+
+FrameLog::FrameLog() : m_nextChunkSize(FirstChunkSize) {}
 
 FrameLog::~FrameLog()
 {
@@ -75,7 +81,8 @@ QByteArray FrameLog::line(qsizetype index) const
 // The frame being collected moves along: it must lie in one piece.
 void FrameLog::newChunk(size_t more)
 {
-    const size_t size = std::max(ChunkSize, (m_openLength + more) * 2);
+    const size_t size = std::max(m_nextChunkSize, (m_openLength + more) * 2);
+    m_nextChunkSize = std::min(m_nextChunkSize * 2, ChunkSize);
     auto *chunk = static_cast<unsigned char *>(allocate(size));
     m_chunks.emplace_back(chunk, size);
     if (m_openLength > 0)
@@ -88,6 +95,7 @@ unsigned char *FrameLog::keep(size_t size)
 {
     // Taken before the frame being collected, which moves behind it.
     const size_t open = m_openLength;
+    m_nextChunkSize = std::max(m_nextChunkSize, std::min(size, ChunkSize));   // a log: more will come
     if (size + open > size_t(m_chunkEnd - m_open)) {
         m_openLength = 0;
         const unsigned char *from = m_open;

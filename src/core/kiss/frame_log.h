@@ -17,7 +17,7 @@
 class FrameLog
 {
 public:
-    FrameLog() = default;
+    FrameLog();
     FrameLog(const FrameLog &) = delete;
     FrameLog &operator=(const FrameLog &) = delete;
     ~FrameLog();
@@ -100,4 +100,5 @@ private:
     unsigned char *m_open = nullptr;   // start of the frame being collected
     size_t m_openLength = 0;
     unsigned char *m_chunkEnd = nullptr;
+    size_t m_nextChunkSize;
 };
