@@ -152,7 +152,7 @@ jq -r '
     row("6. --tlm, s"; $x.tlm.s; 2; ""; null),
     row("6. --tlm / --summary, same run"; $x.tlm.ratio; 2; "<= 3"; $x.tlm.ratio.median <= 3),
     row("6. JSON listing >/dev/null, s"; $x.listing.s; 2; ""; null),
-    row("6. JSON listing / --summary, same run"; $x.listing.ratio; 2; "<= 4"; $x.listing.ratio.median <= 4),
+    row("6. JSON listing / --summary, same run"; $x.listing.ratio; 2; "<= 2"; $x.listing.ratio.median <= 2),
     row("6. peak memory, --summary, MB"; $x.summary.peak_mb; 0; ""; null),
     row("6. peak memory, --csv, MB"; $x.csv.peak_mb; 0; "<= --summary + 1"; $x.csv.peak_mb.median <= $x.summary.peak_mb.median + 1),
     row("6. peak memory, --tlm, MB"; $x.tlm.peak_mb; 0; "<= --summary + 1"; $x.tlm.peak_mb.median <= $x.summary.peak_mb.median + 1),

@@ -22,6 +22,7 @@ private slots:
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
+    void streamFrameOpenAcrossALog_eachFrameWhole();
     void unreadableFile_changesNothing();
 };
 
@@ -289,6 +290,22 @@ void TestKissReader::longFrame_logsAllBytes()
     state.DecodeKissBytes(log.constData(), log.size());
     QCOMPARE(state.frameLog().line(0), "600 | " + frame.mid(1).toHex().toUpper());
     QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
+}
+
+// A log read while a stream's frame is half in: the log's frames are read in
+// place, and the stream's frame goes on whole after them.
+void TestKissReader::streamFrameOpenAcrossALog_eachFrameWhole()
+{
+    DecodeSession state;
+    const QByteArray head = hex("C0 00 11");
+    state.feed(head.constData(), head.size());
+    const QByteArray log = KissBytes::framed(KissBytes::beacon()) + hex("C0 00 DBDC 41 C0");
+    state.DecodeKissBytes(log.constData(), log.size());
+    const QByteArray tail = hex("22 C0");
+    state.feed(tail.constData(), tail.size());
+    state.finish();
+    QCOMPARE(lines(state), (QByteArrayList{beaconLine(), "3 | C041", "3 | 1122"}));
+    QCOMPARE(state.beacons().BeaconCount(), 1);
 }
 
 void TestKissReader::unreadableFile_changesNothing()
