@@ -15,8 +15,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 gen=build/samples/generator/quendar-genlog
 big="$tmp/big.kss"
 
-echo "== generating a 200 MB log and 365 logs of 100 beacons in $tmp" >&2
+echo "== generating two 200 MB logs (a stamp every 10 beacons, before every beacon) and 365 logs of 100 beacons in $tmp" >&2
 "$gen" --megabytes 200 --stamp-every 10 "$big" >/dev/null
+"$gen" --megabytes 200 --stamp-every 1 "$tmp/stamped.kss" >/dev/null
 mkdir "$tmp/year"
 day=0
 while [ $day -lt 365 ]; do
@@ -41,6 +42,8 @@ bench() {
 stats='sort | {median: (if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end), min: .[0], max: .[-1]}'
 
 bench decode build/bench/decode_bench "$big" 7
+bench process10 bench/process_ratio.sh build/src/batch/quendar-decode "$big" 11
+bench process1 bench/process_ratio.sh build/src/batch/quendar-decode "$tmp/stamped.kss" 11
 bench chart xvfb-run -a build/bench/chart_bench 20
 bench load365 xvfb-run -a build/bench/load_bench 7 "$tmp"/year/*.kss
 bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
@@ -67,6 +70,8 @@ jq -n \
     --argjson cores "$(nproc)" \
     --argjson log_bytes "$(stat -c %s "$big")" \
     --slurpfile decode "$tmp/decode.json" \
+    --slurpfile process10 "$tmp/process10.json" \
+    --slurpfile process1 "$tmp/process1.json" \
     --slurpfile rss "$tmp/decode_rss.json" \
     --slurpfile grown "$tmp/decode_grown.json" \
     --slurpfile chart "$tmp/chart.json" \
@@ -83,6 +88,7 @@ jq -n \
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
                process_peak_ratio: ($rss[0] | map_values(. * 1e6 / $log_bytes)), grown_mb: $grown[0],
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
+      process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0]}' \
     >bench/results.json
@@ -90,18 +96,24 @@ jq -n \
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
 jq -r '
     def inv(k): {median: (k / .median), min: (k / .max), max: (k / .min)};
+    def one(x): {median: x, min: null, max: null};
     def scale(k): map_values(. * k);
     def row(caption; s; decimals; target; met):
         [caption, s.median, s.min, s.max, decimals, target, (if met == null then "" elif met then "met" else "missed" end)] | @tsv;
     .decode as $d | .chart as $c | .load_365_logs as $l | .load_200mb_window as $w | .startup as $s |
     .exports as $x | .live as $v |
-    def one(x): {median: x, min: null, max: null};
     row("1. decode 200 MB log (\($d.frames) frames, \($w.beacons) beacons), s"; $d.decode_s; 3; ""; null),
     row("1. decode, MB/s"; $d.decode_s | inv($d.log_mb); 0; ""; null),
     row("1. decode, M frames/s"; $d.decode_s | inv($d.frames / 1e6); 2; ""; null),
     row("1. `cat LOG >/dev/null`, s"; $d.cat_s; 3; ""; null),
     row("1. `cat LOG >/dev/null`, MB/s"; $d.cat_s | inv($d.log_mb); 0; ""; null),
     row("1. decode speed / cat speed, same run"; $d.ratio; 2; ">= 0.10"; $d.ratio.median >= 0.1),
+    ((["stamp_every_10", "a stamp every 10 beacons"], ["stamp_every_1", "a stamp before every beacon"]) as [$k, $what] |
+     .process[$k] as $p |
+     row("1. whole process: `quendar-decode --summary`, 200 MB log, \($what), s"; $p.decode_s; 3; ""; null),
+     row("1. whole process: `cat LOG >/dev/null`, s"; $p.cat_s; 3; ""; null),
+     row("1. whole process: decode speed / cat speed, in turn"; $p.ratio; 2; ">= 0.25"; $p.ratio.median >= 0.25),
+     row("1. whole process: peak memory / log size"; one($p.peak_ratio); 2; "<= 1.5"; $p.peak_ratio <= 1.5)),
     row("2. DrawChannelChart + replot, 1,000 beacons, bars, ms"; $c["1000_bars"]; 2; "<= 20"; $c["1000_bars"].median <= 20),
     row("2. DrawChannelChart + replot, 1,000 beacons, line, ms"; $c["1000_line"]; 2; "<= 20"; $c["1000_line"].median <= 20),
     row("2. DrawChannelChart + replot, 100,000 beacons, bars, ms"; $c["100000_bars"]; 2; "<= 60"; $c["100000_bars"].median <= 60),
@@ -140,7 +152,7 @@ jq -r '
     row("6. --tlm, s"; $x.tlm.s; 2; ""; null),
     row("6. --tlm / --summary, same run"; $x.tlm.ratio; 2; "<= 3"; $x.tlm.ratio.median <= 3),
     row("6. JSON listing >/dev/null, s"; $x.listing.s; 2; ""; null),
-    row("6. JSON listing / --summary, same run"; $x.listing.ratio; 2; "<= 4"; $x.listing.ratio.median <= 4),
+    row("6. JSON listing / --summary, same run"; $x.listing.ratio; 2; "<= 2"; $x.listing.ratio.median <= 2),
     row("6. peak memory, --summary, MB"; $x.summary.peak_mb; 0; ""; null),
     row("6. peak memory, --csv, MB"; $x.csv.peak_mb; 0; "<= --summary + 1"; $x.csv.peak_mb.median <= $x.summary.peak_mb.median + 1),
     row("6. peak memory, --tlm, MB"; $x.tlm.peak_mb; 0; "<= --summary + 1"; $x.tlm.peak_mb.median <= $x.summary.peak_mb.median + 1),
@@ -162,7 +174,7 @@ jq -r '
 
 echo
 echo "$(nproc) cores, $(jq -r .date bench/results.json), commit $(jq -r .commit bench/results.json)."
-echo "Median, min and max of: decode 7 runs, chart 20, load of 365 logs 7 and of the 200 MB log 3 (a process each),"
+echo "Median, min and max of: decode 7 runs, whole-process decoding 11 pairs with cat, chart 20, load of 365 logs 7 and of the 200 MB log 3 (a process each),"
 echo "start-up 15 pairs, decoding memory 5 processes, exports 5 runs of each (a process each, in turn with --summary)."
 echo "Chart, loads and the live window under xvfb-run -a, start-up offscreen; live reception one run each."
 echo

@@ -177,5 +177,7 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         say(QStringLiteral("frames longer than %2 bytes dropped: %1")
                 .arg(decoder.droppedFrames())
                 .arg(KissFrameCutter::MaxFrameLength));
+    if (decoder.brokenEscapeFrames() > 0)
+        say(QStringLiteral("frames with a broken escape dropped: %1").arg(decoder.brokenEscapeFrames()));
     return status;
 }

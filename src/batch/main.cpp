@@ -28,22 +28,26 @@ int usageError(const QCommandLineParser &parser, const QString &message)
     return ExitUsage;
 }
 
-// Rows of an export that were skipped end nothing: they are said, and the
-// load goes on.
-void saySkippedRows(const DecodeSession &session, const QString &path)
+// Rows of an export that were skipped, and damaged frames of a log, end
+// nothing: they are said, and the load goes on.
+void sayWhatWasDropped(const DecodeSession &session, const QString &path)
 {
     const DecodeSession::SkippedRows skipped = session.skippedRows();
-    if (skipped.count == 0)
-        return;
-    std::fprintf(stderr, "quendar-decode: %s: rows skipped that are no frame: %lld, the first on line %lld\n",
-                 qPrintable(QDir::toNativeSeparators(path)), qlonglong(skipped.count), qlonglong(skipped.firstLine));
+    if (skipped.count > 0) {
+        std::fprintf(stderr, "quendar-decode: %s: rows skipped that are no frame: %lld, the first on line %lld\n",
+                     qPrintable(QDir::toNativeSeparators(path)), qlonglong(skipped.count), qlonglong(skipped.firstLine));
+    }
+    if (const qsizetype broken = session.brokenEscapeFrames(); broken > 0) {
+        std::fprintf(stderr, "quendar-decode: %s: frames with a broken escape dropped: %lld\n",
+                     qPrintable(QDir::toNativeSeparators(path)), qlonglong(broken));
+    }
 }
 
 // False when a log cannot be opened: the logs after it are not read.
 bool decodeLogs(DecodeSession &session, const QStringList &logs)
 {
     DecodeSession::LoadSteps steps;
-    steps.afterEach = [&session](const QString &path) { saySkippedRows(session, path); };
+    steps.afterEach = [&session](const QString &path) { sayWhatWasDropped(session, path); };
     const Result<> read = session.decodeLogs(logs, steps);
     if (!read) {
         std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(read.failure().path)),

@@ -47,7 +47,10 @@ void LiveDecoder::restart()
 
 void LiveDecoder::frameCut(const char *frame, qsizetype length)
 {
-    KissUnescape(QByteArrayView(frame, length), m_frame);
+    if (!KissUnescape(QByteArrayView(frame, length), m_frame)) {
+        brokenEscape(QByteArrayView(frame, length));
+        return;
+    }
     using Kind = DecodeSession::ReceivedFrame::Kind;
     const DecodeSession::ReceivedFrame received = m_session.receiveFrame(
         reinterpret_cast<const unsigned char *>(m_frame.constData()), m_frame.size(), m_arrivalMsecs);
@@ -75,6 +78,17 @@ void LiveDecoder::noteSender(const unsigned char *frame)
     m_senders.append(sender);
     if (m_senders.size() == 2)
         emit sendersMixed(m_senders);
+}
+
+// A frame that a broken escape damaged is recorded as it came, as a log
+// keeps every byte, but it dates and decodes nothing: read back, a log
+// reader drops it the same way.
+void LiveDecoder::brokenEscape(QByteArrayView frame)
+{
+    ++m_brokenEscapeFrames;
+    m_session.restartReception();
+    if (m_recorder)
+        record(StreamRecorder::Frame{frame, QByteArrayView(), m_arrivalMsecs, -1, false});
 }
 
 void LiveDecoder::record(const StreamRecorder::Frame &frame)

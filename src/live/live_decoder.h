@@ -44,6 +44,9 @@ public:
     void release(qsizetype alreadyAnnounced = 0);
 
     qsizetype droppedFrames() const { return m_cutter.droppedFrames(); }
+    // Frames that a FESC before any byte but TFEND or TFESC (or last)
+    // damaged: never decoded.
+    qsizetype brokenEscapeFrames() const { return m_brokenEscapeFrames; }
     qsizetype bytesHeld() const { return m_cutter.bytesHeld(); }
     const StreamRecorder *recorder() const { return m_recorder; }
     // Why the recording fails, empty while it works.
@@ -67,6 +70,7 @@ signals:
 
 private:
     void frameCut(const char *frame, qsizetype length);
+    void brokenEscape(QByteArrayView frame);
     void record(const StreamRecorder::Frame &frame);
     void noteSender(const unsigned char *frame);
 
@@ -79,4 +83,5 @@ private:
     QString m_recordingError;
     qint64 m_failedSinceMsecs = -1;   // arrival of the first frame the recording lost
     QStringList m_senders;            // of beacons, while no satellite is named; a few at most
+    qsizetype m_brokenEscapeFrames = 0;
 };

@@ -19,6 +19,12 @@ QString dropped(const LiveDecoder &decoder)
         .arg(count == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
 }
 
+QString brokenEscapes(const LiveDecoder &decoder)
+{
+    const qsizetype count = decoder.brokenEscapeFrames();
+    return count == 0 ? QString() : QStringLiteral(", frames with a broken escape dropped: %1").arg(count);
+}
+
 QString recording(const LiveDecoder &decoder)
 {
     const QString error = decoder.recordingError();
@@ -52,5 +58,6 @@ QString LiveStatusText(const LiveSource &source, const LiveDecoder &decoder, int
         text[0] = text[0].toUpper();
         break;
     }
-    return text + QLatin1String(", ") + beacons(beaconCount) + dropped(decoder) + recording(decoder);
+    return text + QLatin1String(", ") + beacons(beaconCount) + dropped(decoder) + brokenEscapes(decoder)
+           + recording(decoder);
 }

@@ -30,6 +30,33 @@ QString skippedRowsNote(const QString &path, const DecodeSession::SkippedRows &s
         .arg(skipped.count)
         .arg(skipped.firstLine);
 }
+
+// Frames that a broken escape damaged are dropped, counted over the load.
+class BrokenEscapes
+{
+public:
+    void add(const QString &path, qsizetype count)
+    {
+        if (count > 0 && m_first.isEmpty())
+            m_first = QDir::toNativeSeparators(path);
+        m_count += count;
+    }
+    QString note() const
+    {
+        if (m_count == 0)
+            return QString();
+        return QStringLiteral("frames with a broken escape dropped: %1, the first in %2").arg(m_count).arg(m_first);
+    }
+
+private:
+    qsizetype m_count = 0;
+    QString m_first;
+};
+
+QString joinNotes(const QString &a, const QString &b)
+{
+    return a.isEmpty() ? b : b.isEmpty() ? a : a + QLatin1String("; ") + b;
+}
 }
 
 // Shows the log about to be read, and lets the status line paint and what
@@ -93,22 +120,25 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
     if (choice.result == LogFileChoice::Chosen)
         List3 = SortLogPaths(choice.paths);
 
-    // The first note of skipped rows outlasts the paths of the logs after it.
+    // The first note of skipped rows, and the frames a broken escape damaged
+    // over the whole load, outlast the paths of the logs after them.
     QString note;
+    BrokenEscapes broken;
     DecodeSession::LoadSteps steps;
     steps.beforeEach = [this](const QString &path) { return beforeLog(path); };
-    steps.afterEach = [this, &note](const QString &path) {
+    steps.afterEach = [this, &note, &broken](const QString &path) {
         unsetCursor();
         if (const DecodeSession::SkippedRows skipped = m_session.skippedRows(); skipped.count > 0 && note.isEmpty())
             note = skippedRowsNote(path, skipped);
+        broken.add(path, m_session.brokenEscapeFrames());
         m_view->refreshAfterLog();
     };
     if (const Result<> read = m_session.decodeLogs(List3, steps); !read) {
         unsetCursor();
         loadStatus = QDir::toNativeSeparators(read.failure().path) + QLatin1String(" cannot be opened");
         sayOnStandardError(loadStatus);
-    } else if (!note.isEmpty()) {
-        loadStatus = note;
+    } else if (const QString notes = joinNotes(note, broken.note()); !notes.isEmpty()) {
+        loadStatus = notes;
     }
 }
 

@@ -17,6 +17,8 @@ private slots:
     void batchSummary_data();
     void batchSummary();
     void randomBytes_matchSimpleFramer();
+    void brokenEscape_noBeacon_saidInEveryMode_data();
+    void brokenEscape_noBeacon_saidInEveryMode();
     void directoryAsLog_reportedWithStatusOne();
 
 private:
@@ -70,10 +72,11 @@ void TestBadLogs::batchSummary()
 }
 
 // Counts frames the slow, obvious way: every FEND closes a frame and opens the
-// next, empty frames do not count, escapes shorten a frame by one byte each.
-static void simpleFramer(const QByteArray &bytes, int &frames, int &beacons)
+// next, empty frames do not count, escapes shorten a frame by one byte each,
+// and a FESC before any other byte or last damages the frame.
+static void simpleFramer(const QByteArray &bytes, int &frames, int &beacons, int &broken)
 {
-    frames = beacons = 0;
+    frames = beacons = broken = 0;
     qsizetype first = bytes.indexOf(char(0xC0));
     if (first < 0)
         return;
@@ -82,12 +85,16 @@ static void simpleFramer(const QByteArray &bytes, int &frames, int &beacons)
         if (piece.isEmpty())
             continue;
         qsizetype length = 0;
+        bool damaged = false;
         for (qsizetype i = 0; i < piece.size(); ++i, ++length) {
             if (piece[i] == char(0xDB) && i + 1 < piece.size() && (piece[i + 1] == char(0xDC) || piece[i + 1] == char(0xDD)))
                 ++i;
+            else if (piece[i] == char(0xDB))
+                damaged = true;
         }
         ++frames;
-        beacons += length == 47;
+        broken += damaged;
+        beacons += length == 47 && !damaged;
     }
 }
 
@@ -106,13 +113,53 @@ void TestBadLogs::randomBytes_matchSimpleFramer()
     file.write(bytes);
     file.close();
 
-    int frames = 0, beacons = 0;
-    simpleFramer(bytes, frames, beacons);
+    int frames = 0, beacons = 0, broken = 0;
+    simpleFramer(bytes, frames, beacons, broken);
     QVERIFY(beacons >= 400);
+    QVERIFY(broken > 0);
     std::unique_ptr<QProcess> process(runBatch({QStringLiteral("--summary"), file.fileName()}));
     QCOMPARE(process->exitCode(), 0);
     const QByteArray out = process->readAllStandardOutput();
     QVERIFY2(out.startsWith(QStringLiteral("frames=%1 beacons=%2 ").arg(frames).arg(beacons).toUtf8()), out.constData());
+    QCOMPARE(process->readAllStandardError(),
+             QStringLiteral("quendar-decode: %1: frames with a broken escape dropped: %2\n")
+                 .arg(QDir::toNativeSeparators(file.fileName()))
+                 .arg(broken)
+                 .toUtf8());
+}
+
+void TestBadLogs::brokenEscape_noBeacon_saidInEveryMode_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addRow("listing") << QStringList();
+    QTest::addRow("summary") << QStringList{QStringLiteral("--summary")};
+    QTest::addRow("frames") << QStringList{QStringLiteral("--frames")};
+    QTest::addRow("csv") << QStringList{QStringLiteral("--csv")};
+}
+
+// A beacon with a stray FESC is dropped from everything decoded, and said
+// per log, whatever is printed or written; the frame log keeps its bytes.
+void TestBadLogs::brokenEscape_noBeacon_saidInEveryMode()
+{
+    QFETCH(QStringList, options);
+    const QByteArray b = KissBytes::beacon();
+    const QByteArray damaged = b.left(20) + char(0xDB) + b.mid(21);
+    QFile file(m_dir.filePath(QStringLiteral("noisy.kss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(KissBytes::stamp("2024-06-21 12:00:00") + KissBytes::framed(b) + char(0xC0) + damaged + char(0xC0));
+    file.close();
+
+    std::unique_ptr<QProcess> process(runBatch(options + QStringList{file.fileName()}));
+    QCOMPARE(process->exitCode(), 0);
+    const QByteArray out = process->readAllStandardOutput();
+    QCOMPARE(process->readAllStandardError(), "quendar-decode: " + QDir::toNativeSeparators(file.fileName()).toUtf8()
+                                                  + ": frames with a broken escape dropped: 1\n");
+    if (options.contains(QStringLiteral("--summary")))
+        QCOMPARE(out, summary(3, 1, 1));
+    else if (options.contains(QStringLiteral("--frames")))
+        QVERIFY(out.endsWith("47 | " + damaged.mid(1).toHex().toUpper() + "\n"));
+    else if (options.isEmpty())
+        QCOMPARE(out.count("\"slot\""), 1);
 }
 
 void TestBadLogs::directoryAsLog_reportedWithStatusOne()

@@ -15,11 +15,14 @@ class TestKissReader : public QObject
 private slots:
     void framing_data();
     void framing();
+    void brokenEscape_logsFrameButDecodesNothing_data();
+    void brokenEscape_logsFrameButDecodesNothing();
     void timeStamp_data();
     void timeStamp();
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
+    void streamFrameOpenAcrossALog_eachFrameWhole();
     void unreadableFile_changesNothing();
 };
 
@@ -102,6 +105,69 @@ void TestKissReader::framing()
     QCOMPARE(fromFile.beacons().BeaconCount(), expectedBeacons);
 }
 
+void TestKissReader::brokenEscape_logsFrameButDecodesNothing_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArrayList>("expectedLines");
+    QTest::addColumn<int>("expectedBeacons");
+    QTest::addColumn<int>("expectedBroken");
+
+    // A beacon with a stray FESC in place of a byte: 47 bytes as read.
+    const QByteArray b = KissBytes::beacon();
+    const QByteArray stray = b.left(20) + char(0xDB) + b.mid(21);
+    const QByteArray fescLast = b.left(46) + char(0xDB);
+    const QByteArray fend(1, char(0xC0));
+    auto line = [](const QByteArray &frame) { return QByteArray::number(frame.size()) + " | " + frame.mid(1).toHex().toUpper(); };
+    QTest::addRow("FESC before other byte in a beacon") << fend + stray + fend << QByteArrayList{line(stray)} << 0 << 1;
+    QTest::addRow("FESC last in a beacon") << fend + fescLast + fend << QByteArrayList{line(fescLast)} << 0 << 1;
+    QTest::addRow("FESC last in a beacon cut off by the end of the file")
+        << fend + fescLast << QByteArrayList{line(fescLast)} << 0 << 1;
+    QTest::addRow("damaged frame between two beacons")
+        << KissBytes::framed(b) + hex("C0 00 DB 41 C0") + KissBytes::framed(b)
+        << QByteArrayList{beaconLine(), "3 | DB41", beaconLine()} << 2 << 1;
+    QTest::addRow("FESC before FESC") << hex("C0 00 DB DBDC C0") << QByteArrayList{"3 | DBC0"} << 0 << 1;
+    QTest::addRow("two damaged frames") << hex("C0 00 DB 41 C0 C0 00 42 DB C0")
+                                        << QByteArrayList{"3 | DB41", "3 | 42DB"} << 0 << 2;
+    QTest::addRow("whole escapes are no damage")
+        << KissBytes::framed(KissBytes::withByte(KissBytes::withByte(b, 30, 0xDB), 31, 0xC0))
+        << QByteArrayList{line(KissBytes::withByte(KissBytes::withByte(b, 30, 0xDB), 31, 0xC0))} << 1 << 0;
+}
+
+// A stray FESC (a noisy serial line) makes the frame damaged: its bytes are
+// logged as read, but it is no beacon, whatever its length.
+void TestKissReader::brokenEscape_logsFrameButDecodesNothing()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArrayList, expectedLines);
+    QFETCH(int, expectedBeacons);
+    QFETCH(int, expectedBroken);
+
+    DecodeSession whole;
+    whole.DecodeKissBytes(log.constData(), log.size());
+    QCOMPARE(lines(whole), expectedLines);
+    QCOMPARE(whole.beacons().BeaconCount(), expectedBeacons);
+    QCOMPARE(whole.brokenEscapeFrames(), expectedBroken);
+
+    DecodeSession byByte;
+    for (const char c : log)
+        byByte.feed(&c, 1);
+    byByte.finish();
+    QCOMPARE(lines(byByte), expectedLines);
+    QCOMPARE(byByte.beacons().BeaconCount(), expectedBeacons);
+    QCOMPARE(byByte.brokenEscapeFrames(), expectedBroken);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("log.kss")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(log);
+    file.close();
+    DecodeSession fromFile;
+    QVERIFY(fromFile.DecodeKissFile(file.fileName()));
+    QCOMPARE(lines(fromFile), expectedLines);
+    QCOMPARE(fromFile.beacons().BeaconCount(), expectedBeacons);
+    QCOMPARE(fromFile.brokenEscapeFrames(), expectedBroken);
+}
+
 void TestKissReader::timeStamp_data()
 {
     QTest::addColumn<QByteArray>("log");
@@ -152,6 +218,12 @@ void TestKissReader::timeStamp_data()
         << KissBytes::framed(KissBytes::hex("09 00000188DDF36895 00")) + beacon << QByteArray() << QString();
     QTest::addRow("port 1 binary command is no stamp")
         << binaryStamp(1687350896789, 0x19) + beacon << QByteArray() << QString();
+    QTest::addRow("text stamp with a broken escape sets nothing")
+        << KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::hex("C0 00 323032342D30312D3031 DB41 C0") + beacon
+        << QByteArray("2017-06-21 12:00:00") << "2017-06-21 12:00:00";
+    QTest::addRow("binary stamp with its FESC last sets nothing")
+        << KissBytes::stamp("2017-06-21 12:00:00") + KissBytes::hex("C0 09 00000188DDF368 DB C0") + beacon
+        << QByteArray("2017-06-21 12:00:00") << "2017-06-21 12:00:00";
     QTest::addRow("binary stamp after a text stamp")
         << KissBytes::stamp("2017-06-21 12:00:00") + binaryStamp(1687350896789) + beacon
         << QByteArray("2023-06-21 12:34:56") << "2023-06-21 12:34:56";
@@ -218,6 +290,22 @@ void TestKissReader::longFrame_logsAllBytes()
     state.DecodeKissBytes(log.constData(), log.size());
     QCOMPARE(state.frameLog().line(0), "600 | " + frame.mid(1).toHex().toUpper());
     QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
+}
+
+// A log read while a stream's frame is half in: the log's frames are read in
+// place, and the stream's frame goes on whole after them.
+void TestKissReader::streamFrameOpenAcrossALog_eachFrameWhole()
+{
+    DecodeSession state;
+    const QByteArray head = hex("C0 00 11");
+    state.feed(head.constData(), head.size());
+    const QByteArray log = KissBytes::framed(KissBytes::beacon()) + hex("C0 00 DBDC 41 C0");
+    state.DecodeKissBytes(log.constData(), log.size());
+    const QByteArray tail = hex("22 C0");
+    state.feed(tail.constData(), tail.size());
+    state.finish();
+    QCOMPARE(lines(state), (QByteArrayList{beaconLine(), "3 | C041", "3 | 1122"}));
+    QCOMPARE(state.beacons().BeaconCount(), 1);
 }
 
 void TestKissReader::unreadableFile_changesNothing()

@@ -125,6 +125,10 @@ void TestSatnogsExport::recognisedByContent_data()
                               << false;
     QTest::addRow("KISS log holding an export row")
         << QByteArray(KissBytes::framed(QByteArray(1, '\0') + good)) << false;
+    // A frame's text may hold a whole row on a line of its own: the FEND
+    // alone tells the log apart.
+    QTest::addRow("KISS log holding an export row on a line of its own")
+        << QByteArray(KissBytes::framed(QByteArray(1, '\0') + "note\n" + good)) << false;
     QTest::addRow("our own CSV export") << QByteArray("Mode;Batt Voltage;\r\n3;4,5;\r\n") << false;
     QTest::addRow("empty file") << QByteArray() << false;
     QTest::addRow("plain text") << QByteArray("no frames at all\n") << false;

@@ -1,6 +1,7 @@
 // libFuzzer target: any byte stream, cut into two blocks at a point the input
-// chooses, must decode to the same frames as in one block, without a crash or
-// a read outside a buffer.
+// chooses, must decode to the same frames as in one block (which is framed
+// where it lies, the blocks as a stream), without a crash or a read outside a
+// buffer.
 #include "session/decode_session.h"
 #include "session/decode_session.h"
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (split.frameLog().count() != whole.frameLog().count()
         || split.beacons().BeaconCount() != whole.beacons().BeaconCount()
-        || split.RxTimeText() != whole.RxTimeText())
+        || split.RxTimeText() != whole.RxTimeText() || split.brokenEscapeFrames() != whole.brokenEscapeFrames())
         std::abort();
     for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
         if (split.frameLog().line(i) != whole.frameLog().line(i))

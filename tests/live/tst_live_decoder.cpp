@@ -35,6 +35,7 @@ private slots:
     void mixedSenders_saidOnceNamingThem_data();
     void mixedSenders_saidOnceNamingThem();
     void nonBeacons_notKeptInMemory();
+    void brokenEscape_droppedCounted_recordedAsItCame();
     void held_beaconsAddedAfterTheLoad();
     void keptLiveBeacons_followTheLoad_announcedOnce_data();
     void keptLiveBeacons_followTheLoad_announcedOnce();
@@ -328,6 +329,28 @@ void TestLiveDecoder::nonBeacons_notKeptInMemory()
     QCOMPARE(session.beacons().BeaconCount(), 2);   // without --source the 47-byte APRS frame counts
     QCOMPARE(session.frameLog().count(), 3);         // one stamp shared, two beacons
     QVERIFY(decoder.bytesHeld() <= KissFrameCutter::MaxFrameLength);
+}
+
+// A beacon with a stray FESC (a noisy serial line) would show values never
+// sent: it is dropped and counted, and the stamp before it dates nothing
+// after it. The recording keeps its bytes; read back, it is dropped again.
+void TestLiveDecoder::brokenEscape_droppedCounted_recordedAsItCame()
+{
+    const QByteArray b = KissBytes::withByte(KissBytes::beacon(), 37, 1);
+    const QByteArray damaged = char(0xC0) + b.left(20) + char(0xDB) + b.mid(21) + char(0xC0);
+    const QByteArray fescLast = char(0xC0) + b.left(46) + char(0xDB) + char(0xC0);
+    Reception r;
+    QSignalSpy received(&r.decoder, &LiveDecoder::beaconReceived);
+    r.feed({KissBytes::binaryStamp(1687350000123) + damaged, fescLast, beacon(2)}, {Noon, Noon + 1000, Noon + 2000});
+
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(r.decoder.brokenEscapeFrames(), 2);
+    QCOMPARE(r.session.beacons().BeaconCount(), 1);
+    QCOMPARE(r.rxTimes(), QStringList{utc(Noon + 2000)});
+    const QByteArray recording = contents(r.recorder.currentPath());
+    QVERIFY(recording.contains(damaged));
+    QVERIFY(recording.contains(fescLast));
+    QCOMPARE(readBackTimes(r.recorder.currentPath()), r.rxTimes());
 }
 
 void TestLiveDecoder::held_beaconsAddedAfterTheLoad()

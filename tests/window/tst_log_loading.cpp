@@ -47,6 +47,7 @@ private slots:
     void badLog_data();
     void badLog();
     void exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid();
+    void brokenEscapes_noBeacon_countedOverTheLoad();
     void fileDialog_offersTheFiltersAndReportsCancel();
     void fileNameRoom_data();
     void fileNameRoom();
@@ -245,21 +246,22 @@ void TestLogLoading::badLog_data()
     QTest::addColumn<QByteArray>("bytes");   // null: a directory of that name
     QTest::addColumn<int>("beacons");   // negative: at least that many
     QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("damaged");   // frames with a broken escape said
 
     QRandomGenerator random(47);
     QByteArray noise(1 << 20, '\0');
     for (char &c : noise)
         c = char(random.bounded(256));
     const QByteArray beacon = KissBytes::framed(KissBytes::beacon());
-    QTest::addRow("empty file") << "empty.kss" << QByteArray("") << 0 << true;
-    QTest::addRow("no FEND") << "plain.kss" << QByteArray("no frames at all") << 0 << true;
-    QTest::addRow("only FESC bytes") << "fesc.kss" << QByteArray(1 << 16, char(0xDB)) << 0 << true;
+    QTest::addRow("empty file") << "empty.kss" << QByteArray("") << 0 << true << false;
+    QTest::addRow("no FEND") << "plain.kss" << QByteArray("no frames at all") << 0 << true << false;
+    QTest::addRow("only FESC bytes") << "fesc.kss" << QByteArray(1 << 16, char(0xDB)) << 0 << true << false;
     QTest::addRow("single 50 MB frame without closing FEND")
-        << "huge.kss" << KissBytes::hex("C0 00") + QByteArray(50 << 20, 'U') << 0 << true;
-    QTest::addRow("random bytes, then a beacon") << "noise.kss" << noise + beacon << -1 << true;
+        << "huge.kss" << KissBytes::hex("C0 00") + QByteArray(50 << 20, 'U') << 0 << true << false;
+    QTest::addRow("random bytes, then a beacon") << "noise.kss" << noise + beacon << -1 << true << true;
     QTest::addRow("blanks, quotes, semicolon and umlaut")
-        << "pass 'one' \"two\"; ü.kss" << beacon + beacon << 2 << true;
-    QTest::addRow("directory") << "folder.kss" << QByteArray() << 0 << false;
+        << "pass 'one' \"two\"; ü.kss" << beacon + beacon << 2 << true << false;
+    QTest::addRow("directory") << "folder.kss" << QByteArray() << 0 << false << false;
 }
 
 void TestLogLoading::badLog()
@@ -268,6 +270,7 @@ void TestLogLoading::badLog()
     QFETCH(QByteArray, bytes);
     QFETCH(int, beacons);
     QFETCH(bool, opened);
+    QFETCH(bool, damaged);
     const QString path = m_dir.filePath(name);
     if (bytes.isNull()) {
         QVERIFY(QDir().mkpath(path));
@@ -284,7 +287,14 @@ void TestLogLoading::badLog()
         QVERIFY(m_window->store().BeaconCount() >= -beacons);
     else
         QCOMPARE(m_window->store().BeaconCount(), beacons);
-    QCOMPARE(StatusLine(form)->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
+    if (damaged) {
+        const QString status = StatusLine(form)->text();
+        QVERIFY2(status.startsWith(QStringLiteral("frames with a broken escape dropped: "))
+                     && status.endsWith(QStringLiteral(", the first in ") + native(path)),
+                 qPrintable(status));
+    } else {
+        QCOMPARE(StatusLine(form)->text(), native(path) + (opened ? QString() : QStringLiteral(" cannot be opened")));
+    }
     // The command is over: the next Open Kissfile shows the dialog again.
     form.LoadLogFiles(dialog);
     QCOMPARE(dialog.shown, 2);
@@ -312,6 +322,29 @@ void TestLogLoading::exportAndKissLog_oneLoad_copiesShownOnce_skippedRowsSaid()
     QCOMPARE(m_window->store().value(2, 3), 2 * 25.0);
     QCOMPARE(StatusLine(form)->toolTip(),
              native(exported.fileName()) + QStringLiteral(": rows skipped that are no frame: 1, the first on line 2"));
+}
+
+// A beacon with a stray FESC would show values never sent: it is dropped, and
+// the load says how many such frames its logs held, naming the first log.
+void TestLogLoading::brokenEscapes_noBeacon_countedOverTheLoad()
+{
+    const QByteArray b = KissBytes::beacon();
+    const QByteArray damaged = char(0xC0) + b.left(20) + char(0xDB) + b.mid(21) + char(0xC0);
+    QFile a(m_dir.filePath(QStringLiteral("a.kss")));
+    QFile c(m_dir.filePath(QStringLiteral("c.kss")));
+    QVERIFY(a.open(QIODevice::WriteOnly) && c.open(QIODevice::WriteOnly));
+    a.write(KissBytes::framed(b) + damaged);
+    c.write(damaged + damaged + KissBytes::framed(b));
+    a.close();
+    c.close();
+    const QString clean = writeLog(QStringLiteral("b.kss"), 2, 2);
+    ScriptedDialog dialog({chosen({c.fileName(), clean, a.fileName()})});
+    Form1 &form = *m_window->form;
+    form.LoadLogFiles(dialog);
+
+    QCOMPARE(m_window->store().BeaconCount(), 4);
+    QCOMPARE(StatusLine(form)->text(),
+             QStringLiteral("frames with a broken escape dropped: 3, the first in ") + native(a.fileName()));
 }
 
 void TestLogLoading::fileDialog_offersTheFiltersAndReportsCancel()

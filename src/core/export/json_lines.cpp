@@ -85,8 +85,10 @@ public:
     char *copy(char *out, QByteArrayView key, Make &&make)
     {
         if (key != QByteArrayView(m_key)) {
-            m_key = key.toByteArray();
-            m_text.clear();
+            // Emptied, not cleared: their room serves the next text.
+            m_key.resize(0);
+            m_key.append(key);
+            m_text.resize(0);
             make(m_text);
         }
         std::memcpy(out, m_text.constData(), size_t(m_text.size()));
@@ -139,7 +141,7 @@ public:
         const quint32 seconds = ObcSeconds(frame);
         out = std::to_chars(out, out + IntegerLength, seconds).ptr;
         out = put(out, TimeKey);
-        out = WriteIsoDateTime(out, seconds);
+        out = writeObcTime(out, seconds);
         out = put(out, ValuesKey);
         for (int c = 0; c < ChannelCount; ++c) {
             if (c)
@@ -189,16 +191,50 @@ private:
     {
         ForEachAddressChar(frame, [&](char16_t c) { text += m_tables.chars[static_cast<unsigned char>(c)]; });
     }
+    // A time stamp before every beacon makes this text for every line.
     void appendLatin1(QByteArray &text, QByteArrayView latin1) const
     {
+        const qsizetype start = text.size();
+        text.resize(start + (latin1.size() + 1) * m_tables.chars.width());
+        char *end = text.data() + start;
         for (const char b : latin1)
-            text += m_tables.chars[static_cast<unsigned char>(b)];
+            end = m_tables.chars.copy(end, static_cast<unsigned char>(b));
+        text.truncate(end - text.constData());
+    }
+
+    // The on-board clock, its date made again only when the day changes:
+    // beacons come seconds apart.
+    char *writeObcTime(char *out, quint32 seconds)
+    {
+        constexpr quint32 Day = quint32(SecsPerDay);
+        const quint32 day = seconds / Day;
+        if (day != m_obcDay) {
+            WriteIsoDateTime(m_obcDayText, day * Day);
+            m_obcDay = day;
+        }
+        std::memcpy(out, m_obcDayText, DateAndT);
+        out += DateAndT;
+        const quint32 second = seconds % Day;
+        out = twoDigits(out, second / 3600);
+        *out++ = ':';
+        out = twoDigits(out, second / 60 % 60);
+        *out++ = ':';
+        return twoDigits(out, second % 60);
+    }
+    static char *twoDigits(char *out, quint32 value)
+    {
+        *out++ = char('0' + value / 10);
+        *out++ = char('0' + value % 10);
+        return out;
     }
 
     const JsonTables &m_tables;
     CachedString m_address;
     CachedString m_rxTime;
     qsizetype m_longest;
+    static constexpr qsizetype DateAndT = 11;   // "YYYY-MM-DDT"
+    quint32 m_obcDay = ~quint32(0);
+    char m_obcDayText[IsoDateTimeLength];
 };
 }
 

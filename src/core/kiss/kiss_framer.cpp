@@ -3,6 +3,7 @@
 #include "frame_log.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 const unsigned char *find(const unsigned char *p, const unsigned char *end, unsigned char b)
@@ -36,6 +37,7 @@ void KissFramer::feed(const unsigned char *p, size_t size)
                 continue;
             }
             m_log.append(Fesc);
+            m_escapeBroken = true;
         }
         const unsigned char *fend = find(p, end, Fend);
         const unsigned char *segmentEnd = fend ? fend : end;
@@ -74,10 +76,12 @@ void KissFramer::collect(const unsigned char *p, const unsigned char *end, bool 
         }
         m_log.append(p, size_t(fesc - p));
         if (fesc + 1 == end) {
-            if (closed)
+            if (closed) {
                 m_log.append(Fesc);
-            else
+                m_escapeBroken = true;
+            } else {
                 m_pendingEscape = true;
+            }
             return;
         }
         const unsigned char next = fesc[1];
@@ -86,6 +90,7 @@ void KissFramer::collect(const unsigned char *p, const unsigned char *end, bool 
             p = fesc + 2;
         } else {
             m_log.append(Fesc);
+            m_escapeBroken = true;
             p = fesc + 1;
         }
     }
@@ -93,18 +98,22 @@ void KissFramer::collect(const unsigned char *p, const unsigned char *end, bool 
 
 void KissFramer::endFrame()
 {
+    const bool broken = std::exchange(m_escapeBroken, false);
     if (m_log.openLength() == 0)
         return;
-    m_sink.frameEnded(m_log.commitFrame());
+    m_sink.frameEnded(m_log.commitFrame(), broken);
 }
 
 // A frame cut off by the end of the file counts with the bytes it has.
 void KissFramer::finish()
 {
-    if (m_pendingEscape)
+    if (m_pendingEscape) {
         m_log.append(Fesc);
+        m_escapeBroken = true;
+    }
     if (m_seenFend)
         endFrame();
     m_seenFend = false;
     m_pendingEscape = false;
+    m_escapeBroken = false;
 }

@@ -11,10 +11,13 @@ constexpr unsigned char Tfend = 0xDC;
 constexpr unsigned char Tfesc = 0xDD;
 
 // Told of each frame the framer has finished and added to the frame log.
+// A FESC before any byte but TFEND or TFESC, or last in the frame, means the
+// frame was damaged on its way: its bytes are logged as read, but they are
+// no beacon and no time.
 class FrameSink
 {
 public:
-    virtual void frameEnded(qsizetype index) = 0;
+    virtual void frameEnded(qsizetype index, bool escapeBroken) = 0;
 
 protected:
     ~FrameSink() = default;
@@ -39,6 +42,7 @@ private:
     FrameSink &m_sink;
     bool m_seenFend = false;
     bool m_pendingEscape = false;
+    bool m_escapeBroken = false;   // in the frame being collected
     const unsigned char *m_blockEnd = nullptr;
     const unsigned char *m_nextFesc = nullptr;   // next FESC in the block, or its end
 };

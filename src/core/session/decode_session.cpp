@@ -4,12 +4,14 @@
 
 #include "beacon/reception_instant.h"
 #include "beacon/time_stamp.h"
+#include "kiss/kiss_region.h"
 #include "satnogs/satnogs_export.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,9 +28,14 @@ QByteArray DecodeSession::RxTimeText() const
 }
 
 // Every frame is logged; a beacon goes to the store under the time stamp read
-// last, and a time stamp applies to the frames after it.
-void DecodeSession::frameEnded(qsizetype index)
+// last, and a time stamp applies to the frames after it. A damaged frame is
+// only logged: a stray escape in a beacon gives values that were never sent.
+void DecodeSession::frameEnded(qsizetype index, bool escapeBroken)
 {
+    if (escapeBroken) {
+        ++m_brokenEscapeFrames;
+        return;
+    }
     const qsizetype length = m_frames.length(index);
     if (isBeacon(m_frames.bytes(index), length, false)) {
         m_beacons.add(index, m_stampFrame);
@@ -48,27 +55,45 @@ Result<> DecodeSession::DecodeKissFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Failure{file.errorString(), path};
     m_skippedRows = {};
+    m_brokenEscapeFrames = 0;
     if (LooksLikeSatnogsExport(file.peek(SatnogsHeadLength))) {
         const SatnogsExport frames = ReadSatnogsExport(file.readAll());
         m_skippedRows = {frames.badRows, frames.firstBadLine};
         DecodeSatnogsExport(frames);
         return Done();
     }
-    m_frames.reserveMore(size_t(std::max<qint64>(file.size(), 0)));
+    // The log is read once, straight into the memory that keeps its frames,
+    // and framed there.
+    const qint64 size = file.size();
+    if (file.isSequential() || size <= 0) {
+        streamKissFile(file);   // a pipe, or a file that tells no size
+        return Done();
+    }
+    unsigned char *kept = m_frames.keep(size_t(size));
+    qint64 got = 0;
+    for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
+        got += n;
+    FrameKissRegion(kept, kept + got, m_frames, *this);
+    return Done();
+}
+
+void DecodeSession::streamKissFile(QFile &file)
+{
     KissFramer framer(m_frames, *this);
     const std::unique_ptr<char[]> buffer(new char[BlockSize]);   // no need to zero it
     qint64 got;
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));
     framer.finish();
-    return Done();
 }
 
 void DecodeSession::DecodeKissBytes(const char *data, qsizetype size)
 {
-    KissFramer framer(m_frames, *this);
-    framer.feed(reinterpret_cast<const unsigned char *>(data), size_t(size));
-    framer.finish();
+    if (size <= 0)
+        return;
+    unsigned char *kept = m_frames.keep(size_t(size));
+    std::memcpy(kept, data, size_t(size));
+    FrameKissRegion(kept, kept + size, m_frames, *this);
 }
 
 // A frame of an export carries its own time: its bytes are never read as a

@@ -7,6 +7,7 @@
 #include "result/result.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,9 @@ public:
         qsizetype firstLine = 0;   // from 1
     };
     SkippedRows skippedRows() const { return m_skippedRows; }
+    // Frames of the last file read (and of bytes fed since) that a broken
+    // escape damaged: logged, but neither beacon nor time stamp.
+    qsizetype brokenEscapeFrames() const { return m_brokenEscapeFrames; }
     // An export's frames, oldest first, each under a binary time stamp of
     // its reception time: the stream a station would have recorded.
     void DecodeSatnogsExport(const SatnogsExport &frames);
@@ -91,7 +95,8 @@ public:
     // stamp right before it, or else by `arrivalMsecs`. Only beacons are kept
     // (with their times), so memory grows with the beacons alone.
     ReceivedFrame receiveFrame(const unsigned char *frame, qsizetype length, qint64 arrivalMsecs);
-    // The stream broke off: a stamp before the break dates nothing after it.
+    // The stream broke off, or a frame came that was damaged on its way: a
+    // stamp before it dates nothing after it.
     void restartReception() { m_pendingStampMsecs = -1; }
     // While logs are loaded, live beacons wait, so that they come after the
     // loaded ones; release adds them and returns their reception times, in
@@ -110,8 +115,9 @@ public:
     bool receptionHeld() const { return m_held; }
 
 private:
-    void frameEnded(qsizetype index) override;
+    void frameEnded(qsizetype index, bool escapeBroken) override;
     void stampAt(qint64 msecsSinceEpoch);
+    void streamKissFile(QFile &file);
     bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
     int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);
 
@@ -121,6 +127,7 @@ private:
     qsizetype m_stampFrame = -1;   // frame that set RxTimeText; -1 before any
     qsizetype m_stampCount = 0;
     SkippedRows m_skippedRows;
+    qsizetype m_brokenEscapeFrames = 0;
     std::optional<BeaconSource> m_source;
     // Live reception.
     qint64 m_pendingStampMsecs = -1;   // the binary stamp just received
