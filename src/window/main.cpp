@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "form1.h"
 #include "satellite_picture.h"
+#include "window_exit_status.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
         auto opened = StreamRecorder::openToday(commandLine->recordDirectory);
         if (!opened) {
             std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return 1;
+            return ExitNotStarted;
         }
         recorder = std::move(opened.value());
     }
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
                                                       LiveReception::RefreshIntervalMs);
         if (const Result<> opened = submission->open(); !opened) {
             std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return 1;
+            return ExitNotStarted;
         }
     }
 

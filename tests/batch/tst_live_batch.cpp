@@ -466,7 +466,8 @@ void TestLiveBatch::badArguments_usageWithStatusTwo()
     QFETCH(QStringList, arguments);
     LiveDecodeProcess decode(arguments);
     QCOMPARE(decode.waitForExit(), 2);
-    QVERIFY(decode.errors().contains("Usage:"));
+    QVERIFY2(decode.errors().endsWith("\nTry 'quendar-decode --help'.\n") && decode.errors().count('\n') == 2,
+             decode.errors().constData());
 }
 
 // A TNC on a serial line: each beacon printed and recorded; the device
