@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@ private slots:
     void standardOutputFull_reasonAndStatusThree_data();
     void standardOutputFull_reasonAndStatusThree();
     void missingRecordDir_made();
+    void neverConnected_noDayFile();
     void sourceFilter_countsOnlyItsDataFrames();
     void serialTnc_printedRecorded_unpluggedSaidOnceAndBack();
     void serialDeviceDenied_saidInWordsOfTheGroup();
@@ -404,6 +406,23 @@ void TestLiveBatch::missingRecordDir_made()
     QVERIFY(decode.waitForLines(1));
     QCOMPARE(decode.stop(SIGINT), 0);
     QCOMPARE(DecodeListing(StreamRecorder::logPath(directory, QDateTime::currentMSecsSinceEpoch())), decode.lines());
+}
+
+// A station whose TNC never answers leaves its folder, but no empty day
+// file: that is made with the first frame.
+void TestLiveBatch::neverConnected_noDayFile()
+{
+    QTemporaryDir dir;
+    const QString directory = dir.filePath(QStringLiteral("passes"));
+    KissTestServer server;
+    QVERIFY(server.listen());
+    const QString nobody = address(server);
+    server.stopListening();
+    LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), nobody, QStringLiteral("--record"), directory});
+    QVERIFY(decode.waitForError("no connection to " + nobody.toLatin1()));
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QVERIFY(QFileInfo(directory).isDir());
+    QCOMPARE(QDir(directory).entryList(QDir::Files), QStringList());
 }
 
 // --source: the frames of other senders and the command frames are no
