@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "satellite_picture.h"
 #include "window_exit_status.h"
+#include "window_look.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));
     QApplication::setWindowIcon(SatelliteIcon());
+    UseLayoutFaceThroughout();
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
