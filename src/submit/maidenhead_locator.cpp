@@ -17,9 +17,12 @@ constexpr Pair Pairs[] = {
     {'0', 10, 2.0 / 240, 1.0 / 240},
 };
 
-// The step a character stands for within its pair, or -1.
+// The step a character stands for within its pair, or -1. ASCII only: no
+// other letter that upper-cases to one ("\u0131" to "I") is taken.
 int step(QChar c, const Pair &pair)
 {
+    if (c.unicode() > 0x7F)
+        return -1;
     const int value = c.toUpper().unicode() - pair.first;
     return value >= 0 && value < pair.steps ? value : -1;
 }

@@ -71,6 +71,7 @@ void TestMaidenheadLocator::notALocator_refused_data()
     QTest::addRow("digit where a letter goes") << "J062";
     QTest::addRow("letters in the extended square") << "JO62qmab";
     QTest::addRow("blank inside") << "JO62 qm";
+    QTest::addRow("a letter beyond ASCII that upper-cases to I") << QStringLiteral("JO62q\u0131");
     QTest::addRow("degrees") << "52.5,13.4";
 }
 
