@@ -14,6 +14,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "settings/station_source.h"
+#include "text/usage_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,9 +23,21 @@
 #include <cstdio>
 
 namespace {
-int usageError(const QCommandLineParser &parser, const QString &message)
+const QString ProgramName = QStringLiteral("quendar-decode");
+
+// The reason and where to read on; the whole help would scroll it away.
+int usageError(const QCommandLineParser &, const QString &message)
 {
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(message), qPrintable(parser.helpText()));
+    std::fprintf(stderr, "%s", qPrintable(UsageErrorText(ProgramName, message)));
+    return ExitUsage;
+}
+
+// A station that is incomplete: conf.ini can mend it for every later run.
+int stationError(const QCommandLineParser &parser, const SettingsValues &settings, const QString &reason)
+{
+    std::fprintf(stderr, "%s",
+                 qPrintable(UsageErrorText(ProgramName, reason, MissingStationKeys(parser, settings),
+                                           SettingsFilePath(QCoreApplication::applicationDirPath()))));
     return ExitUsage;
 }
 
@@ -66,7 +79,7 @@ int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
     const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
     const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
     if (!setup)
-        return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
+        return stationError(parser, settings, setup.failure().reason);
     DecodeSession session;
     if (!decodeLogs(session, logs))
         return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
@@ -136,7 +149,7 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
         const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
         const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
         if (!setup)
-            return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
+            return stationError(parser, settings, setup.failure().reason);
         submit = *setup;
     }
     return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit);

@@ -1,6 +1,11 @@
 #include "live_source.h"
 
-LiveSource::LiveSource(QObject *parent) : QObject(parent)
+#include <chrono>
+
+LiveSource::LiveSource(QObject *parent) : QObject(parent), m_clock([] {
+    using namespace std::chrono;
+    return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+})
 {
     m_retryTimer.setSingleShot(true);
     m_goodTimer.setSingleShot(true);
@@ -86,10 +91,14 @@ void LiveSource::connectionEnded(const QString &reason, Mend mend)
     // mend them.
     const bool stillAway = !m_lostAfterConnected && m_saidLoss;
     if (!m_failureSaid || (text != m_saidFailure && (mend == Mend::User || !stillAway))) {
+        if (!m_failureSaid)
+            m_reminder.start(m_clock());
         m_failureSaid = true;
         m_saidFailure = text;
         m_saidLoss = m_lostAfterConnected;
         emit failure(text);
+    } else if (const std::optional<QString> lasted = m_reminder.due(m_clock())) {
+        emit failure(text + QStringLiteral(" for %1 now").arg(*lasted));
     }
 }
 

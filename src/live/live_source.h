@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quiet_reminder.h"
 #include "retry_wait.h"
 
 #include <QByteArrayView>
@@ -7,12 +8,16 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 // Where live bytes come from: a TNC over TCP, a serial port. A source only
 // connects, delivers bytes and says its state; it never decodes or records.
 // The retrying is here, shared by every source: a failed or lost connection
 // is said once (again when its cause changes) and tried again after a
 // growing wait (RetryWait), which starts over once a connection has proved good: it brought bytes, or stayed up for
 // GoodAfterMs. A server that accepts and closes at once is no good connection.
+// A failure that lasts is said again now and then (QuietReminder), with how
+// long it has been.
 //
 // A source implements openConnection() and closeConnection(), and reports
 // with connectionUp(), deliver() and connectionEnded().
@@ -44,11 +49,16 @@ public:
     // one should this connection fail.
     int retryDelayMs() const { return m_retryDelayMs; }
 
+    // The clock of the reminders, milliseconds of a steady clock; tests
+    // drive it instead of waiting hours.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
 signals:
     // Bytes as they came; valid during the call only.
     void bytesArrived(QByteArrayView bytes);
     void stateChanged(LiveSource::State state);
-    // The connection failed or was lost; said once until a good connection.
+    // The connection failed or was lost; said once until a good connection,
+    // and again while it lasts ("...; retrying for 15 minutes now").
     void failure(const QString &message);
     // "connected to ...": the first connection, and the first good one after
     // a failure was said.
@@ -85,4 +95,6 @@ private:
     bool m_saidLoss = false;        // the failure said last was a loss of a connection
     QString m_lastError;
     QString m_saidFailure;
+    QuietReminder m_reminder;
+    std::function<qint64()> m_clock;
 };

@@ -71,8 +71,12 @@ Result<> StreamRecorder::open(qint64 msecsSinceEpoch)
 Result<std::unique_ptr<StreamRecorder>> StreamRecorder::openToday(const QString &directory)
 {
     auto recorder = std::make_unique<StreamRecorder>(directory);
-    if (Result<> opened = recorder->open(QDateTime::currentMSecsSinceEpoch()); !opened)
-        return opened.failure();
+    if (Result<> ready = recorder->prepareFolder(); !ready)
+        return ready.failure();
+    // The day file waits for the first frame: a station that never connects
+    // leaves no empty log behind. Whether it could be made is known now.
+    if (::access(QFile::encodeName(directory).constData(), W_OK | X_OK) != 0)
+        return cannotWrite(directory, errno);
     return recorder;
 }
 
@@ -85,9 +89,8 @@ void StreamRecorder::closeDay()
     m_readerTime = QByteArray();
 }
 
-Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
+Result<> StreamRecorder::prepareFolder()
 {
-    closeDay();
     const QFileInfo folder(m_directory);
     if (folder.exists() && !folder.isDir())
         return Failure{shown(m_directory) + QLatin1String(" is not a directory"), m_directory};
@@ -100,6 +103,14 @@ Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
                            m_directory};
         }
     }
+    return Done();
+}
+
+Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
+{
+    closeDay();
+    if (Result<> ready = prepareFolder(); !ready)
+        return ready;
     m_path = logPath(m_directory, msecsSinceEpoch);
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)

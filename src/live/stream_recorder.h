@@ -34,8 +34,9 @@ public:
     // day of `msecsSinceEpoch`. A failure's reason is the whole sentence
     // ("DIR is not a directory").
     Result<> open(qint64 msecsSinceEpoch);
-    // A recorder into `directory` with today's log open, as both programs
-    // start one: a recording that cannot be written starts no reception.
+    // A recorder into `directory`, as both programs start one: the folder
+    // made and found writable, so that a recording that cannot be written
+    // starts no reception; the day's log is made with the first frame.
     static Result<std::unique_ptr<StreamRecorder>> openToday(const QString &directory);
 
     struct Frame
@@ -57,7 +58,7 @@ public:
     // once; empty when nothing.
     QString takeNotice();
 
-    // The log being written, empty before open().
+    // The log being written, empty before open() or the first frame.
     QString currentPath() const { return m_path; }
 
     // "DIR/quendar-2024-06-21.kss", of the UTC day.
@@ -67,6 +68,7 @@ private:
     enum class PathState { Same, Removed, MovedAway, Replaced };
     PathState pathState() const;
     QString pathNotice(PathState state, const QString &path, qint64 sinceMsecs, qint64 nowMsecs) const;
+    Result<> prepareFolder();
     Result<> openDay(qint64 msecsSinceEpoch);
     Result<> ensureOpen(qint64 msecsSinceEpoch);
     Result<> writeWhole(QByteArrayView bytes);

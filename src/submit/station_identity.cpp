@@ -1,5 +1,7 @@
 #include "station_identity.h"
 
+#include "maidenhead_locator.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -42,6 +44,8 @@ bool isNorad(const QString &text)
 
 std::optional<Location> ParseLocation(const QString &text)
 {
+    if (const std::optional<LocatorCentre> centre = ParseMaidenheadLocator(text.trimmed()))
+        return Location{centre->latitude, centre->longitude};
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 2)
         return std::nullopt;
@@ -77,7 +81,8 @@ Result<StationIdentity> ReadStationIdentity(const StationTexts &texts, const Sta
     }
     const std::optional<Location> location = ParseLocation(*texts.location);
     if (!location) {
-        return Failure{QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, not \"%2\"")
+        return Failure{QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, or a "
+                                      "Maidenhead locator, not \"%2\"")
                            .arg(wording.location, *texts.location),
                        {}};
     }

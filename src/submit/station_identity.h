@@ -22,7 +22,7 @@ struct StationTexts
 {
     std::optional<QString> norad;
     std::optional<QString> callsign;
-    std::optional<QString> location;   // "LAT,LON"
+    std::optional<QString> location;   // "LAT,LON" or a Maidenhead locator
 };
 
 // How the messages name the parts: by their options on the command line,
@@ -43,7 +43,8 @@ Result<StationIdentity> ReadStationIdentity(const StationTexts &texts,
                                             const StationWording &wording = StationWording());
 
 // "48.1,-11.5": latitude and longitude in decimal degrees, north and east
-// positive, within -90..90 and -180..180.
+// positive, within -90..90 and -180..180; or a Maidenhead locator, "JO62qm",
+// which stands for the centre of its square.
 struct Location
 {
     double latitude;

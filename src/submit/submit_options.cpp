@@ -29,8 +29,8 @@ void AddSubmitOptions(QCommandLineParser &parser)
          QStringLiteral("CALL")},
         {LocationName,
          QStringLiteral("With --submit: the station's latitude and longitude in decimal degrees, north and east "
-                        "positive (conf.ini: LOCATION)."),
-         QStringLiteral("LAT,LON")},
+                        "positive, or its Maidenhead locator (JO62qm) (conf.ini: LOCATION)."),
+         QStringLiteral("LAT,LON|LOCATOR")},
         {UrlName,
          QStringLiteral("With --submit: the server (default %1; conf.ini: SUBMIT_URL).").arg(QLatin1String(DefaultSubmitUrl)),
          QStringLiteral("URL")},
@@ -50,6 +50,24 @@ bool IsSubmitOption(const QString &name)
 bool StationOptionGiven(const QCommandLineParser &parser)
 {
     return parser.isSet(NoradName) || parser.isSet(CallsignName) || parser.isSet(LocationName) || parser.isSet(UrlName);
+}
+
+QStringList MissingStationKeys(const QCommandLineParser &parser, const SettingsValues &settings)
+{
+    const struct
+    {
+        const QString &option;
+        const std::optional<QString> &setting;
+        const char *key;
+    } parts[] = {{NoradName, settings.norad, "NORAD"},
+                 {CallsignName, settings.callsign, "CALLSIGN"},
+                 {LocationName, settings.location, "LOCATION"}};
+    QStringList keys;
+    for (const auto &part : parts) {
+        if (either(parser, part.option, part.setting).value_or(QString()).isEmpty())
+            keys << QLatin1String(part.key);
+    }
+    return keys;
 }
 
 std::optional<QUrl> ParseSubmitUrl(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "station_identity.h"
 
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -19,13 +20,18 @@ struct SubmitSetup
 
 inline const char DefaultSubmitUrl[] = "https://db.satnogs.org/api/telemetry/";
 
-// --submit, --norad ID, --callsign CALL, --location LAT,LON and --submit-url URL.
+// --submit, --norad ID, --callsign CALL, --location LAT,LON or LOCATOR and
+// --submit-url URL.
 void AddSubmitOptions(QCommandLineParser &parser);
 bool SubmitRequested(const QCommandLineParser &parser);
 // --submit or one of the options that go with it.
 bool IsSubmitOption(const QString &name);
 // True when an option of the station or the server is given.
 bool StationOptionGiven(const QCommandLineParser &parser);
+
+// The conf.ini keys of the station's parts that neither an option nor
+// conf.ini gives ("CALLSIGN", "LOCATION"): what a user sets there once.
+QStringList MissingStationKeys(const QCommandLineParser &parser, const SettingsValues &settings);
 
 // The setup; the failure says why when the station is incomplete or the
 // address is no http:// or https:// URL.

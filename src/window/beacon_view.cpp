@@ -4,6 +4,7 @@
 #include "channel_rows.h"
 #include "chart_frame.h"
 #include "fitting_line_edit.h"
+#include "navigator_text.h"
 #include "window_look.h"
 
 #include "beacon/beacon_store.h"
@@ -132,7 +133,7 @@ void BeaconView::HScroll1_Change()
     HScroll1->setMaximum(std::max(maximum, 1));
     if (m_slot > maximum)
         return;
-    Text2->setText(LocaleDigits(QStringLiteral("#%1 / %2").arg(m_slot).arg(maximum)));
+    Text2->setText(NavigatorText(m_slot, maximum));
     ShowBeacon();
 }
 

@@ -1,9 +1,12 @@
 #include "command_line.h"
 
+#include "window_exit_status.h"
+
 #include "quendar_version.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "settings/station_source.h"
+#include "text/usage_error.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -11,8 +14,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int ExitUsage = 2;
-
 // Without an application object the parser knows no program name.
 QString windowHelpText(const QCommandLineParser &parser)
 {
@@ -62,9 +63,12 @@ QString toolkitHelpText()
     return text;
 }
 
-std::nullopt_t refuseUsage(const QCommandLineParser &parser, const QString &message, int *exitCode)
+// The reason and where to read on, and the conf.ini keys that would mend it.
+std::nullopt_t refuseUsage(const QString &message, int *exitCode, const QStringList &settingsKeys = {},
+                           const QString &settingsPath = {})
 {
-    std::fprintf(stderr, "quendar-decoder: %s\n\n%s", qPrintable(message), qPrintable(windowHelpText(parser)));
+    std::fprintf(stderr, "%s",
+                 qPrintable(UsageErrorText(QStringLiteral("quendar-decoder"), message, settingsKeys, settingsPath)));
     *exitCode = ExitUsage;
     return std::nullopt;
 }
@@ -108,7 +112,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                                  QStringLiteral("[LOG...]"));
 
     if (!parser.parse(withoutToolkitOptions(arguments)))
-        return refuseUsage(parser, parser.errorText(), exitCode);
+        return refuseUsage(parser.errorText(), exitCode);
     if (parser.isSet(help) || parser.isSet(helpAll) || parser.isSet(version)) {
         if (parser.isSet(helpAll))
             std::printf("%s%s", qPrintable(windowHelpText(parser)), qPrintable(toolkitHelpText()));
@@ -128,31 +132,33 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     };
     const LiveSourceRequest live = ReadLiveSourceOptions(valueIfSet(kissTcp), valueIfSet(kissSerial));
     if (!live.error.isEmpty())
-        return refuseUsage(parser, live.error, exitCode);
+        return refuseUsage(live.error, exitCode);
     commandLine.live = live.address;
     if (parser.isSet(record) && !commandLine.live)
-        return refuseUsage(parser, QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
+        return refuseUsage(QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
     commandLine.recordDirectory = parser.value(record);
     commandLine.sourceGiven = parser.isSet(source);
     if (parser.isSet(source)) {
         commandLine.source = BeaconSource::parse(parser.value(source));
         if (!commandLine.source)
-            return refuseUsage(parser, parser.value(source) + QLatin1String(" is no call sign"), exitCode);
+            return refuseUsage(parser.value(source) + QLatin1String(" is no call sign"), exitCode);
     } else {
         const Result<std::optional<BeaconSource>> station = StationBeaconSource(SettingsFilePath(programDir));
         if (!station)
-            return refuseUsage(parser, station.failure().reason, exitCode);
+            return refuseUsage(station.failure().reason, exitCode);
         commandLine.source = *station;
     }
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
-        return refuseUsage(parser, QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
+        return refuseUsage(QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
                           exitCode);
     if (SubmitRequested(parser)) {
         if (!commandLine.live)
-            return refuseUsage(parser, QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
-        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, ReadSettingsFile(SettingsFilePath(programDir)));
+            return refuseUsage(QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
+        const QString settingsPath = SettingsFilePath(programDir);
+        const SettingsValues settings = ReadSettingsFile(settingsPath);
+        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
         if (!setup)
-            return refuseUsage(parser, setup.failure().reason, exitCode);
+            return refuseUsage(setup.failure().reason, exitCode, MissingStationKeys(parser, settings), settingsPath);
         commandLine.submit = *setup;
     }
     return commandLine;

@@ -27,6 +27,9 @@ QWidget *Form1::buildClientArea()
 
     Text4 = Place(ReadOnlyBox(new QLineEdit(client), false), QStringLiteral("Text4"), TwipsRect(720, 5760, 6855, 285));
     SetColour(Text4, QPalette::Text, CaptionGrey);
+    // Until the first message, where to begin, in the status line's own grey.
+    Text4->setPlaceholderText(QStringLiteral("File > Open Kissfile... or File > Receive live..."));
+    SetColour(Text4, QPalette::PlaceholderText, CaptionGrey);
     // Tab runs along the bottom line from left to right: S, the status line,
     // then the navigator.
     m_view->putNavigatorInTabOrderAfter(Text4);

@@ -7,14 +7,15 @@
 
 #include "quendar_version.h"
 
+#include <QDate>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 
 #include <tuple>
 
 namespace {
 const char *const VersionNumber = QUENDAR_VERSION;
-const char *const ReleaseDate = "21 June 2017";
 const QColor LinkBlue(0x00, 0x00, 0xFF);
 
 QString disclaimer()
@@ -31,8 +32,10 @@ QString disclaimer()
 
 QString VersionLine()
 {
+    // "21 June 2017" in English whatever the locale, as the rest of the box.
+    const QDate released = QDate::fromString(QStringLiteral(QUENDAR_RELEASE_DATE), Qt::ISODate);
     return QLatin1String("Version ") + QLatin1String(VersionNumber) + QLatin1String("    (")
-        + QLatin1String(ReleaseDate) + QLatin1Char(')');
+        + QLocale::c().toString(released, QStringLiteral("d MMMM yyyy")) + QLatin1Char(')');
 }
 
 QLabel *Info::addLabel(const char *name, const QRect &geometry, const QString &text)

@@ -52,7 +52,7 @@ Result<SubmitSetup> LiveChoice::submitSetup() const
         return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
     };
     const StationWording wording{QStringLiteral("Submitting needs the station"), QStringLiteral("the NORAD ID"),
-                                 QStringLiteral("the call sign"), QStringLiteral("the locator"),
+                                 QStringLiteral("the call sign"), QStringLiteral("the location"),
                                  QStringLiteral("the server URL"), QString()};
     return ReadSubmitSetup(StationTexts{given(norad), given(callsign), given(location)}, given(submitUrl), wording);
 }
@@ -210,13 +210,17 @@ void LiveSourceDialog::addSubmitRows(QFormLayout *form, const LiveChoice &choice
     m_callsign = named(new QLineEdit(choice.callsign), "submitCallsign");
     m_callsign->setPlaceholderText(QStringLiteral("call sign"));
     m_location = named(new QLineEdit(choice.location), "submitLocation");
-    m_location->setPlaceholderText(QStringLiteral("LAT,LON"));
+    // Radio amateurs give a grid square, maps give degrees: both are taken.
+    m_location->setPlaceholderText(QStringLiteral("locator or LAT,LON"));
+    m_location->setToolTip(QStringLiteral("Maidenhead locator (JO62qm) or latitude and longitude in decimal "
+                                          "degrees, north and east positive (52.52,13.38)"));
     m_norad = named(new QLineEdit(choice.norad), "submitNorad");
     m_norad->setPlaceholderText(QStringLiteral("NORAD ID"));
     auto *stationRow = new QHBoxLayout;
+    // In the order the messages name them.
+    stationRow->addWidget(m_norad);
     stationRow->addWidget(m_callsign, 1);
     stationRow->addWidget(m_location, 1);
-    stationRow->addWidget(m_norad);
     form->addRow(m_submit, stationRow);
     m_submitUrl = named(new QLineEdit(choice.submitUrl), "submitUrl");
     form->addRow(QStringLiteral("Server:"), m_submitUrl);
@@ -237,6 +241,16 @@ void LiveSourceDialog::submitToggled(bool on)
         m_submitError->hide();
 }
 
+namespace {
+// Every message under the row begins as a sentence, whichever field it names.
+QString asSentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+}
+
 // A station that cannot submit is said here, where it can be mended, not
 // after reception started.
 void LiveSourceDialog::fixSatellite(const QString &call)
@@ -255,7 +269,7 @@ void LiveSourceDialog::accept()
     }
     if (m_submit->isChecked()) {
         if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
-            m_submitError->setText(setup.failure().reason);
+            m_submitError->setText(asSentence(setup.failure().reason));
             m_submitError->show();
             return;
         }

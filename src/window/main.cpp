@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "form1.h"
 #include "satellite_picture.h"
+#include "window_exit_status.h"
+#include "window_look.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
@@ -48,7 +50,7 @@ int main(int argc, char *argv[])
         auto opened = StreamRecorder::openToday(commandLine->recordDirectory);
         if (!opened) {
             std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return 1;
+            return ExitNotStarted;
         }
         recorder = std::move(opened.value());
     }
@@ -57,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));
     QApplication::setWindowIcon(SatelliteIcon());
+    UseLayoutFaceThroughout();
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
@@ -67,7 +70,7 @@ int main(int argc, char *argv[])
                                                       LiveReception::RefreshIntervalMs);
         if (const Result<> opened = submission->open(); !opened) {
             std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return 1;
+            return ExitNotStarted;
         }
     }
 

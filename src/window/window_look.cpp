@@ -1,5 +1,6 @@
 #include "window_look.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QScreen>
@@ -25,6 +26,11 @@ QFont SansFont(double points, bool bold)
         font.setStretch(FallbackStretch);
     font.setBold(bold);
     return font;
+}
+
+void UseLayoutFaceThroughout()
+{
+    QApplication::setFont(SansFont(8.25));
 }
 
 void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)

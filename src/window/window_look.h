@@ -31,6 +31,11 @@ QFont SansFont(double points, bool bold = false);
 // Liberation Sans, metric-compatible with the faces the layouts name.
 inline const QString LayoutFace = QStringLiteral("Liberation Sans");
 
+// The layout face for every window of the program, the toolkit's dialogs
+// (file dialog, message boxes) and our own among them, which do not take the
+// main window's font: one face throughout.
+void UseLayoutFaceThroughout();
+
 // Sets the colour of one palette role of a widget.
 void SetColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour);
 

@@ -52,6 +52,17 @@ QString savedText(const Result<> &saved, const QString &path, QLatin1String done
 {
     return saved ? path + done : path + QLatin1String(" could not be saved: ") + saved.failure().reason;
 }
+
+// Both pictures on one line: the bitmap with its folder, the copy beside it
+// by its name. "Converted" is said only of what the converter made.
+QString bothText(const QString &bitmap, const QString &png, const Result<> &pngSaved, bool converter)
+{
+    const QString copy = QFileInfo(png).fileName();
+    if (!pngSaved)
+        return bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" could not be saved: ") + pngSaved.failure().reason;
+    return converter ? bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" converted and saved")
+                     : bitmap + QLatin1String(" and ") + copy + QLatin1String(" saved");
+}
 }
 
 QImage TransparentCopy(const QImage &picture, const QColor &transparent)
@@ -138,13 +149,13 @@ void Form1::SaveWindowSnapshot()
     if (QStandardPaths::findExecutable(ConverterProgram).isEmpty()) {
         // No converter on this machine: the copy is ours, and no error box.
         const Result<> saved = savePicture(TransparentCopy(picture, FormBackground), "png", png);
-        showStatus(savedText(saved, png, QLatin1String(" converted and saved")));
+        showStatus(bothText(bitmap, png, saved, false));
         return;
     }
     // An argument list, not a command line: the path stays one argument
     // whatever blanks or quotes it holds, and no shell sees it.
     if (QProcess::startDetached(ConverterProgram, ConverterOptions + QStringList{bitmap})) {
-        showStatus(png + QLatin1String(" converted and saved"));
+        showStatus(bothText(bitmap, png, Done(), true));
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),

@@ -205,7 +205,8 @@ void TestBatchDecode::badArguments_usageWithStatusTwo()
     QFETCH(QStringList, arguments);
     const Run result = run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY(result.err.contains("Usage:"));
+    QVERIFY2(result.err.endsWith("\nTry 'quendar-decode --help'.\n") && result.err.count('\n') == 2,
+             result.err.constData());
     QVERIFY(result.out.isEmpty());
 }
 

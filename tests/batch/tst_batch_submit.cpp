@@ -132,7 +132,19 @@ void TestBatchSubmit::badArguments_usageWithStatusTwo()
     LiveDecodeProcess decode(arguments, home.environment());
     QCOMPARE(decode.waitForExit(), 2);
     QVERIFY2(decode.errors().contains(said), decode.errors().constData());
-    QVERIFY(decode.errors().contains("Usage:"));
+    // The reason, and one line on where to read on: the help would scroll it away.
+    const QList<QByteArray> lines = decode.errors().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith("quendar-decode: ") && lines[2].isEmpty(), decode.errors().constData());
+    QVERIFY2(lines[1].startsWith("Try 'quendar-decode --help'"), decode.errors().constData());
+    // conf.ini mends a missing station for every run to come.
+    if (said.endsWith("missing")) {
+        const QByteArray keys = said.contains("--norad") ? "NORAD" : "CALLSIGN and LOCATION";
+        QCOMPARE(lines[1], "Try 'quendar-decode --help', or set " + keys + " in "
+                               + QFile::encodeName(home.dir.filePath(QStringLiteral("config/quendar/conf.ini"))) + ".");
+    } else {
+        QCOMPARE(lines[1], QByteArray("Try 'quendar-decode --help'."));
+    }
 }
 
 // The server is not there: after a few tries the program gives up, keeps

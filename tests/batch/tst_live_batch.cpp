@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,6 +38,7 @@ private slots:
     void standardOutputFull_reasonAndStatusThree_data();
     void standardOutputFull_reasonAndStatusThree();
     void missingRecordDir_made();
+    void neverConnected_noDayFile();
     void sourceFilter_countsOnlyItsDataFrames();
     void satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid_data();
     void satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid();
@@ -427,6 +429,23 @@ void TestLiveBatch::missingRecordDir_made()
     QCOMPARE(DecodeListing(StreamRecorder::logPath(directory, QDateTime::currentMSecsSinceEpoch())), decode.lines());
 }
 
+// A station whose TNC never answers leaves its folder, but no empty day
+// file: that is made with the first frame.
+void TestLiveBatch::neverConnected_noDayFile()
+{
+    QTemporaryDir dir;
+    const QString directory = dir.filePath(QStringLiteral("passes"));
+    KissTestServer server;
+    QVERIFY(server.listen());
+    const QString nobody = address(server);
+    server.stopListening();
+    LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), nobody, QStringLiteral("--record"), directory});
+    QVERIFY(decode.waitForError("no connection to " + nobody.toLatin1()));
+    QCOMPARE(decode.stop(SIGINT), 0);
+    QVERIFY(QFileInfo(directory).isDir());
+    QCOMPARE(QDir(directory).entryList(QDir::Files), QStringList());
+}
+
 // --source: the frames of other senders and the command frames are no
 // beacons, live and in a log alike.
 void TestLiveBatch::sourceFilter_countsOnlyItsDataFrames()
@@ -550,7 +569,8 @@ void TestLiveBatch::badArguments_usageWithStatusTwo()
     QFETCH(QStringList, arguments);
     LiveDecodeProcess decode(arguments);
     QCOMPARE(decode.waitForExit(), 2);
-    QVERIFY(decode.errors().contains("Usage:"));
+    QVERIFY2(decode.errors().endsWith("\nTry 'quendar-decode --help'.\n") && decode.errors().count('\n') == 2,
+             decode.errors().constData());
 }
 
 // A TNC on a serial line: each beacon printed and recorded; the device

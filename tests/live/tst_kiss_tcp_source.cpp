@@ -35,6 +35,7 @@ private slots:
     void cutOffFrame_notKept_andReconnects();
     void refused_retriedWithGrowingDelay_saidOnce();
     void retryWaits_doubleToTheCapAndStayThere();
+    void lastingFailure_saidAgainAfter1_5_15_60MinutesThenHourly();
     void goodConnection_resetsTheWait();
     void acceptAndClose_retriedWithGrowingWait_saidOnce();
     void changedCause_saidAgain();
@@ -260,6 +261,55 @@ void TestKissTcpSource::retryWaits_doubleToTheCapAndStayThere()
     source.start();
     QCOMPARE(refusedWaits(source, 9), (QList<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000}));
     QCOMPARE(failures.size(), 1);
+}
+
+// Three hours and ten minutes without a server, on a clock the test moves on
+// by half a minute, the longest wait, before each retry: the failure is said
+// at once, then again after 1, 5, 15 and 60 minutes and every hour, with
+// how long it has been; a good connection starts the count over.
+void TestKissTcpSource::lastingFailure_saidAgainAfter1_5_15_60MinutesThenHourly()
+{
+    const quint16 port = closedPort();
+    KissTcpSource source(KissTcpAddress{QStringLiteral("127.0.0.1"), port});
+    qint64 now = 1000000;
+    source.setClock([&now] { return now; });
+    QSignalSpy failures(&source, &LiveSource::failure);
+    source.start();
+    for (int step = 0; step < 2 * (3 * 60 + 10); ++step) {
+        QVERIFY(QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait));
+        now += 30000;
+        source.retryNow();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait));
+    QStringList said;
+    for (const QList<QVariant> &failure : failures)
+        said << failure[0].toString();
+    const QString first = QStringLiteral("no connection to 127.0.0.1:%1 (Connection refused); retrying").arg(port);
+    QStringList expected{first};
+    for (const char *lasted : {"1 minute", "5 minutes", "15 minutes", "1 hour", "2 hours", "3 hours"})
+        expected << first + QStringLiteral(" for %1 now").arg(QLatin1String(lasted));
+    QCOMPARE(said, expected);
+
+    // A connection that proves good: the next failure counts from its own start.
+    KissTestServer server;
+    QVERIFY(server.listen(port));
+    source.retryNow();
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(beacon(1)));
+    QVERIFY(QTest::qWaitFor([&] { return failures.size() == 7 && source.state() == LiveSource::State::Connected; }, Wait));
+    server.dropClient();
+    server.stopListening();
+    for (int step = 0; step < 3; ++step) {
+        QVERIFY(QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait));
+        now += 30000;
+        source.retryNow();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return source.state() == LiveSource::State::Retrying; }, Wait));
+    QCOMPARE(failures.size(), 9);
+    QVERIFY2(failures[7][0].toString().startsWith(QStringLiteral("connection to 127.0.0.1:%1 lost").arg(port)),
+             qPrintable(failures[7][0].toString()));
+    QVERIFY2(failures[8][0].toString().endsWith(QLatin1String("; retrying for 1 minute now")),
+             qPrintable(failures[8][0].toString()));
 }
 
 // After a long outage and a connection that brought bytes, the next loss is

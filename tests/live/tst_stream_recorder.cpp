@@ -1,4 +1,8 @@
+#include "read_only_folder.h"
 #include "stream_recorder.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +19,8 @@ private slots:
     void dayChange_startsNewLog();
     void directory_data();
     void directory();
+    void openToday_dayFileMadeWithTheFirstFrame();
+    void openToday_folderNotWritable_refused();
 };
 
 namespace {
@@ -109,6 +115,44 @@ void TestStreamRecorder::directory()
         QVERIFY2(opened.failure().reason.endsWith(error), qPrintable(opened.failure().reason));
     if (error.isEmpty())
         QVERIFY(QFile::exists(StreamRecorder::logPath(dir.filePath(name), Noon)));
+}
+
+
+// A station that never connects leaves no empty log: the folder is made at
+// once, the day's file with the first frame.
+void TestStreamRecorder::openToday_dayFileMadeWithTheFirstFrame()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recordings"));
+    auto opened = StreamRecorder::openToday(folder);
+    QVERIFY(opened);
+    StreamRecorder &recorder = *opened.value();
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    QCOMPARE(recorder.currentPath(), QString());
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(recorder.record(StreamRecorder::Frame{"a", "a", now}));
+    QCOMPARE(recorder.currentPath(), StreamRecorder::logPath(folder, now));
+    QCOMPARE(contents(recorder.currentPath()), QByteArray("\xC0" "a\xC0"));
+}
+
+// Whether the day's file could be made is known before any connection.
+void TestStreamRecorder::openToday_folderNotWritable_refused()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    const ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.active())
+        QSKIP("no read-only folder can be had here");
+    const auto opened = StreamRecorder::openToday(dir.path());
+    QVERIFY(!opened);
+    QVERIFY2(opened.failure().reason.startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1String(" cannot be written: ")),
+             qPrintable(opened.failure().reason));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+#else
+    QSKIP("the read-only folder uses Linux mounts");
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestStreamRecorder)

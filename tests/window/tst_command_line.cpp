@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -15,6 +16,8 @@ private slots:
     void answer();
     void helpOptions_offeredByHelp_answered_data();
     void helpOptions_offeredByHelp_answered();
+    void usageError_reasonAndOneLineOn_data();
+    void usageError_reasonAndOneLineOn();
 
 private:
     struct Run
@@ -23,13 +26,14 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QString &program, const QStringList &arguments);
+    static Run run(const QString &program, const QStringList &arguments,
+                   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 };
 
 // Without a display, so that nothing can open a window.
-TestCommandLine::Run TestCommandLine::run(const QString &program, const QStringList &arguments)
+TestCommandLine::Run TestCommandLine::run(const QString &program, const QStringList &arguments,
+                                          QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
     QProcess process;
@@ -149,6 +153,51 @@ void TestCommandLine::helpOptions_offeredByHelp_answered()
         for (const QString &text : extra)
             QVERIFY2(all.out.contains(text), qPrintable(all.out));
     }
+}
+
+void TestCommandLine::usageError_reasonAndOneLineOn_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");   // all of standard error
+
+    const QString decoder = QStringLiteral(QUENDAR_DECODER);
+    const QString decode = QStringLiteral(QUENDAR_DECODE);
+    QTest::addRow("window, unknown option") << decoder << QStringList{"--bogus"}
+                                            << "quendar-decoder: Unknown option 'bogus'.\n"
+                                               "Try 'quendar-decoder --help'.\n";
+    QTest::addRow("batch, unknown option") << decode << QStringList{"--bogus", "a.kss"}
+                                           << "quendar-decode: Unknown option 'bogus'.\n"
+                                              "Try 'quendar-decode --help'.\n";
+    QTest::addRow("batch, no log") << decode << QStringList{}
+                                   << "quendar-decode: no log given\nTry 'quendar-decode --help'.\n";
+    QTest::addRow("window, no station: conf.ini named with its keys")
+        << decoder << QStringList{"--kiss-tcp", "8001", "--submit"}
+        << "quendar-decoder: --submit needs the station: --norad, --callsign and --location are missing "
+           "(on the command line or in conf.ini)\n"
+           "Try 'quendar-decoder --help', or set NORAD, CALLSIGN and LOCATION in ~/.config/quendar/conf.ini.\n";
+    QTest::addRow("batch, part of the station: the keys still missing")
+        << decode << QStringList{"--submit", "--callsign", "N0CALL", "a.kss"}
+        << "quendar-decode: --submit needs the station: --norad and --location are missing "
+           "(on the command line or in conf.ini)\n"
+           "Try 'quendar-decode --help', or set NORAD and LOCATION in ~/.config/quendar/conf.ini.\n";
+}
+
+// A usage error is its reason and one line on where to read on, never the
+// whole help, which would scroll the reason off a terminal.
+void TestCommandLine::usageError_reasonAndOneLineOn()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QTemporaryDir home;   // a fresh account: no conf.ini anywhere
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    const Run result = run(program, arguments, environment);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.err, err);
+    QVERIFY(result.out.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

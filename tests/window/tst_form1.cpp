@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QMenu>
 #include <QTest>
+#include <QTextLayout>
 
 class TestForm1 : public QObject
 {
@@ -41,6 +42,8 @@ private slots:
     void localeDigits_oneConventionThroughout_data();
     void localeDigits_oneConventionThroughout();
     void navigator_oneBeacon_readsOneOfOne();
+    void navigator_anyLocale_readsPositionThenCount_data();
+    void navigator_anyLocale_readsPositionThenCount();
     void navigator_emptyStore_changesNothing();
     void navigator_dragShowsNothingUntilReleased();
     void navigator_maximumBelowPosition_pullsBack();
@@ -279,6 +282,34 @@ void TestForm1::showBeacon_writesAddressAndTimes()
         QCOMPARE(fixture.valueBox(n)->text(), values[n]);
 }
 
+namespace {
+// The text without the marks that only steer its direction.
+QString visibleText(QString text)
+{
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return text;
+}
+
+// Where each character of a line edit's text lands, from the left, in the
+// order of the text: its cursor position before it.
+QList<qreal> placesOf(const QLineEdit &box)
+{
+    QTextLayout layout(box.text(), box.font());
+    QTextOption option;
+    option.setTextDirection(box.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<qreal> places;
+    for (int i = 0; i < box.text().size(); ++i) {
+        if (box.text()[i].category() != QChar::Other_Format)
+            places << line.cursorToX(i);
+    }
+    return places;
+}
+}
+
 void TestForm1::localeDigits_oneConventionThroughout_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -319,7 +350,7 @@ void TestForm1::localeDigits_oneConventionThroughout()
     }
     // The times, the navigator, the values and the axes hold well over a hundred.
     QVERIFY2(digits > 100, qPrintable(shown.join(QLatin1Char('|'))));
-    QCOMPARE(fixture.navigatorText()->text(), LocaleDigits(QStringLiteral("#10 / 12"), locale));
+    QCOMPARE(visibleText(fixture.navigatorText()->text()), LocaleDigits(QStringLiteral("#10 / 12"), locale));
     QCOMPARE(fixture.label("Label3")->text(), LocaleDigits(QStringLiteral("2017-06-21 12:00:10"), locale));
 }
 
@@ -329,6 +360,39 @@ void TestForm1::navigator_oneBeacon_readsOneOfOne()
     fixture.load(BeaconLog(1, 0, [](int) { return uchar(3); }));
     QCOMPARE(fixture.navigatorText()->text(), QStringLiteral("#1 / 1"));
     QCOMPARE(fixture.label("Label3")->text(), QStringLiteral("2017-06-21 12:00:01"));
+}
+
+void TestForm1::navigator_anyLocale_readsPositionThenCount_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("Arabic, Egypt: Arabic-Indic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::addRow("Persian: Extended Arabic-Indic digits") << QLocale(QLocale::Persian, QLocale::Iran);
+    QTest::addRow("Hebrew: a right-to-left locale with ASCII digits") << QLocale(QLocale::Hebrew, QLocale::Israel);
+}
+
+// "#1 / 150" is drawn as it is written, "#", the position, the slash, the
+// count, from left to right on the window's line, whatever digits the
+// locale writes: Arabic-Indic digits with a slash between them would
+// otherwise be drawn as one right-to-left run, "#150 / 1".
+void TestForm1::navigator_anyLocale_readsPositionThenCount()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    WindowFixture fixture;
+    fixture.form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.form.get()));
+    fixture.load(BeaconLog(150, 0, [](int) { return uchar(3); }));
+    fixture.navigator()->setValue(1);
+    const QLineEdit &box = *fixture.navigatorText();
+    QCOMPARE(visibleText(box.text()), LocaleDigits(QStringLiteral("#1 / 150"), locale));
+    const QList<qreal> places = placesOf(box);
+    QCOMPARE(places.size(), 8);
+    for (qsizetype i = 1; i < places.size(); ++i) {
+        QVERIFY2(places[i - 1] < places[i], qPrintable(QStringLiteral("character %1 of \"%2\" is drawn left of the one before it")
+                                                           .arg(i)
+                                                           .arg(box.text())));
+    }
 }
 
 void TestForm1::navigator_emptyStore_changesNothing()

@@ -55,6 +55,7 @@ private slots:
     void submitRow_stationNotComplete_dialogStaysOpenSayingWhat_data();
     void submitRow_stationNotComplete_dialogStaysOpenSayingWhat();
     void submitRow_stationFromConfIniUntilSaved();
+    void submitRow_locatorOrDegrees_bothNamedAndTaken();
     void receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remembered();
 
 private:
@@ -626,13 +627,16 @@ void TestLiveWindow::submitRow_stationNotComplete_dialogStaysOpenSayingWhat_data
     QTest::addRow("no call sign") << QStringList{"", "48.1,-11.5", "99999", DefaultSubmitUrl}
                                   << "Submitting needs the station: the call sign is missing";
     QTest::addRow("nothing") << QStringList{"", "", "", ""}
-                             << "the NORAD ID, the call sign and the locator are missing";
+                             << "Submitting needs the station: the NORAD ID, the call sign and the location are missing";
     QTest::addRow("latitude beyond 90") << QStringList{"N0CALL", "91,0", "99999", DefaultSubmitUrl}
-                                        << "the locator takes LAT,LON";
+                                        << "The location takes LAT,LON in decimal degrees, north and east positive, "
+                                           "or a Maidenhead locator, not \"91,0\"";
+    QTest::addRow("not a locator") << QStringList{"N0CALL", "JO62q", "99999", DefaultSubmitUrl}
+                                   << "or a Maidenhead locator, not \"JO62q\"";
     QTest::addRow("blank in the call sign") << QStringList{"N0 CALL", "48.1,-11.5", "99999", DefaultSubmitUrl}
-                                            << "the call sign takes a call sign without blanks";
+                                            << "The call sign takes a call sign without blanks";
     QTest::addRow("ftp server") << QStringList{"N0CALL", "48.1,-11.5", "99999", "ftp://example.org/"}
-                                << "the server URL takes an https:// or http:// address";
+                                << "The server URL takes an https:// or http:// address";
 }
 
 // Start does nothing but say what is missing, under the row; nothing starts
@@ -724,6 +728,30 @@ void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
     ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {log}}, [] {});
     next.form->LoadLogFiles(dialog);
     QCOMPARE(next.store().BeaconCount(), 1);
+}
+
+// The location field says both forms it takes, and takes a locator as the
+// centre of its square.
+void TestLiveWindow::submitRow_locatorOrDegrees_bothNamedAndTaken()
+{
+    ConfigHome config;
+    QString placeholder;
+    std::optional<SubmitSetup> setup;
+    whenDialogOpens([&](QDialog *dialog) {
+        fillSubmitRow(dialog, QStringLiteral("N0CALL"), QStringLiteral("JO62qm"), QStringLiteral("99999"),
+                      QString::fromLatin1(DefaultSubmitUrl));
+        placeholder = dialogControl<QLineEdit>(dialog, "submitLocation")->placeholderText();
+        const Result<SubmitSetup> taken = qobject_cast<LiveSourceDialog *>(dialog)->choice().submitSetup();
+        if (taken)
+            setup = *taken;
+        dialog->reject();
+    });
+    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    QVERIFY2(placeholder.contains(QLatin1String("locator")) && placeholder.contains(QLatin1String("LAT,LON")),
+             qPrintable(placeholder));
+    QVERIFY(setup);
+    QCOMPARE(qRound(setup->station.latitude * 10000), 525208);
+    QCOMPARE(qRound(setup->station.longitude * 10000), 133750);
 }
 
 // Beacons received are submitted; the status line counts them and says a

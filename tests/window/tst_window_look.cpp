@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 #include "frame_box.h"
 #include "info_box.h"
+#include "live_source_dialog.h"
 #include "window_look.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -31,6 +33,10 @@ private slots:
     void checkB_standsOnTheBackgroundColour();
     void texts_useTheLayoutFace();
     void menus_useTheMenuBarsFace();
+    void dialogs_useTheWindowsFace();
+    void statusLine_emptyWindowSaysWhereToBegin();
+    void statusLine_drawnInTheLayoutsGrey_data();
+    void statusLine_drawnInTheLayoutsGrey();
     void valueBoxes_showTheWholeText_data();
     void valueBoxes_showTheWholeText();
     void captions_fitTheirControls_data();
@@ -173,6 +179,80 @@ void TestWindowLook::menus_useTheMenuBarsFace()
         QCOMPARE(face.pixelSize(), barFace.pixelSize());
         QCOMPARE(face.bold(), barFace.bold());
     }
+}
+
+// The toolkit's dialogs and our own are set in the window's face, not in the
+// desktop's default.
+void TestWindowLook::dialogs_useTheWindowsFace()
+{
+    const QFont before = QApplication::font();
+    UseLayoutFaceThroughout();
+    LiveSourceDialog live(LiveChoice{}, m_window->form.get());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
+                    QMessageBox::Ok, m_window->form.get());
+    const QFontInfo window(m_window->option(0)->font());
+    const QList<const QWidget *> dialogs{&live, live.findChild<QLineEdit *>(QStringLiteral("submitLocation")), &box};
+    QApplication::setFont(before);
+    for (const QWidget *dialog : dialogs) {
+        const QFontInfo face(dialog->font());
+        QCOMPARE(face.family(), window.family());
+        QCOMPARE(face.pixelSize(), window.pixelSize());
+    }
+}
+
+namespace {
+// The darkest grey among a picture's pixels, and how many are at least as
+// dark as `ink`.
+QPair<int, int> darkest(const QImage &picture, int ink)
+{
+    int darkestGrey = 255, inked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            darkestGrey = std::min(darkestGrey, grey);
+            inked += grey <= ink;
+        }
+    }
+    return {darkestGrey, inked};
+}
+}
+
+// The empty window says where to begin; the first message takes its place.
+void TestWindowLook::statusLine_emptyWindowSaysWhereToBegin()
+{
+    WindowFixture fresh;
+    auto *status = fresh.form->findChild<QLineEdit *>(QStringLiteral("Text4"));
+    QVERIFY(status->text().isEmpty());
+    QCOMPARE(status->placeholderText(), QStringLiteral("File > Open Kissfile... or File > Receive live..."));
+    const QPair<int, int> hint = darkest(status->grab().toImage(), 0xA0);
+    QVERIFY2(hint.first <= 0x80 && hint.second > 50, qPrintable(QStringLiteral("%1 %2").arg(hint.first).arg(hint.second)));
+    fresh.form->WriteCSVFile_Click();
+    QCOMPARE(status->text(), QStringLiteral("no input file"));
+}
+
+void TestWindowLook::statusLine_drawnInTheLayoutsGrey_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addRow("window active") << true;
+    QTest::addRow("window in the background") << false;
+}
+
+// The status line's text is the layout's grey, &H808080, as dark as that
+// and never the lighter grey of a disabled control, whether the window is
+// active or not.
+void TestWindowLook::statusLine_drawnInTheLayoutsGrey()
+{
+    QFETCH(bool, active);
+    auto *status = m_window->form->findChild<QLineEdit *>(QStringLiteral("Text4"));
+    status->setText(QStringLiteral("/logs/pass.csv has been written"));
+    const QPalette palette = status->palette();
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+    QCOMPARE(palette.color(group, QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(palette.color(group, QPalette::Base), QColor(0xF0, 0xF0, 0xF0));
+    QCOMPARE(palette.color(group, QPalette::PlaceholderText), QColor(0x80, 0x80, 0x80));
+    const QPair<int, int> ink = darkest(status->grab().toImage(), 0x90);
+    QCOMPARE(ink.first, 0x80);
+    QVERIFY2(ink.second > 20, qPrintable(QString::number(ink.second)));
 }
 
 namespace {

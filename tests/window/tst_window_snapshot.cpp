@@ -33,6 +33,7 @@ private slots:
     void focusedWindow_statusLineUnselectedAndFocusBack_data();
     void focusedWindow_statusLineUnselectedAndFocusBack();
     void noConverter_pngCopyIsBitmapWithBackgroundTransparent();
+    void noConverter_copyCannotBeSaved_bothNamed();
     void converterCannotStart_reportedInMessageBox();
     void unwritablePictureDirectory_reported();
     void pictureDirectory_data();
@@ -150,7 +151,8 @@ void TestWindowSnapshot::converterStarted_withBitmapAsOneArgument()
 
     const QString bitmap = m_pictures + QStringLiteral("pass.2017.bmp");
     QVERIFY(QFile::exists(bitmap));
-    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.2017.png converted and saved"));
+    QCOMPARE(StatusLine(form)->text(),
+             m_pictures + QStringLiteral("pass.2017.bmp saved, pass.2017.png converted and saved"));
     QCOMPARE(converterArguments(),
              (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bitmap}));
     QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible());
@@ -244,7 +246,8 @@ void TestWindowSnapshot::noConverter_pngCopyIsBitmapWithBackgroundTransparent()
     const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
     QCOMPARE(boxes, QStringList());
-    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.png converted and saved"));
+    // Both files named, and no word of a converter that did nothing.
+    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.bmp and pass.png saved"));
     QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     const QImage bitmap = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
     QImageReader reader(m_pictures + QStringLiteral("pass.png"));
@@ -270,6 +273,20 @@ void TestWindowSnapshot::noConverter_pngCopyIsBitmapWithBackgroundTransparent()
     // The window's background is most of it; frames, texts and the chart the rest.
     QVERIFY2(transparent > bitmap.width() * bitmap.height() / 4, qPrintable(QString::number(transparent)));
     QVERIFY2(opaque > 1000, qPrintable(QString::number(opaque)));
+}
+
+// The bitmap is saved, its copy not: the line says which is which.
+void TestWindowSnapshot::noConverter_copyCannotBeSaved_bothNamed()
+{
+    loadLog(QStringLiteral("pass.kss"));
+    qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toLocal8Bit());
+    QVERIFY(QDir().mkpath(m_pictures + QStringLiteral("pass.png")));   // a folder where the copy would go
+    Form1 &form = *m_window->form;
+    form.Command1_Click();
+    const QString said = StatusLine(form)->text();
+    const QString expected = m_pictures + QStringLiteral("pass.bmp saved, pass.png could not be saved: ");
+    QVERIFY2(said.startsWith(expected) && said.size() > expected.size(), qPrintable(said));
+    QVERIFY(QFile::exists(m_pictures + QStringLiteral("pass.bmp")));
 }
 
 void TestWindowSnapshot::converterCannotStart_reportedInMessageBox()
@@ -377,7 +394,7 @@ void TestWindowSnapshot::pictureDirectory()
     form.Command1_Click();
 
     // The picture folder of a fresh home is made by the first picture.
-    QCOMPARE(StatusLine(form)->text(), expected + QStringLiteral("pass.png converted and saved"));
+    QCOMPARE(StatusLine(form)->text(), expected + QStringLiteral("pass.bmp saved, pass.png converted and saved"));
     QVERIFY(QFile::exists(expected + QStringLiteral("pass.bmp")));
     QCOMPARE(converterArguments().value(10), expected + QStringLiteral("pass.bmp"));
     if (!pictures.startsWith('@'))
