@@ -5,6 +5,9 @@
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
+#ifdef Q_OS_UNIX
+#include "stop_signals.h"
+#endif
 
 #include <QApplication>
 #include <QDateTime>
@@ -81,5 +84,12 @@ int main(int argc, char *argv[])
         if (commandLine->live)
             window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission));
     });
+#ifdef Q_OS_UNIX
+    // SIGTERM (a logout, systemd, kill) and SIGINT end the program as Exit
+    // does: reception stops, the recording is complete, what waits to be
+    // submitted stays in the spool, and the exit status is 0.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
+#endif
     return app.exec();
 }

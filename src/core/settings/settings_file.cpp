@@ -36,6 +36,8 @@ void applyLine(SettingsValues &values, const QString &line, PathCase pathCase)
         values.location = value;
     else if (key == QLatin1String("SUBMIT_URL"))
         values.submitUrl = value;
+    else if (key == QLatin1String("LEDGER_DAYS"))
+        values.ledgerDays = value;
 }
 }
 

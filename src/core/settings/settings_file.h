@@ -26,6 +26,8 @@ struct SettingsValues
     std::optional<QString> callsign;
     std::optional<QString> location;
     std::optional<QString> submitUrl;
+    // Days the ledger of submitted frames keeps each one.
+    std::optional<QString> ledgerDays;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a
