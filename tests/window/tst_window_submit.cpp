@@ -5,8 +5,12 @@
 #include "sids_test_server.h"
 #include "station_home.h"
 
+#include "spool_format.h"
+
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
 
 class TestWindowSubmit : public QObject
 {
@@ -14,6 +18,8 @@ class TestWindowSubmit : public QObject
 
 private slots:
     void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
+    void stopSignal_exitZero_waitingFramesKept_data();
+    void stopSignal_exitZero_waitingFramesKept();
 };
 
 namespace {
@@ -24,6 +30,11 @@ QByteArray beacon(int n)
 QByteArray heard(int n)
 {
     return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 }
 
@@ -61,6 +72,40 @@ void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
     QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(2), heard(3)}));
     QCOMPARE(SidsTestServer::field(server.requests().last().body, "source"), QByteArray("N0CALL"));
     QVERIFY2(window.readAllStandardError().contains("1 frame of an earlier run is waiting"), "said once");
+}
+
+void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+}
+
+// A logout or a service manager ends the window with SIGTERM: it ends as
+// Exit does, with status 0, and the frames the server has not taken stay.
+void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept()
+{
+    QFETCH(int, signal);
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), QStringList{"-platform", "offscreen", "--kiss-tcp",
+                                                              QStringLiteral("127.0.0.1:%1").arg(tnc.port())}
+                                                      + submitTo(server));
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(server.waitForRequests(1));
+    QVERIFY(QTest::qWaitFor([&] { return ReadSpool(readFile(home.spoolPath())).waiting.size() == 2; }, 10000));
+    ::kill(pid_t(window.processId()), signal);
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
+    QCOMPARE(ReadSpool(readFile(home.spoolPath())).waiting.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)
