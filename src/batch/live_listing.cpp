@@ -10,6 +10,8 @@
 #include "stream_recorder.h"
 
 #include "live_submission.h"
+#include "mqtt_options.h"
+#include "mqtt_publisher.h"
 
 #include "export/json_lines.h"
 #include "session/decode_session.h"
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -78,10 +81,49 @@ bool endSubmission(LiveSubmission &submission)
                 .arg(submission.unspooledCount()));
     return submission.unspooledCount() == 0;
 }
+
+// Null without a setup; null, with the reason said, when the spool cannot
+// be had, and then `failed` is set.
+std::unique_ptr<MqttPublisher> openPublisher(const std::optional<MqttSetup> &setup, bool *failed)
+{
+    if (!setup)
+        return nullptr;
+    auto publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
+    if (const Result<> opened = publisher->open(); !opened) {
+        say(opened.failure().reason);
+        *failed = true;
+        return nullptr;
+    }
+    if (publisher->waitingCount() > 0)
+        say(QStringLiteral("%1 lines of an earlier run wait for the MQTT broker in %2; they go first")
+                .arg(publisher->waitingCount())
+                .arg(QDir::toNativeSeparators(publisher->spoolPath())));
+    QObject::connect(publisher.get(), &MqttPublisher::connected, publisher.get(), say);
+    QObject::connect(publisher.get(), &MqttPublisher::failure, publisher.get(), say);
+    // Said once until a line fits again: a full disk under the spool.
+    QObject::connect(publisher.get(), &MqttPublisher::spoolFailed, publisher.get(),
+                     [said = false](const QString &message) mutable {
+                         if (!std::exchange(said, true))
+                             say(message);
+                     });
+    return publisher;
+}
+
+void endPublisher(MqttPublisher &publisher)
+{
+    publisher.stop();
+    say(QStringLiteral("published %1, %2 waiting for the MQTT broker")
+            .arg(publisher.publishedCount())
+            .arg(publisher.waitingCount()));
+    if (publisher.waitingCount() > 0)
+        say(QStringLiteral("the waiting lines stay in %1 for the next --mqtt")
+                .arg(QDir::toNativeSeparators(publisher.spoolPath())));
+}
 }
 
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
-                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit)
+                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
+                   const std::optional<MqttSetup> &mqtt)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -94,6 +136,9 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     }
     bool spoolFailed = false;
     const std::unique_ptr<LiveSubmission> submission = openSubmission(submit, &spoolFailed);
+    if (spoolFailed)
+        return ExitUnwritten;
+    const std::unique_ptr<MqttPublisher> publisher = openPublisher(mqtt, &spoolFailed);
     if (spoolFailed)
         return ExitUnwritten;
 #ifdef Q_OS_UNIX
@@ -115,10 +160,16 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
 
     QByteArray line;
     QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
-        if (!printing)
+        if (!printing && !publisher)
             return;
         line.resize(0);
         AppendBeaconJson(line, session.beacons(), slot);
+        // The broker gets the line as printed, without its line end, and
+        // whether or not anyone reads standard output.
+        if (publisher)
+            publisher->publish(line);
+        if (!printing)
+            return;
         line += '\n';
         output.append(line);
     });
@@ -130,7 +181,7 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
     QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
         printing = false;
-        if (!recorder) {
+        if (!recorder && !publisher) {
             live.stop();
             QCoreApplication::quit();   // quietly, as pipeline tools do
             return;
@@ -155,8 +206,12 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
 #endif
 
+    if (publisher)
+        publisher->start();
     live.start();
     QCoreApplication::exec();
+    if (publisher)
+        endPublisher(*publisher);
     if (submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
     if (printing && status == 0)

@@ -1,6 +1,7 @@
 #include "ledger_format.h"
 #include "sealed_line.h"
 #include "set_aside_format.h"
+#include "submit_options.h"
 #include "submit_spool.h"
 
 #include <QDateTime>
@@ -27,7 +28,12 @@ private slots:
     void readSetAsideLine_data();
     void readSetAsideLine();
     void resubmitSetAside_framesBackInOrder_listEmptied();
+    void ledgerDays_ofConfIni_data();
+    void ledgerDays_ofConfIni();
 };
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 const qint64 Received = 1498046400000;   // 2017-06-21 12:00:00 UTC
@@ -237,6 +243,27 @@ void TestSubmitLedger::resubmitSetAside_framesBackInOrder_listEmptied()
     const Result<qsizetype> none = spool.resubmitSetAside();
     QVERIFY(none);
     QCOMPARE(*none, 0);
+}
+
+void TestSubmitLedger::ledgerDays_ofConfIni_data()
+{
+    QTest::addColumn<std::optional<QString>>("text");
+    QTest::addColumn<std::optional<int>>("days");
+    QTest::addRow("not set") << std::optional<QString>() << std::optional<int>(30);
+    QTest::addRow("90") << std::optional<QString>("90") << std::optional<int>(90);
+    QTest::addRow("a day") << std::optional<QString>("1") << std::optional<int>(1);
+    QTest::addRow("ten years") << std::optional<QString>("3650") << std::optional<int>(3650);
+    QTest::addRow("none") << std::optional<QString>("0") << std::optional<int>();
+    QTest::addRow("beyond ten years") << std::optional<QString>("3651") << std::optional<int>();
+    QTest::addRow("a word") << std::optional<QString>("forever") << std::optional<int>();
+    QTest::addRow("empty") << std::optional<QString>("") << std::optional<int>();
+}
+
+void TestSubmitLedger::ledgerDays_ofConfIni()
+{
+    QFETCH(std::optional<QString>, text);
+    QFETCH(std::optional<int>, days);
+    QCOMPARE(ReadLedgerDays(text), days);
 }
 
 QTEST_APPLESS_MAIN(TestSubmitLedger)
