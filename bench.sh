@@ -51,6 +51,7 @@ bench livemem build/bench/live_memory_bench build/src/batch/quendar-decode 300 2
 bench livewin xvfb-run -a build/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build/bench/live_window_bench 10 1000 100000
 bench submit build/bench/submit_bench 10000 3
+bench mqtt build/bench/mqtt_bench 10000 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -80,6 +81,7 @@ jq -n \
     --slurpfile livewin "$tmp/livewin.json" \
     --slurpfile livewin100k "$tmp/livewin100k.json" \
     --slurpfile submit "$tmp/submit.json" \
+    --slurpfile mqtt "$tmp/mqtt.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -87,7 +89,7 @@ jq -n \
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -162,7 +164,9 @@ jq -r '
     row("7. the same: processor time of the window, ms per s"; one($g.cpu_ms_per_s); 1; ""; null),
     row("7. the same: a 10 ms timer late by, 99th percentile, ms"; one($g.tick_late_p99_ms); 2; ""; null)),
     .submit as $u |
-    row("8. submission: a backlog of \($u.frames) frames, server answering at once, requests/s"; $u.requests_per_s; 0; ""; null)
+    row("8. submission: a backlog of \($u.frames) frames, server answering at once, requests/s"; $u.requests_per_s; 0; ""; null),
+    .mqtt as $q |
+    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

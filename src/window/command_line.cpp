@@ -103,6 +103,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         QStringLiteral("CALL"));
     parser.addOptions({help, helpAll, version, kissTcp, kissSerial, record, source});
     AddSubmitOptions(parser);
+    AddMqttOption(parser);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -147,6 +148,15 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         if (!setup)
             return refuseUsage(parser, setup.failure().reason, exitCode);
         commandLine.submit = *setup;
+    }
+    if (MqttRequested(parser)) {
+        if (!commandLine.live)
+            return refuseUsage(parser, QStringLiteral("--mqtt needs --kiss-tcp or --kiss-serial"), exitCode);
+        const Result<MqttSetup> setup =
+            ReadMqttSetup(parser.value(QStringLiteral("mqtt")), ReadSettingsFile(SettingsFilePath(programDir)));
+        if (!setup)
+            return refuseUsage(parser, setup.failure().reason, exitCode);
+        commandLine.mqtt = *setup;
     }
     return commandLine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_source_address.h"
+#include "mqtt_options.h"
 #include "submit_options.h"
 
 #include "beacon/beacon_source.h"
@@ -17,6 +18,7 @@ struct WindowCommandLine
     QString recordDirectory;                 // where it is recorded; empty: nowhere
     std::optional<BeaconSource> source;      // only its data frames are beacons
     std::optional<SubmitSetup> submit;       // live beacons submitted
+    std::optional<MqttSetup> mqtt;           // live beacons published
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that

@@ -18,10 +18,11 @@
 #include <cstdio>
 
 void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                               std::unique_ptr<LiveSubmission> submission)
+                               std::unique_ptr<LiveSubmission> submission, std::unique_ptr<MqttPublisher> publisher)
 {
     m_live.reset();
-    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission));
+    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission),
+                                             std::move(publisher));
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
     connect(m_live.get(), &LiveReception::said, this, &Form1::sayOnStandardError);

@@ -74,15 +74,26 @@ int main(int argc, char *argv[])
         }
     }
 
+    std::unique_ptr<MqttPublisher> publisher;
+    if (commandLine->mqtt) {
+        publisher = std::make_unique<MqttPublisher>(commandLine->mqtt->address, commandLine->mqtt->login,
+                                                    MqttSpool::defaultDirectory());
+        if (const Result<> opened = publisher->open(); !opened) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
+            return 1;
+        }
+    }
+
     DecodeSession session;
     session.setBeaconSource(commandLine->source);
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
-    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission] {
+    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission, &publisher] {
         window.loadCommandLineLogs();
         if (commandLine->live)
-            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission));
+            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission),
+                                      std::move(publisher));
     });
 #ifdef Q_OS_UNIX
     // SIGTERM (a logout, systemd, kill) and SIGINT end the program as Exit

@@ -2,12 +2,14 @@
 // server and submitting to an HTTP server, both inside the test.
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
+#include "mosquitto_broker.h"
 #include "sids_test_server.h"
 #include "station_home.h"
 
 #include "spool_format.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -20,6 +22,7 @@ private slots:
     void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
     void stopSignal_exitZero_waitingFramesKept_data();
     void stopSignal_exitZero_waitingFramesKept();
+    void kissTcpWithMqtt_linesReachTheBroker();
 };
 
 namespace {
@@ -106,6 +109,38 @@ void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept()
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
     QCOMPARE(ReadSpool(readFile(home.spoolPath())).waiting.size(), 2);
+}
+
+// The window publishes what it receives as the batch program prints it.
+void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
+{
+    MosquittoBroker broker;
+    if (!broker.isAvailable())
+        QSKIP(qPrintable(broker.errorString()));
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QProcess subscriber;
+    subscriber.start(QStandardPaths::findExecutable(QStringLiteral("stdbuf")),
+                     {"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t",
+                      "station/beacons", "-q", "1", "-d"});
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.contains("SUBACK"); }, 10000));
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    StationHome home;
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER),
+                 {"-platform", "offscreen", "--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port()), "--mqtt",
+                  QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port())});
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.count("{\"slot\":") == 2; }, 10000));
+    QVERIFY(received.contains("{\"slot\":1,") && received.contains("{\"slot\":2,"));
+    ::kill(pid_t(window.processId()), SIGTERM);
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 0);
+    subscriber.kill();
+    subscriber.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)
