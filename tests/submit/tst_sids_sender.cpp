@@ -1,4 +1,5 @@
 #include "sids_test_server.h"
+#include "file_size_limit.h"
 #include "small_tmpfs.h"
 
 #include "sids_form.h"
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 // The sender against an HTTP server in the test: in order, one at a time;
 // a server that fails or says nothing is tried again, later and later (as
@@ -470,37 +473,48 @@ void TestSidsSender::settingFault_holdsEveryFrame_untilMended()
 // written down and frame 2 goes.
 void TestSidsSender::takenButNotWrittenDown_notSentAgain_untilWritten()
 {
+#ifdef Q_OS_UNIX
+    // A full small file system where root may mount one; else a file size
+    // limit, which the kernel enforces with a reason of its own.
     SmallTmpfs disk;
-    if (!disk.mounted())
-        QSKIP("a small tmpfs takes root");
+    QTemporaryDir plain;
+    const QString folder = disk.mounted() ? disk.filePath(QStringLiteral("submit")) : plain.path();
+    const QString reason = disk.mounted() ? QStringLiteral(": No space left on device") : QStringLiteral(": File too large");
     SidsTestServer server;
     QVERIFY(server.listen());
-    SubmitSpool spool(disk.filePath(QStringLiteral("submit")));
+    SubmitSpool spool(folder);
     QVERIFY(spool.open());
     SidsSender sender(spool, Station, QUrl(server.url()), Quick);
     QSignalSpy spoolFailed(&sender, &SidsSender::spoolFailed);
     QSignalSpy resumed(&sender, &SidsSender::spoolResumed);
     QSignalSpy drained(&sender, &SidsSender::drained);
     QVERIFY(sender.submit({{frame(1), 1}, {frame(2), 2}}));
-    disk.fill();
-    sender.start();
-    QVERIFY(spoolFailed.wait());
-    QVERIFY2(spoolFailed.first().first().toString().endsWith(": No space left on device"),
-             qPrintable(spoolFailed.first().first().toString()));
-    for (int tries = 0; tries < 3; ++tries) {
-        QVERIFY(QTest::qWaitFor([&] { return sender.retryDelayMs() > 0; }, 5000));
-        sender.retryNow();
+    {
+        std::optional<FileSizeLimit> limit;
+        if (disk.mounted())
+            disk.fill();
+        else
+            limit.emplace(1);
+        sender.start();
+        QVERIFY(spoolFailed.wait());
+        QVERIFY2(spoolFailed.first().first().toString().endsWith(reason), qPrintable(spoolFailed.first().first().toString()));
+        for (int tries = 0; tries < 3; ++tries) {
+            QVERIFY(QTest::qWaitFor([&] { return sender.retryDelayMs() > 0; }, 5000));
+            sender.retryNow();
+        }
+        QCOMPARE(server.frames(), (QByteArrayList{hexFrame(1)}));
+        QCOMPARE(spoolFailed.size(), 1);
+        QCOMPARE(sender.counts(), (SubmitCounts{0, 2, 0}));
+        disk.makeRoom();
     }
-    QCOMPARE(server.frames(), (QByteArrayList{hexFrame(1)}));
-    QCOMPARE(spoolFailed.size(), 1);
-    QCOMPARE(sender.counts(), (SubmitCounts{0, 2, 0}));
-
-    disk.makeRoom();
     sender.retryNow();
     QVERIFY(drained.wait());
     QCOMPARE(server.frames(), (QByteArrayList{hexFrame(1), hexFrame(2)}));
     QCOMPARE(resumed.size(), 1);
     QCOMPARE(sender.counts(), (SubmitCounts{2, 0, 0}));
+#else
+    QSKIP("no full disk to be had here");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSidsSender)
