@@ -12,18 +12,20 @@ QString MqttAddress::text() const
         .arg(topic);
 }
 
-Result<MqttAddress> ParseMqttAddress(const QString &text)
+Result<MqttAddress> ParseMqttAddress(const QString &text, const QString &what)
 {
-    const auto refused = [&text](const QString &why) {
-        return Failure{QStringLiteral("--mqtt takes mqtt[s]://[user@]host[:port]/topic, not \"%1\": %2").arg(text, why), {}};
+    const auto refused = [&](const QString &why) {
+        return Failure{QStringLiteral("%1 takes mqtt[s]://[user@]host[:port]/topic, not \"%2\": %3").arg(what, text, why),
+                       {}};
     };
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("mqtt") && scheme != QLatin1String("mqtts")))
         return refused(QStringLiteral("no mqtt:// or mqtts:// address"));
     if (!url.password().isEmpty())
-        return Failure{QStringLiteral("--mqtt takes no password: put it in conf.ini (MQTT_PASSWORD) or in the "
-                                      "environment (QUENDAR_MQTT_PASSWORD), where other users cannot read it"),
+        return Failure{QStringLiteral("%1 takes no password: put it in conf.ini (MQTT_PASSWORD) or in the "
+                                      "environment (QUENDAR_MQTT_PASSWORD), where other users cannot read it")
+                           .arg(what),
                        {}};
     if (url.host().isEmpty())
         return refused(QStringLiteral("no host"));

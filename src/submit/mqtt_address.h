@@ -19,4 +19,5 @@ struct MqttAddress
     QString text() const;
 };
 
-Result<MqttAddress> ParseMqttAddress(const QString &text);
+// `what` names the address in the refusal: the option, or a dialog's field.
+Result<MqttAddress> ParseMqttAddress(const QString &text, const QString &what = QStringLiteral("--mqtt"));

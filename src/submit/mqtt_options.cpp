@@ -28,9 +28,9 @@ bool IsMqttOption(const QString &name)
 }
 
 Result<MqttSetup> ReadMqttSetup(const QString &addressText, const SettingsValues &settings,
-                                const QProcessEnvironment &environment)
+                                const QProcessEnvironment &environment, const QString &what)
 {
-    const Result<MqttAddress> address = ParseMqttAddress(addressText);
+    const Result<MqttAddress> address = ParseMqttAddress(addressText, what);
     if (!address)
         return address.failure();
     MqttSetup setup{*address, {}};

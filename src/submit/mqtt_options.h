@@ -24,4 +24,5 @@ bool IsMqttOption(const QString &name);
 // MQTT_PASSWORD; the authorities of mqtts://: conf.ini's MQTT_CAFILE, else
 // the system's.
 Result<MqttSetup> ReadMqttSetup(const QString &addressText, const SettingsValues &settings,
-                                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+                                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                                const QString &what = QStringLiteral("--mqtt"));

@@ -20,6 +20,9 @@
 #include "settings/settings_file.h"
 
 namespace {
+// The MQTT address as the dialog names it in what it says.
+const QString MqttFieldName = QStringLiteral("the MQTT address");
+
 template <typename Control>
 Control *named(Control *control, const char *name)
 {
@@ -43,6 +46,11 @@ std::optional<LiveSourceAddress> LiveChoice::address() const
     if (host.trimmed().isEmpty() || port < 1 || port > 65535)
         return std::nullopt;
     return KissTcpAddress{host.trimmed(), quint16(port)};
+}
+
+Result<MqttSetup> LiveChoice::mqttSetup(const SettingsValues &confIni) const
+{
+    return ReadMqttSetup(mqttUrl, confIni, QProcessEnvironment::systemEnvironment(), MqttFieldName);
 }
 
 Result<SubmitSetup> LiveChoice::submitSetup() const
@@ -87,6 +95,8 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
     choice.norad = settings.value(QStringLiteral("submit/norad"), confIni.norad.value_or(QString())).toString();
     choice.submitUrl = settings.value(QStringLiteral("submit/url"),
                                       confIni.submitUrl.value_or(QLatin1String(DefaultSubmitUrl))).toString();
+    choice.mqtt = settings.value(QStringLiteral("mqtt/enabled"), false).toBool();
+    choice.mqttUrl = settings.value(QStringLiteral("mqtt/url")).toString();
     return choice;
 }
 
@@ -104,6 +114,8 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(QStringLiteral("submit/location"), choice.location);
     settings.setValue(QStringLiteral("submit/norad"), choice.norad);
     settings.setValue(QStringLiteral("submit/url"), choice.submitUrl);
+    settings.setValue(QStringLiteral("mqtt/enabled"), choice.mqtt);
+    settings.setValue(QStringLiteral("mqtt/url"), choice.mqttUrl);
     settings.sync();
 }
 
@@ -160,6 +172,7 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     folderRow->addWidget(browse);
     form->addRow(m_record, folderRow);
     addSubmitRows(form, choice);
+    addMqttRows(form, choice);
 
     auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Start"));
@@ -188,6 +201,8 @@ LiveChoice LiveSourceDialog::choice() const
     choice.location = m_location->text().trimmed();
     choice.norad = m_norad->text().trimmed();
     choice.submitUrl = m_submitUrl->text().trimmed();
+    choice.mqtt = m_mqtt->isChecked();
+    choice.mqttUrl = m_mqttUrl->text().trimmed();
     return choice;
 }
 
@@ -216,6 +231,21 @@ void LiveSourceDialog::addSubmitRows(QFormLayout *form, const LiveChoice &choice
     submitToggled(choice.submit);
 }
 
+void LiveSourceDialog::addMqttRows(QFormLayout *form, const LiveChoice &choice)
+{
+    m_mqtt = named(new QCheckBox(QStringLiteral("Publish to MQTT")), "mqtt");
+    m_mqtt->setChecked(choice.mqtt);
+    m_mqttUrl = named(new QLineEdit(choice.mqttUrl), "mqttUrl");
+    m_mqttUrl->setPlaceholderText(QStringLiteral("mqtt[s]://[user@]host[:port]/topic"));
+    m_mqttUrl->setEnabled(choice.mqtt);
+    form->addRow(m_mqtt, m_mqttUrl);
+    m_mqttError = named(new QLabel, "mqttError");
+    m_mqttError->setWordWrap(true);
+    m_mqttError->hide();
+    form->addRow(m_mqttError);
+    connect(m_mqtt, &QCheckBox::toggled, m_mqttUrl, &QWidget::setEnabled);
+}
+
 void LiveSourceDialog::submitToggled(bool on)
 {
     for (QWidget *field : {static_cast<QWidget *>(m_callsign), static_cast<QWidget *>(m_location),
@@ -233,6 +263,13 @@ void LiveSourceDialog::accept()
         if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
             m_submitError->setText(setup.failure().reason);
             m_submitError->show();
+            return;
+        }
+    }
+    if (m_mqtt->isChecked()) {
+        if (const Result<MqttAddress> address = ParseMqttAddress(m_mqttUrl->text().trimmed(), MqttFieldName); !address) {
+            m_mqttError->setText(address.failure().reason);
+            m_mqttError->show();
             return;
         }
     }

@@ -74,7 +74,21 @@ void Form1::MenuFileLive_Click()
             return;
         }
     }
-    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission));
+    // Nor a publisher whose spool another program holds.
+    std::unique_ptr<MqttPublisher> publisher;
+    if (choice.mqtt) {
+        const Result<MqttSetup> setup = choice.mqttSetup(m_confIni);
+        if (!setup) {
+            Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
+            return;
+        }
+        publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
+        if (const Result<> opened = publisher->open(); !opened) {
+            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
+            return;
+        }
+    }
+    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission), std::move(publisher));
 }
 
 // The status line keeps the last state ("... ended, 12 beacons"); the
