@@ -4,7 +4,11 @@
 #include "mosquitto_broker.h"
 #include "station_home.h"
 
+#include "mqtt_spool_format.h"
+
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -77,6 +81,12 @@ private:
     QByteArray m_out;
 };
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Each line at least once, and the first time each came in the order printed.
 bool inOrderAtLeastOnce(const QByteArrayList &received, const QByteArrayList &printed)
 {
@@ -127,10 +137,19 @@ void TestLiveMqtt::brokerDownAtStart_thenRestarted_everyLineInOrder()
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
     QVERIFY(QTest::qWaitFor([&] { return inOrderAtLeastOnce(subscriber.messages(), decode.lines()); }, 30000));
     QCOMPARE(decode.stop(SIGTERM), 0);
-    QVERIFY2(decode.errors().contains("published 10, 0 waiting for the MQTT broker")
-                 || decode.errors().contains(", 0 waiting for the MQTT broker"),
-             decode.errors().constData());
     QCOMPARE(decode.lines().size(), 10);
+    // The subscriber may have a line whose acknowledgement was still on its
+    // way when the program ended: it waits in the spool, and goes once more
+    // with the next run, as QoS 1 allows. Every line is counted one way or
+    // the other.
+    const QRegularExpressionMatch counts =
+        QRegularExpression(QStringLiteral("published (\\d+), (\\d+) waiting for the MQTT broker"))
+            .match(QString::fromLocal8Bit(decode.errors()));
+    QVERIFY2(counts.hasMatch(), decode.errors().constData());
+    QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), 10);
+    QCOMPARE(qsizetype(ReadMqttSpool(readFile(home.dir.filePath(QStringLiteral("data/quendar/mqtt/spool.txt"))))
+                           .waiting.size()),
+             qsizetype(counts.captured(2).toInt()));
 }
 
 // A certificate for localhost made by openssl now, trusted through conf.ini's
