@@ -34,6 +34,8 @@ constexpr int DrainStallMs = 300;
 // The submission's counts on standard error: a station left running for
 // days says them when they change, but not a line per beacon in a burst.
 constexpr int CountsIntervalMs = 2000;
+// How long the broker may take at the end to acknowledge what it was handed.
+constexpr int MqttDrainMs = 1000;
 
 void say(const QString &message)
 {
@@ -111,6 +113,7 @@ std::unique_ptr<MqttPublisher> openPublisher(const std::optional<MqttSetup> &set
 
 void endPublisher(MqttPublisher &publisher)
 {
+    publisher.drain(MqttDrainMs);
     publisher.stop();
     say(QStringLiteral("published %1, %2 waiting for the MQTT broker")
             .arg(publisher.publishedCount())

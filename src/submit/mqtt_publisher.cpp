@@ -1,6 +1,7 @@
 #include "mqtt_publisher.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QUuid>
 
@@ -67,6 +68,20 @@ void MqttPublisher::stop()
     m_running = false;
     m_retry.stop();
     tearDown();
+}
+
+void MqttPublisher::drain(int timeoutMs)
+{
+    if (!m_connected || m_inFlight.isEmpty())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    connect(this, &MqttPublisher::countsChanged, &loop, [this, &loop] {
+        if (!m_connected || m_inFlight.isEmpty())
+            loop.quit();
+    });
+    connect(this, &MqttPublisher::failure, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool MqttPublisher::publish(const QByteArray &line)

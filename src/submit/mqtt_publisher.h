@@ -41,6 +41,9 @@ public:
     void start();
     // No more publishing; what is not acknowledged stays in the spool.
     void stop();
+    // Waits up to `timeoutMs` for the broker to acknowledge what it was
+    // handed, so that a program ending leaves as little as may go twice.
+    void drain(int timeoutMs);
     // Spools a line and publishes it in its turn. False, said by spoolFailed(),
     // when the spool could not take it.
     bool publish(const QByteArray &line);
