@@ -67,7 +67,10 @@ void Form1::MenuFileLive_Click()
             Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
-        submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
+        // The days the ledger keeps are conf.ini's, as on the command line.
+        SubmitSetup withLedger = *setup;
+        withLedger.ledgerDays = ReadLedgerDays(m_confIni.ledgerDays).value_or(SubmitLedger::DefaultKeepDays);
+        submission = std::make_unique<LiveSubmission>(withLedger, SubmitSpool::defaultDirectory(),
                                                       LiveReception::RefreshIntervalMs);
         if (const Result<> opened = submission->open(); !opened) {
             Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
