@@ -53,6 +53,8 @@ bench live build/bench/live_bench build/src/batch/quendar-decode 10000 1000000
 bench livemem build/bench/live_memory_bench build/src/batch/quendar-decode 300 2000000 5
 bench livewin xvfb-run -a build/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build/bench/live_window_bench 10 1000 100000
+bench submit build/bench/submit_bench 10000 3
+bench mqtt build/bench/mqtt_bench 10000 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -83,6 +85,8 @@ jq -n \
     --slurpfile livemem "$tmp/livemem.json" \
     --slurpfile livewin "$tmp/livewin.json" \
     --slurpfile livewin100k "$tmp/livewin100k.json" \
+    --slurpfile submit "$tmp/submit.json" \
+    --slurpfile mqtt "$tmp/mqtt.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -90,7 +94,8 @@ jq -n \
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
-      exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0]}' \
+      exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
+      submit: $submit[0], mqtt: $mqtt[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -165,11 +170,15 @@ jq -r '
     row("7. live: memory growth over \($m.nonbeacon_mb) MB of non-beacon frames, MB"; one($m.nonbeacon.growth_mb); 1; "<= 64"; $m.nonbeacon.growth_mb <= 64),
     row("7. live: memory growth over \($m.one_byte_frames) one-byte frames, MB"; one($m.one_byte.growth_mb); 1; "<= 64"; $m.one_byte.growth_mb <= 64),
     row("7. live: recording of \($m.small_mib) MiB of 16-byte frames, MiB"; one($m.small.recording_mib); 2; ""; null),
-    (.live_window, .live_window_100k) as $g |
+    ((.live_window, .live_window_100k) as $g |
     row("7. window at \($g.rate) frames/s over \($g.preloaded) beacons: refreshes per s"; one($g.refreshes / $g.wall_s); 2; "<= 5.5"; $g.refreshes / $g.wall_s <= 5.5),
     row("7. the same: refresh, ms each (replot and paint not in it)"; one($g.refresh_ms); 2; ""; null),
     row("7. the same: processor time of the window, ms per s"; one($g.cpu_ms_per_s); 1; ""; null),
-    row("7. the same: a 10 ms timer late by, 99th percentile, ms"; one($g.tick_late_p99_ms); 2; ""; null)
+    row("7. the same: a 10 ms timer late by, 99th percentile, ms"; one($g.tick_late_p99_ms); 2; ""; null)),
+    .submit as $u |
+    row("8. submission: a backlog of \($u.frames) frames, server answering at once, requests/s"; $u.requests_per_s; 0; ""; null),
+    .mqtt as $q |
+    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

@@ -12,7 +12,7 @@ cmake --build build-fuzz
 
 seeds=build-fuzz/seeds
 gen=build-fuzz/samples/generator/quendar-genlog
-mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs" "$seeds/spool" "$seeds/reason"
+mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs" "$seeds/spool" "$seeds/reason" "$seeds/ledger" "$seeds/mqtt"
 "$gen" --beacons 3 --stamp-every 2 "$seeds/kiss/iso.kss"
 "$gen" --beacons 3 --stamp-every 2 --german-stamps --shared-fend "$seeds/kiss/german-shared.kss"
 "$gen" --beacons 8 --stamp-every 0 "$seeds/kiss/no-stamps.kss"
@@ -27,6 +27,13 @@ printf 'NORAD = 99999\nCALLSIGN=N0CALL\nLOCATION = 48.1,-11.5\nSUBMIT_URL=http:/
 # text), and one a crash cut in the middle of a line.
 printf 'E 1 1498046400000 86A240*95be9f45\nE 2 1498046401000 9C6086*279cf7ad\nS 1*55e16d63\n' > "$seeds/spool/whole.txt"
 printf 'E 1 1498046400000 86A240*95be9f45\nE 2 14980' > "$seeds/spool/torn.txt"
+# A ledger as the programs write it, one cut off, and a set-aside line.
+printf 'L 1498046405000 1498046400000 86A240*c41e0b4c\nL 1498046406000 1498046401000 9C6086*7aa978b7\n' > "$seeds/ledger/whole.txt"
+printf 'L 1498046405000 1498046400000 86A240*c41e0b4c\nL 14980464' > "$seeds/ledger/torn.txt"
+printf '2017-06-21T12:00:00.250Z 86A240 HTTP 400 Bad Request: {"frame": 1}\n' > "$seeds/ledger/set-aside.txt"
+# An MQTT spool: two lines, the first acknowledged; and one cut off.
+printf 'M 1 7B7D*e9b476ce\nM 2 7B2261223A317D*0072b3ca\nA 1*4a431a7d\n' > "$seeds/mqtt/whole.txt"
+printf 'M 1 7B7D*e9b476ce\nM 2 7B22' > "$seeds/mqtt/torn.txt"
 printf 'Bad Request{"frame":["Frame is not a valid hex string."]}' > "$seeds/reason/json.txt"
 printf 'Bad\r\nRequest\000<html>\n<body>\xc3\xbc\xff</body></html>' > "$seeds/reason/html.txt"
 
@@ -39,6 +46,8 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
         *settings*) corpus="$seeds/settings" ;;
         *satnogs*) corpus="$seeds/satnogs" ;;
         *spool*) corpus="$seeds/spool" ;;
+        *ledger*) corpus="$seeds/ledger" ;;
+        *mqtt*) corpus="$seeds/mqtt" ;;
         *reason*) corpus="$seeds/reason" ;;
         *) corpus="$seeds/kiss" ;;
     esac

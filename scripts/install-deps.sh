@@ -9,11 +9,12 @@ set -e
 # test.sh and package.sh add what checking an install needs
 # (scripts/install-check-packages).
 # mosquitto, mosquitto-clients: the MQTT recipe is tested against a real broker.
+# libmosquitto-dev: --mqtt publishes through libmosquitto, the broker's own client library.
 # ca-certificates: the roots an https:// telemetry server's certificate is checked against.
 # openssl: the https test makes its server's certificate at test time.
 # tzdata: the submission tests run in Asia/Tokyo, so a local time anywhere shows.
 packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev qt6-serialport-dev desktop-file-utils direwolf
-          socat fonts-liberation2 mosquitto mosquitto-clients ca-certificates openssl tzdata $*"
+          socat fonts-liberation2 mosquitto mosquitto-clients libmosquitto-dev ca-certificates openssl tzdata $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {

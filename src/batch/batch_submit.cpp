@@ -8,6 +8,9 @@
 #include "submit_spool.h"
 
 #include "session/decode_session.h"
+#ifdef Q_OS_UNIX
+#include "stop_signals.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +30,7 @@ void say(const QString &message)
 
 int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
 {
-    SubmitSpool spool(SubmitSpool::defaultDirectory());
+    SubmitSpool spool(SubmitSpool::defaultDirectory(), setup.ledgerDays);
     if (const Result<> opened = spool.open(); !opened) {
         say(opened.failure().reason);
         return ExitUnwritten;
@@ -36,6 +39,14 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
         say(EarlierRunText(spool.waitingCount(), spool.spoolPath()));
     if (spool.damagedLines() > 0)
         say(QStringLiteral("%1 damaged lines of the spool were let go").arg(spool.damagedLines()));
+    if (setup.resubmitSetAside) {
+        const Result<qsizetype> back = spool.resubmitSetAside();
+        if (!back) {
+            say(back.failure().reason);
+            return ExitUnwritten;
+        }
+        say(ResubmittedText(*back));
+    }
 
     const BeaconStore &store = session.beacons();
     QList<SubmitSpool::Frame> frames;
@@ -58,10 +69,18 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
         say(added.failure().reason);
         return ExitUnwritten;
     }
+    if (spool.alreadyWaiting() > 0)
+        say(QStringLiteral("frames already waiting in the spool, not added again: %1").arg(spool.alreadyWaiting()));
 
     SidsSender sender(spool, setup.station, setup.url);
     bool spoolFailed = false;
     QObject::connect(&sender, &SidsSender::sendingFailed, &sender, say);
+    // A wrong address or account is not mended by waiting: the frames stay
+    // for a run with the setting put right.
+    QObject::connect(&sender, &SidsSender::sendingHeld, &sender, [](const QString &message) {
+        say(message);
+        QCoreApplication::quit();
+    });
     QObject::connect(&sender, &SidsSender::sendingResumed, &sender,
                      [] { say(QStringLiteral("submitting again")); });
     QObject::connect(&sender, &SidsSender::frameSetAside, &sender, say);
@@ -75,6 +94,16 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
         if (sender.failedTries() >= TriesBeforeGivingUp)
             QCoreApplication::quit();
     });
+    // SIGINT and SIGTERM end the run as a server away would: the counts
+    // said, what waits kept; the frame in hand goes again next time.
+    bool stopped = false;
+#ifdef Q_OS_UNIX
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &sender, [&stopped] {
+        stopped = true;
+        QCoreApplication::quit();
+    });
+#endif
     sender.start();
     if (sender.isBusy())
         QCoreApplication::exec();
@@ -87,7 +116,9 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
     if (counts.waiting > 0) {
         say(QStringLiteral("the waiting frames stay in %1 for the next --submit")
                 .arg(QDir::toNativeSeparators(spool.spoolPath())));
-        return spoolFailed ? ExitUnwritten : ExitWaiting;
+        if (spoolFailed)
+            return ExitUnwritten;
+        return stopped ? 0 : ExitWaiting;
     }
     return counts.setAside > 0 ? ExitRefused : 0;
 }

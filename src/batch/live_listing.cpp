@@ -11,6 +11,8 @@
 #include "stream_recorder.h"
 
 #include "live_submission.h"
+#include "mqtt_options.h"
+#include "mqtt_publisher.h"
 
 #include "export/json_lines.h"
 #include "session/decode_session.h"
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -32,6 +35,8 @@ constexpr int DrainStallMs = 300;
 // The submission's counts on standard error: a station left running for
 // days says them when they change, but not a line per beacon in a burst.
 constexpr int CountsIntervalMs = 2000;
+// How long the broker may take at the end to acknowledge what it was handed.
+constexpr int MqttDrainMs = 1000;
 
 void say(const QString &message)
 {
@@ -79,10 +84,50 @@ bool endSubmission(LiveSubmission &submission)
                 .arg(submission.unspooledCount()));
     return submission.unspooledCount() == 0;
 }
+
+// Null without a setup; null, with the reason said, when the spool cannot
+// be had, and then `failed` is set.
+std::unique_ptr<MqttPublisher> openPublisher(const std::optional<MqttSetup> &setup, bool *failed)
+{
+    if (!setup)
+        return nullptr;
+    auto publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
+    if (const Result<> opened = publisher->open(); !opened) {
+        say(opened.failure().reason);
+        *failed = true;
+        return nullptr;
+    }
+    if (publisher->waitingCount() > 0)
+        say(QStringLiteral("%1 lines of an earlier run wait for the MQTT broker in %2; they go first")
+                .arg(publisher->waitingCount())
+                .arg(QDir::toNativeSeparators(publisher->spoolPath())));
+    QObject::connect(publisher.get(), &MqttPublisher::connected, publisher.get(), say);
+    QObject::connect(publisher.get(), &MqttPublisher::failure, publisher.get(), say);
+    // Said once until a line fits again: a full disk under the spool.
+    QObject::connect(publisher.get(), &MqttPublisher::spoolFailed, publisher.get(),
+                     [said = false](const QString &message) mutable {
+                         if (!std::exchange(said, true))
+                             say(message);
+                     });
+    return publisher;
+}
+
+void endPublisher(MqttPublisher &publisher)
+{
+    publisher.drain(MqttDrainMs);
+    publisher.stop();
+    say(QStringLiteral("published %1, %2 waiting for the MQTT broker")
+            .arg(publisher.publishedCount())
+            .arg(publisher.waitingCount()));
+    if (publisher.waitingCount() > 0)
+        say(QStringLiteral("the waiting lines stay in %1 for the next --mqtt")
+                .arg(QDir::toNativeSeparators(publisher.spoolPath())));
+}
 }
 
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
-                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit)
+                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
+                   const std::optional<MqttSetup> &mqtt)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -95,6 +140,9 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     }
     bool spoolFailed = false;
     const std::unique_ptr<LiveSubmission> submission = openSubmission(submit, &spoolFailed);
+    if (spoolFailed)
+        return ExitUnwritten;
+    const std::unique_ptr<MqttPublisher> publisher = openPublisher(mqtt, &spoolFailed);
     if (spoolFailed)
         return ExitUnwritten;
 #ifdef Q_OS_UNIX
@@ -120,6 +168,10 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
         line.resize(0);
         AppendBeaconJson(line, session.beacons(), slot);
+        // The broker gets the line as printed, without its line end, and
+        // whether or not anyone reads standard output.
+        if (publisher)
+            publisher->publish(line);
         line += '\n';
         output.append(line);
     });
@@ -131,7 +183,7 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
     QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
         printing = false;
-        if (!recorder) {
+        if (!recorder && !publisher) {
             quietEnd = true;
             live.stop();
             QCoreApplication::quit();   // quietly, as pipeline tools do
@@ -159,8 +211,12 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
 #endif
 
+    if (publisher)
+        publisher->start();
     live.start();
     QCoreApplication::exec();
+    if (publisher)
+        endPublisher(*publisher);
     if (submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
     if (printing && status == 0)

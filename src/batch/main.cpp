@@ -7,6 +7,7 @@
 
 #include "live_source.h"
 #include "live_source_address.h"
+#include "mqtt_options.h"
 #include "submit_options.h"
 
 #include "quendar_version.h"
@@ -115,6 +116,7 @@ struct Options
         AddExportOptions(parser);
         parser.addOptions({kissTcp, kissSerial, record, source});
         AddSubmitOptions(parser);
+        AddMqttOption(parser);
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
@@ -141,18 +143,25 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
     for (const QCommandLineOption *option : {&options.kissTcp, &options.kissSerial, &options.record, &options.source})
         allowed += option->names();
     for (const QString &name : parser.optionNames()) {
-        if (!allowed.contains(name) && !IsSubmitOption(name))
+        if (!allowed.contains(name) && !IsSubmitOption(name) && !IsMqttOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
     }
+    const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
     std::optional<SubmitSetup> submit;
     if (SubmitRequested(parser)) {
-        const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
         const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
         if (!setup)
             return stationError(parser, settings, setup.failure().reason);
         submit = *setup;
     }
-    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit);
+    std::optional<MqttSetup> mqtt;
+    if (MqttRequested(parser)) {
+        const Result<MqttSetup> setup = ReadMqttSetup(parser.value(QStringLiteral("mqtt")), settings);
+        if (!setup)
+            return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
+        mqtt = *setup;
+    }
+    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit, mqtt);
 }
 }
 
@@ -202,6 +211,8 @@ int main(int argc, char *argv[])
                           QStringLiteral("quendar-decode: --norad, --callsign, --location and --submit-url go with --submit"));
     if (parser.isSet(options.kissTcp) || parser.isSet(options.kissSerial) || parser.isSet(options.record))
         return runLive(parser, options, source);
+    if (MqttRequested(parser))
+        return usageError(parser, QStringLiteral("quendar-decode: --mqtt needs --kiss-tcp or --kiss-serial"));
     if (SubmitRequested(parser))
         return runSubmit(parser, logs);
     if (logs.isEmpty())

@@ -9,18 +9,21 @@
 LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDirectory, int countsIntervalMs,
                                QObject *parent)
     : QObject(parent)
-    , m_spool(spoolDirectory)
+    , m_spool(spoolDirectory, setup.ledgerDays)
     , m_sender(m_spool, setup.station, setup.url)
     , m_pace(countsIntervalMs)
+    , m_resubmitSetAside(setup.resubmitSetAside)
 {
     m_spoolTurn.setSingleShot(true);
     connect(&m_spoolTurn, &QTimer::timeout, this, &LiveSubmission::spoolPending);
     connect(&m_pace, &Pace::due, this, &LiveSubmission::countsChanged);
     connect(&m_sender, &SidsSender::countsChanged, &m_pace, &Pace::request);
     connect(&m_sender, &SidsSender::sendingFailed, this, &LiveSubmission::sendingFailed);
+    connect(&m_sender, &SidsSender::sendingHeld, this, &LiveSubmission::sendingFailed);
     connect(&m_sender, &SidsSender::sendingResumed, this, &LiveSubmission::sendingResumed);
     connect(&m_sender, &SidsSender::frameSetAside, this, &LiveSubmission::said);
     connect(&m_sender, &SidsSender::spoolFailed, this, &LiveSubmission::spoolFailed);
+    connect(&m_sender, &SidsSender::spoolResumed, this, &LiveSubmission::spoolResumed);
 }
 
 // The beacons of the last turn are kept too; nobody is told any more, as
@@ -33,7 +36,15 @@ LiveSubmission::~LiveSubmission()
 
 Result<> LiveSubmission::open()
 {
-    return m_spool.open();
+    if (const Result<> opened = m_spool.open(); !opened)
+        return opened;
+    if (!m_resubmitSetAside)
+        return Done();
+    const Result<qsizetype> back = m_spool.resubmitSetAside();
+    if (!back)
+        return back.failure();
+    m_resubmitted = *back;
+    return Done();
 }
 
 // What the spool held at open is said here, once whoever listens is connected.
@@ -43,6 +54,8 @@ void LiveSubmission::attach(LiveDecoder &decoder)
         emit said(EarlierRunText(m_spool.waitingCount(), m_spool.spoolPath()) + QLatin1String("; they go first"));
     if (m_spool.damagedLines() > 0)
         emit said(QStringLiteral("%1 damaged lines of the spool were let go").arg(m_spool.damagedLines()));
+    if (m_resubmitted > 0)
+        emit said(ResubmittedText(m_resubmitted));
     connect(&decoder, &LiveDecoder::beaconReceived, this, &LiveSubmission::beaconReceived);
     m_sender.start();
 }
@@ -78,10 +91,15 @@ void LiveSubmission::spoolPending()
         m_unspooled += frames.size();
         return;
     }
-    if (!m_spoolError.isEmpty()) {
-        m_spoolError.clear();
-        emit said(QStringLiteral("the submission spool is written again"));
-    }
+    spoolResumed();
+}
+
+void LiveSubmission::spoolResumed()
+{
+    if (m_spoolError.isEmpty())
+        return;
+    m_spoolError.clear();
+    emit said(QStringLiteral("the submission spool is written again"));
 }
 
 void LiveSubmission::sendingFailed(const QString &message)

@@ -55,6 +55,7 @@ private:
     void sendingFailed(const QString &message);
     void sendingResumed();
     void spoolFailed(const QString &message);
+    void spoolResumed();
 
     SubmitSpool m_spool;
     SidsSender m_sender;
@@ -64,6 +65,8 @@ private:
     QString m_sendError;
     QString m_spoolError;
     qsizetype m_unspooled = 0;
+    bool m_resubmitSetAside = false;
+    qsizetype m_resubmitted = 0;
 };
 
 // The submission on the window's status line: "; submitted 12, 3 waiting,

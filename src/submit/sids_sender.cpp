@@ -1,11 +1,13 @@
 #include "sids_sender.h"
 
+#include "server_answer.h"
 #include "server_reason.h"
 #include "sids_form.h"
 #include "submit_spool.h"
 
 #include "quendar_version.h"
 
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -26,9 +28,10 @@ SidsSender::SidsSender(SubmitSpool &spool, const StationIdentity &station, const
     , m_retryDelayMs(timing.firstRetryMs)
 {
     m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &SidsSender::sendNext);
-    // Never to a plain http:// address the user did not name.
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    connect(&m_retry, &QTimer::timeout, this, &SidsSender::tryAgain);
+    // Redirects are ours to follow: the network layer would turn a POST
+    // answered by 301, 302 or 303 into a GET, whose 2xx files nothing.
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 // A reply still open would report to a sender gone.
@@ -48,7 +51,7 @@ QString SidsSender::userAgent()
 
 SubmitCounts SidsSender::counts() const
 {
-    return SubmitCounts{m_sent, m_spool.waitingCount(), m_setAside};
+    return SubmitCounts{m_sent, m_spool.waitingCount(), m_setAside, m_spool.alreadySubmitted()};
 }
 
 bool SidsSender::submit(const QByteArray &frame, qint64 msecs)
@@ -87,21 +90,50 @@ void SidsSender::stop()
     }
 }
 
+void SidsSender::retryNow()
+{
+    if (!m_retry.isActive())
+        return;
+    m_retry.stop();
+    tryAgain();
+}
+
+// An answer the server gave but that is not yet written down comes first:
+// the frame it concerns is never sent again for a disk that was full.
+void SidsSender::tryAgain()
+{
+    if (m_outcome != Outcome::None)
+        recordOutcome();
+    else
+        sendNext();
+}
+
 void SidsSender::sendNext()
 {
     if (!m_running)
         return;
-    const SpoolEntry *entry = m_spool.oldest();
-    if (!entry) {
+    if (!m_spool.oldest()) {
         emit drained();
         return;
     }
-    QNetworkRequest request(m_url);
+    m_redirects = 0;
+    post(m_url);
+}
+
+void SidsSender::post(const QUrl &target)
+{
+    const SpoolEntry *entry = m_spool.oldest();
+    QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     request.setTransferTimeout(m_timing.answerTimeoutMs);
     m_reply = m_network.post(request, SidsFormBody(m_station, entry->frame, entry->msecs));
     connect(m_reply, &QNetworkReply::finished, this, &SidsSender::replyFinished);
+}
+
+QString SidsSender::timeoutText() const
+{
+    return QStringLiteral("no answer within %1 s").arg(m_timing.answerTimeoutMs / 1000.0);
 }
 
 void SidsSender::replyFinished()
@@ -112,43 +144,107 @@ void SidsSender::replyFinished()
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
 
-    // No answer at all: the network, the name, the certificate, the time out.
+    // No answer at all: the network, the name, the certificate, the time
+    // out (the one cancel that is not ours: stop() lets go of its reply).
     if (status == 0) {
-        retryLater(reply->errorString());
+        retryLater(reply->error() == QNetworkReply::OperationCanceledError ? timeoutText() : reply->errorString());
         return;
     }
     const QByteArray phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    // The server's trouble, or a request to come back later: the frame is not at fault.
-    if (status >= 500 || status == 408 || status == 429) {
-        retryLater(ServerReason(status, phrase, reply->read(4096)));
+    const QString reason = ServerReason(status, phrase, reply->read(4096));
+    switch (ClassifyAnswer(status)) {
+    case AnswerKind::Taken:
+        m_outcome = Outcome::Sent;
+        recordOutcome();
+        return;
+    case AnswerKind::Refused:
+        m_outcome = Outcome::SetAside;
+        m_refusal = reason;
+        recordOutcome();
+        return;
+    case AnswerKind::Follow:
+        follow(reply, reason);
+        return;
+    case AnswerKind::Moved: {
+        const QUrl target = redirectTarget(*reply);
+        hold(target.isEmpty() || target == reply->url() ? SettingFaultText(status, m_url, reason) : MovedText(target));
         return;
     }
+    case AnswerKind::Setting:
+        hold(SettingFaultText(status, m_url, reason));
+        return;
+    case AnswerKind::Later:
+        retryLater(reason, RetryAfterMs(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc()));
+        return;
+    }
+}
 
-    const SpoolEntry entry = *m_spool.oldest();
-    Result<> written;
-    if (status >= 200 && status < 300) {
-        written = m_spool.markSent();
-        if (written)
-            ++m_sent;
-    } else {
-        const QString reason = ServerReason(status, phrase, reply->read(4096));
-        const QByteArray line = SidsTimestamp(entry.msecs) + ' ' + entry.frame.toHex().toUpper() + ' ' + reason.toUtf8();
-        written = m_spool.markSetAside(line);
-        if (written) {
-            ++m_setAside;
-            emit frameSetAside(QStringLiteral("the frame received %1 was refused and set aside (%2)")
-                                   .arg(QString::fromLatin1(SidsTimestamp(entry.msecs)), reason));
-        }
-    }
-    if (!written) {
-        // The frame stays first in the spool; sending it again is the one
-        // duplicate the spool allows, and better than losing it.
-        emit spoolFailed(written.failure().reason);
-        retryLater(written.failure().reason);
+// Where a redirect points, a path taken from the address asked.
+QUrl SidsSender::redirectTarget(const QNetworkReply &reply)
+{
+    const QByteArray location = reply.rawHeader("Location").trimmed();
+    if (location.isEmpty())
+        return QUrl();
+    return reply.url().resolved(QUrl::fromEncoded(location));
+}
+
+// 307 and 308 keep the method and the body: the same form goes to the place
+// named, but never from https:// to plain http://, and not in a circle.
+void SidsSender::follow(QNetworkReply *reply, const QString &reason)
+{
+    const QUrl target = redirectTarget(*reply);
+    if (!target.isValid() || target.isEmpty()) {
+        retryLater(reason);
         return;
+    }
+    const bool lessSafe = reply->url().scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+    if (lessSafe || (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))) {
+        hold(MovedText(target));
+        return;
+    }
+    if (++m_redirects > MostRedirects) {
+        retryLater(QStringLiteral("%1 redirects in a row, the last to %2")
+                       .arg(m_redirects - 1)
+                       .arg(target.toDisplayString(QUrl::RemoveUserInfo)));
+        return;
+    }
+    post(target);
+}
+
+void SidsSender::recordOutcome()
+{
+    const bool sent = m_outcome == Outcome::Sent;
+    const SpoolEntry entry = *m_spool.oldest();
+    const Result<> written = sent ? m_spool.markSent() : m_spool.markSetAside(m_refusal);
+    if (!written) {
+        // Nothing is sent until the answer is written down: sending the
+        // frame again would file it twice, sending the next would leave a
+        // frame taken in the spool.
+        if (!m_spoolFailing) {
+            m_spoolFailing = true;
+            emit spoolFailed(written.failure().reason);
+        }
+        m_retry.start(m_retryDelayMs);
+        m_retryDelayMs = std::min(m_retryDelayMs * 2, m_timing.lastRetryMs);
+        emit countsChanged();
+        return;
+    }
+    m_outcome = Outcome::None;
+    if (m_spoolFailing) {
+        m_spoolFailing = false;
+        emit spoolResumed();
+    }
+    if (sent) {
+        ++m_sent;
+    } else {
+        ++m_setAside;
+        emit frameSetAside(QStringLiteral("the frame received %1 was refused and set aside (%2)")
+                               .arg(QString::fromLatin1(SidsTimestamp(entry.msecs)), m_refusal));
     }
     m_failedTries = 0;
     m_retryDelayMs = m_timing.firstRetryMs;
+    m_held = false;
+    m_saidHold.clear();
     if (m_failureSaid) {
         m_failureSaid = false;
         emit sendingResumed();
@@ -157,15 +253,38 @@ void SidsSender::replyFinished()
     sendNext();
 }
 
-void SidsSender::retryLater(const QString &reason)
+void SidsSender::retryLater(const QString &reason, std::optional<qint64> askedMs)
 {
     ++m_failedTries;
-    m_retry.start(m_retryDelayMs);
+    const qint64 asked = std::min(askedMs.value_or(0), LongestAskedWaitMs);
+    m_retry.start(int(std::max<qint64>(m_retryDelayMs, asked)));
     m_retryDelayMs = std::min(m_retryDelayMs * 2, m_timing.lastRetryMs);
-    if (!m_failureSaid) {
+    m_held = false;
+    failed(QStringLiteral("submitting to %1 failed (%2); retrying")
+               .arg(m_url.toDisplayString(QUrl::RemoveUserInfo), reason));
+    emit countsChanged();
+}
+
+// Nothing the server could mend by itself: the frames wait for the user, and
+// the longest wait lets a server that was being set up come back unaided.
+void SidsSender::hold(const QString &message)
+{
+    ++m_failedTries;
+    m_held = true;
+    m_retry.start(m_timing.lastRetryMs);
+    m_retryDelayMs = m_timing.lastRetryMs;
+    if (m_saidHold != message) {
+        m_saidHold = message;
         m_failureSaid = true;
-        emit sendingFailed(QStringLiteral("submitting to %1 failed (%2); retrying")
-                               .arg(m_url.toDisplayString(QUrl::RemoveUserInfo), reason));
+        emit sendingHeld(message);
     }
     emit countsChanged();
+}
+
+void SidsSender::failed(const QString &message)
+{
+    if (m_failureSaid)
+        return;
+    m_failureSaid = true;
+    emit sendingFailed(message);
 }

@@ -11,12 +11,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 // Sends the frames of the spool to a telemetry server, oldest first, one at
-// a time: a frame leaves the spool only when the server took it (2xx). No
-// answer, a lost connection, a 5xx, 408 or 429: the same frame again after a
-// wait that doubles up to a limit. Any other answer refuses the frame for
-// good: it is set aside with the server's reason and the next one goes.
-// Adding a frame never waits for the network.
+// a time: a frame leaves the spool only once the server took it (2xx) and
+// that is written down. No answer, a lost connection, a 5xx, 408, 429 or any
+// answer not named below: the same frame again after a wait that doubles up
+// to a limit, or as long as the server's Retry-After asks. 400 and 422
+// refuse the frame: it is set aside with the server's reason and the next
+// one goes. A redirect other than 307/308, 401, 403, 404, 405 and 410 say
+// the address or the account is wrong: the queue is held, every frame kept,
+// and tried again after the longest wait. Adding a frame never waits for the
+// network.
 class SidsSender : public QObject
 {
     Q_OBJECT
@@ -28,6 +34,10 @@ public:
         int lastRetryMs = 5 * 60 * 1000;
         int answerTimeoutMs = 30000;   // from the request to the end of the answer
     };
+    // A server may ask for a longer wait than ours, up to this.
+    static constexpr qint64 LongestAskedWaitMs = 60 * 60 * 1000;
+    // 307/308 followed in a row for one frame before it counts as a failure.
+    static constexpr int MostRedirects = 5;
 
     SidsSender(SubmitSpool &spool, const StationIdentity &station, const QUrl &url, QObject *parent = nullptr);
     SidsSender(SubmitSpool &spool, const StationIdentity &station, const QUrl &url, const Timing &timing,
@@ -44,12 +54,17 @@ public:
     void start();
     // No more sending; what waits stays spooled.
     void stop();
+    // Tries at once what waits for the retry wait.
+    void retryNow();
 
     SubmitCounts counts() const;
     // Failed tries in a row of the frame in hand.
     int failedTries() const { return m_failedTries; }
+    // The wait before the try that is due; 0 when none is.
     int retryDelayMs() const { return m_retry.isActive() ? m_retry.interval() : 0; }
     bool isBusy() const { return m_reply != nullptr || m_retry.isActive(); }
+    // The queue is held for a fault of the settings (the address, the account).
+    bool isHeld() const { return m_held; }
 
     static QString userAgent();
 
@@ -58,18 +73,32 @@ signals:
     // The server cannot be reached or failed; said once until a frame goes
     // through again.
     void sendingFailed(const QString &message);
+    // The address or the account is wrong: the frames wait until it is set
+    // right. Said once for each message.
+    void sendingHeld(const QString &message);
     void sendingResumed();
     // A frame refused, said once for each.
     void frameSetAside(const QString &message);
-    // The spool could not be written.
+    // The spool could not be written; said once until it is written again.
     void spoolFailed(const QString &message);
+    void spoolResumed();
     // Nothing is waiting any more: every frame was sent or set aside.
     void drained();
 
 private:
+    enum class Outcome { None, Sent, SetAside };
+
+    void tryAgain();
     void sendNext();
+    void post(const QUrl &target);
     void replyFinished();
-    void retryLater(const QString &reason);
+    void follow(QNetworkReply *reply, const QString &reason);
+    void recordOutcome();
+    void retryLater(const QString &reason, std::optional<qint64> askedMs = std::nullopt);
+    void hold(const QString &message);
+    void failed(const QString &message);
+    QString timeoutText() const;
+    static QUrl redirectTarget(const QNetworkReply &reply);
 
     SubmitSpool &m_spool;
     StationIdentity m_station;
@@ -80,7 +109,14 @@ private:
     QTimer m_retry;
     int m_retryDelayMs;
     int m_failedTries = 0;
+    int m_redirects = 0;
+    // The server's answer to the frame in hand, not yet written down.
+    Outcome m_outcome = Outcome::None;
+    QString m_refusal;
     bool m_failureSaid = false;
+    QString m_saidHold;
+    bool m_held = false;
+    bool m_spoolFailing = false;
     bool m_running = false;
     qsizetype m_sent = 0;
     qsizetype m_setAside = 0;

@@ -4,7 +4,11 @@
 
 QString SubmitCountsText(const SubmitCounts &counts)
 {
-    return QStringLiteral("submitted %1, %2 waiting, %3 set aside").arg(counts.sent).arg(counts.waiting).arg(counts.setAside);
+    QString text =
+        QStringLiteral("submitted %1, %2 waiting, %3 set aside").arg(counts.sent).arg(counts.waiting).arg(counts.setAside);
+    if (counts.alreadySubmitted > 0)
+        text += QStringLiteral(", %1 skipped as already submitted").arg(counts.alreadySubmitted);
+    return text;
 }
 
 QString EarlierRunText(qsizetype waiting, const QString &spoolPath)
@@ -13,4 +17,11 @@ QString EarlierRunText(qsizetype waiting, const QString &spoolPath)
                          : QStringLiteral("%1 frames of an earlier run are waiting in %2"))
         .arg(waiting)
         .arg(QDir::toNativeSeparators(spoolPath));
+}
+
+QString ResubmittedText(qsizetype frames)
+{
+    return (frames == 1 ? QStringLiteral("%1 frame set aside earlier is back in the queue")
+                        : QStringLiteral("%1 frames set aside earlier are back in the queue"))
+        .arg(frames);
 }

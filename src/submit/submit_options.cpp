@@ -10,6 +10,7 @@ const QString NoradName = QStringLiteral("norad");
 const QString CallsignName = QStringLiteral("callsign");
 const QString LocationName = QStringLiteral("location");
 const QString UrlName = QStringLiteral("submit-url");
+const QString ResubmitName = QStringLiteral("resubmit-set-aside");
 
 // The option's value when it is given, else conf.ini's.
 std::optional<QString> either(const QCommandLineParser &parser, const QString &name, const std::optional<QString> &setting)
@@ -34,6 +35,8 @@ void AddSubmitOptions(QCommandLineParser &parser)
         {UrlName,
          QStringLiteral("With --submit: the server (default %1; conf.ini: SUBMIT_URL).").arg(QLatin1String(DefaultSubmitUrl)),
          QStringLiteral("URL")},
+        {ResubmitName, QStringLiteral("With --submit: put the frames the server refused earlier (set-aside.txt) back "
+                                      "into the queue.")},
     });
 }
 
@@ -44,12 +47,14 @@ bool SubmitRequested(const QCommandLineParser &parser)
 
 bool IsSubmitOption(const QString &name)
 {
-    return name == SubmitName || name == NoradName || name == CallsignName || name == LocationName || name == UrlName;
+    return name == SubmitName || name == NoradName || name == CallsignName || name == LocationName || name == UrlName
+           || name == ResubmitName;
 }
 
 bool StationOptionGiven(const QCommandLineParser &parser)
 {
-    return parser.isSet(NoradName) || parser.isSet(CallsignName) || parser.isSet(LocationName) || parser.isSet(UrlName);
+    return parser.isSet(NoradName) || parser.isSet(CallsignName) || parser.isSet(LocationName) || parser.isSet(UrlName)
+           || parser.isSet(ResubmitName);
 }
 
 QStringList MissingStationKeys(const QCommandLineParser &parser, const SettingsValues &settings)
@@ -83,7 +88,28 @@ Result<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const Sett
 {
     const StationTexts texts{either(parser, NoradName, settings.norad), either(parser, CallsignName, settings.callsign),
                              either(parser, LocationName, settings.location)};
-    return ReadSubmitSetup(texts, either(parser, UrlName, settings.submitUrl));
+    Result<SubmitSetup> setup = ReadSubmitSetup(texts, either(parser, UrlName, settings.submitUrl));
+    if (!setup)
+        return setup;
+    const std::optional<int> days = ReadLedgerDays(settings.ledgerDays);
+    if (!days)
+        return Failure{QStringLiteral("LEDGER_DAYS in conf.ini takes a number of days from 1 to 3650, not \"%1\"")
+                           .arg(settings.ledgerDays.value_or(QString())),
+                       {}};
+    setup.value().ledgerDays = *days;
+    setup.value().resubmitSetAside = parser.isSet(ResubmitName);
+    return setup;
+}
+
+std::optional<int> ReadLedgerDays(const std::optional<QString> &text)
+{
+    if (!text)
+        return SubmitLedger::DefaultKeepDays;
+    bool ok = false;
+    const int days = text->toInt(&ok);
+    if (!ok || days < 1 || days > 3650)
+        return std::nullopt;
+    return days;
 }
 
 Result<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,

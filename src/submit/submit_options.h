@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station_identity.h"
+#include "submit_ledger.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -16,12 +17,16 @@ struct SubmitSetup
 {
     StationIdentity station;
     QUrl url;
+    // How long the ledger keeps a frame the server took (conf.ini: LEDGER_DAYS).
+    int ledgerDays = SubmitLedger::DefaultKeepDays;
+    // The frames set aside earlier go back into the queue first.
+    bool resubmitSetAside = false;
 };
 
 inline const char DefaultSubmitUrl[] = "https://db.satnogs.org/api/telemetry/";
 
-// --submit, --norad ID, --callsign CALL, --location LAT,LON or LOCATOR and
-// --submit-url URL.
+// --submit, --norad ID, --callsign CALL, --location LAT,LON or LOCATOR,
+// --submit-url URL and --resubmit-set-aside.
 void AddSubmitOptions(QCommandLineParser &parser);
 bool SubmitRequested(const QCommandLineParser &parser);
 // --submit or one of the options that go with it.
@@ -39,6 +44,10 @@ Result<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const Sett
 // The same from texts, as a window's fields give them; no URL: the default.
 Result<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::optional<QString> &urlText,
                                     const StationWording &wording = StationWording());
+
+// conf.ini's LEDGER_DAYS: 1 to 3650 days, the default when not set; nothing
+// for any other text.
+std::optional<int> ReadLedgerDays(const std::optional<QString> &text);
 
 // An http:// or https:// URL with a host; nothing for any other text.
 std::optional<QUrl> ParseSubmitUrl(const QString &text);

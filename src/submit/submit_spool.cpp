@@ -1,6 +1,12 @@
 #include "submit_spool.h"
 
+#include "append_whole.h"
+#include "sealed_line.h"
+#include "set_aside_format.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,9 +18,14 @@ namespace {
 const QString SpoolName = QStringLiteral("spool.txt");
 const QString LockName = QStringLiteral("spool.lock");
 const QString SetAsideName = QStringLiteral("set-aside.txt");
+const QString LedgerName = QStringLiteral("ledger.txt");
 }
 
-SubmitSpool::SubmitSpool(const QString &directory) : m_directory(directory) {}
+SubmitSpool::SubmitSpool(const QString &directory, int ledgerDays)
+    : m_directory(directory)
+    , m_ledger(QDir(directory).filePath(LedgerName), ledgerDays)
+{
+}
 
 SubmitSpool::~SubmitSpool() = default;
 
@@ -32,6 +43,18 @@ QString SubmitSpool::spoolPath() const
 QString SubmitSpool::setAsidePath() const
 {
     return QDir(m_directory).filePath(SetAsideName);
+}
+
+QString SubmitSpool::ledgerPath() const
+{
+    return m_ledger.path();
+}
+
+QByteArray SubmitSpool::key(const QByteArray &frame, qint64 msecs)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToBigEndian(msecs, bytes.data());
+    return bytes + frame;
 }
 
 Failure SubmitSpool::failure(const QString &what, const QString &reason) const
@@ -64,10 +87,20 @@ Result<> SubmitSpool::open()
         bytes = earlier.readAll();
         earlier.close();
     }
+    if (const Result<> ledger = m_ledger.open(QDateTime::currentMSecsSinceEpoch()); !ledger)
+        return failure(QStringLiteral("the submission ledger cannot be written in"), ledger.failure().reason);
     SpoolContents contents = ReadSpool(bytes);
-    m_waiting = std::move(contents.waiting);
     m_nextId = contents.nextId;
-    m_damagedLines = contents.damagedLines;
+    m_damagedLines = contents.damagedLines + m_ledger.damagedLines();
+    m_waiting.clear();
+    m_waitingKeys.clear();
+    // A frame the ledger has was taken; only its mark in the spool was lost.
+    for (SpoolEntry &entry : contents.waiting) {
+        if (m_ledger.contains(entry.frame, entry.msecs))
+            continue;
+        m_waitingKeys.insert(key(entry.frame, entry.msecs));
+        m_waiting.append(std::move(entry));
+    }
 
     // Written again whole, or not at all: only what still waits, so a cut
     // line or a done frame of the last run is gone before anything is added.
@@ -85,17 +118,12 @@ Result<> SubmitSpool::open()
     return Done();
 }
 
-// A write cut short is taken back, so the next line does not run on from it.
 Result<> SubmitSpool::append(const QByteArray &lines, bool sync)
 {
     if (!m_file.isOpen())
         return failure(QStringLiteral("the submission spool is not open in"), QStringLiteral("open it first"));
-    const qint64 before = m_file.size();
-    if (m_file.write(lines) != lines.size()) {
-        const QString reason = m_file.errorString();
-        m_file.resize(before);
-        return failure(QStringLiteral("the submission spool cannot be written in"), reason);
-    }
+    if (const std::optional<QString> reason = AppendWhole(m_file, lines))
+        return failure(QStringLiteral("the submission spool cannot be written in"), *reason);
 #ifdef Q_OS_UNIX
     // A frame is handed to the disk itself, not only to the system: the
     // spool is all that is left of it when the power goes.
@@ -111,42 +139,100 @@ Result<> SubmitSpool::add(const QList<Frame> &frames)
 {
     QByteArray lines;
     QList<SpoolEntry> entries;
+    QSet<QByteArray> keys;
     entries.reserve(frames.size());
     quint64 id = m_nextId;
+    qsizetype submitted = 0;
+    qsizetype waiting = 0;
     for (const Frame &frame : frames) {
+        const QByteArray frameKey = key(frame.frame, frame.msecs);
+        if (m_ledger.contains(frame.frame, frame.msecs)) {
+            ++submitted;
+            continue;
+        }
+        if (m_waitingKeys.contains(frameKey) || keys.contains(frameKey)) {
+            ++waiting;
+            continue;
+        }
+        keys.insert(frameKey);
         entries.append(SpoolEntry{id++, frame.msecs, frame.frame});
         lines += SpoolEntryLine(entries.constLast());
     }
-    if (Result<> written = append(lines, true); !written)
-        return written;
+    if (!lines.isEmpty()) {
+        if (Result<> written = append(lines, true); !written)
+            return written;
+    }
     m_nextId = id;
     m_waiting.append(std::move(entries));
+    m_waitingKeys.unite(keys);
+    m_alreadySubmitted += submitted;
+    m_alreadyWaiting += waiting;
     return Done();
 }
 
-Result<> SubmitSpool::markSent()
+void SubmitSpool::removeOldest()
 {
-    Q_ASSERT(!m_waiting.isEmpty());
-    if (Result<> written = append(SpoolSentLine(m_waiting.constFirst().id), false); !written)
-        return written;
+    const SpoolEntry &oldest = m_waiting.constFirst();
+    m_waitingKeys.remove(key(oldest.frame, oldest.msecs));
     m_waiting.removeFirst();
     // Nothing waits: the file starts again empty rather than grow for ever.
     if (m_waiting.isEmpty())
         m_file.resize(0);
+}
+
+// The ledger's line is the mark that counts: once it is written, the frame
+// is done even should the spool's own mark fail, for the next open drops
+// what the ledger has.
+Result<> SubmitSpool::markSent()
+{
+    Q_ASSERT(!m_waiting.isEmpty());
+    const SpoolEntry &oldest = m_waiting.constFirst();
+    if (const Result<> ledger = m_ledger.add(oldest.frame, oldest.msecs, QDateTime::currentMSecsSinceEpoch()); !ledger)
+        return failure(QStringLiteral("the submission ledger cannot be written in"), ledger.failure().reason);
+    const Result<> written = append(SpoolSentLine(oldest.id), false);
+    removeOldest();
+    Q_UNUSED(written);
     return Done();
 }
 
-Result<> SubmitSpool::markSetAside(const QByteArray &reasonLine)
+Result<> SubmitSpool::markSetAside(const QString &reason)
 {
     Q_ASSERT(!m_waiting.isEmpty());
+    const SpoolEntry &oldest = m_waiting.constFirst();
     QFile setAside(setAsidePath());
-    if (!setAside.open(QIODevice::WriteOnly | QIODevice::Append) || setAside.write(reasonLine + '\n') != reasonLine.size() + 1)
+    if (!setAside.open(QIODevice::WriteOnly | QIODevice::Append))
         return failure(QStringLiteral("the set-aside list cannot be written in"), setAside.errorString());
+    if (const std::optional<QString> why = AppendWhole(setAside, SetAsideLine({oldest.msecs, oldest.frame}, reason)))
+        return failure(QStringLiteral("the set-aside list cannot be written in"), *why);
     setAside.close();
-    if (Result<> written = append(SpoolSetAsideLine(m_waiting.constFirst().id), false); !written)
+    if (Result<> written = append(SpoolSetAsideLine(oldest.id), false); !written)
         return written;
-    m_waiting.removeFirst();
-    if (m_waiting.isEmpty())
-        m_file.resize(0);
+    removeOldest();
     return Done();
+}
+
+Result<qsizetype> SubmitSpool::resubmitSetAside()
+{
+    QFile list(setAsidePath());
+    if (!list.exists())
+        return qsizetype(0);
+    if (!list.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("the set-aside list cannot be read in"), list.errorString());
+    const QByteArray bytes = list.readAll();
+    list.close();
+    QList<Frame> frames;
+    QByteArray kept;   // lines that hold no frame stay for the user
+    ForEachLine(bytes, [&](QByteArrayView line) {
+        if (const std::optional<SetAsideFrame> frame = ReadSetAsideLine(line))
+            frames.append(Frame{frame->frame, frame->receivedMsecs});
+        else if (!line.trimmed().isEmpty())
+            kept += line.toByteArray() + '\n';
+    });
+    const qsizetype before = m_waiting.size();
+    if (Result<> added = add(frames); !added)
+        return added.failure();
+    QSaveFile rest(setAsidePath());
+    if (!rest.open(QIODevice::WriteOnly) || rest.write(kept) != kept.size() || !rest.commit())
+        return failure(QStringLiteral("the set-aside list cannot be written in"), rest.errorString());
+    return m_waiting.size() - before;
 }

@@ -108,6 +108,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         QStringLiteral("CALL"));
     parser.addOptions({help, helpAll, version, kissTcp, kissSerial, record, source});
     AddSubmitOptions(parser);
+    AddMqttOption(parser);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -160,6 +161,15 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
         if (!setup)
             return refuseUsage(setup.failure().reason, exitCode, MissingStationKeys(parser, settings), settingsPath);
         commandLine.submit = *setup;
+    }
+    if (MqttRequested(parser)) {
+        if (!commandLine.live)
+            return refuseUsage(parser, QStringLiteral("--mqtt needs --kiss-tcp or --kiss-serial"), exitCode);
+        const Result<MqttSetup> setup =
+            ReadMqttSetup(parser.value(QStringLiteral("mqtt")), ReadSettingsFile(SettingsFilePath(programDir)));
+        if (!setup)
+            return refuseUsage(parser, setup.failure().reason, exitCode);
+        commandLine.mqtt = *setup;
     }
     return commandLine;
 }

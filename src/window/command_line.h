@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_source_address.h"
+#include "mqtt_options.h"
 #include "submit_options.h"
 
 #include "beacon/beacon_source.h"
@@ -18,6 +19,7 @@ struct WindowCommandLine
     std::optional<BeaconSource> source;      // only its data frames are beacons: --source, or conf.ini's SOURCE
     bool sourceGiven = false;                // by --source
     std::optional<SubmitSetup> submit;       // live beacons submitted
+    std::optional<MqttSetup> mqtt;           // live beacons published
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that

@@ -37,10 +37,11 @@ public:
     void loadCommandLineLogs();
 
     // Live reception, after the logs of the command line; `recorder` may be
-    // null, and `submission`, opened. It goes on for the program's run,
-    // through every Open Kissfile.
+    // null, and `submission` and `publisher`, opened. It goes on for the
+    // program's run, through every Open Kissfile.
     void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                            std::unique_ptr<LiveSubmission> submission = nullptr);
+                            std::unique_ptr<LiveSubmission> submission = nullptr,
+                            std::unique_ptr<MqttPublisher> publisher = nullptr);
     const LiveReception *liveReception() const { return m_live.get(); }
     // File > Receive live...: the dialog, then reception from its choice.
     void MenuFileLive_Click();

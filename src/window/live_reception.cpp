@@ -1,11 +1,17 @@
 #include "live_reception.h"
 
+#include "export/json_lines.h"
+#include "session/decode_session.h"
+
 LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
-                             std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission)
-    : m_recorder(std::move(recorder))
+                             std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission,
+                             std::unique_ptr<MqttPublisher> publisher)
+    : m_session(session)
+    , m_recorder(std::move(recorder))
     , m_source(std::move(source))
     , m_decoder(session, m_recorder.get())
     , m_submission(std::move(submission))
+    , m_publisher(std::move(publisher))
 {
     m_decoder.attach(*m_source);
     connect(&m_pace, &Pace::due, this, &LiveReception::refreshDue);
@@ -21,6 +27,19 @@ LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource>
         connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::said);
         connect(m_submission.get(), &LiveSubmission::said, this, &LiveReception::stateChanged);
     }
+    if (m_publisher) {
+        for (const auto signal : {&MqttPublisher::connected, &MqttPublisher::failure, &MqttPublisher::spoolFailed})
+            connect(m_publisher.get(), signal, this, &LiveReception::said);
+        connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveReception::publish);
+    }
+}
+
+// The line the batch program prints for the beacon, without its line end.
+void LiveReception::publish(int slot)
+{
+    m_line.resize(0);
+    AppendBeaconJson(m_line, m_session.beacons(), slot);
+    m_publisher->publish(m_line);
 }
 
 // The submission says what an earlier run left as it starts: the window
@@ -29,6 +48,8 @@ void LiveReception::start()
 {
     if (m_submission)
         m_submission->attach(m_decoder);
+    if (m_publisher)
+        m_publisher->start();
     m_source->start();
 }
 
@@ -37,4 +58,6 @@ void LiveReception::stop()
     m_source->stop();
     if (m_submission)
         m_submission->stop();
+    if (m_publisher)
+        m_publisher->stop();
 }

@@ -3,6 +3,7 @@
 #include "kiss_tcp_source.h"
 #include "live_decoder.h"
 #include "live_submission.h"
+#include "mqtt_publisher.h"
 #include "pace.h"
 #include "stream_recorder.h"
 
@@ -24,9 +25,11 @@ public:
     static constexpr int RefreshIntervalMs = 200;
 
     // `recorder` may be null: nothing is recorded; `submission`, opened, may
-    // be null: nothing is submitted.
+    // be null: nothing is submitted; `publisher`, opened, may be null:
+    // nothing is published.
     LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
-                  std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr);
+                  std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr,
+                  std::unique_ptr<MqttPublisher> publisher = nullptr);
 
     void start();
     // What waits to be submitted stays in the spool.
@@ -48,9 +51,14 @@ signals:
     void said(const QString &message);
 
 private:
+    void publish(int slot);
+
+    DecodeSession &m_session;
     std::unique_ptr<StreamRecorder> m_recorder;
     std::unique_ptr<LiveSource> m_source;
     LiveDecoder m_decoder;
     std::unique_ptr<LiveSubmission> m_submission;
+    std::unique_ptr<MqttPublisher> m_publisher;
+    QByteArray m_line;   // the JSON line published, kept for its capacity
     Pace m_pace{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
 };

@@ -21,6 +21,9 @@
 #include "settings/settings_file.h"
 
 namespace {
+// The MQTT address as the dialog names it in what it says.
+const QString MqttFieldName = QStringLiteral("the MQTT address");
+
 template <typename Control>
 Control *named(Control *control, const char *name)
 {
@@ -44,6 +47,11 @@ std::optional<LiveSourceAddress> LiveChoice::address() const
     if (host.trimmed().isEmpty() || port < 1 || port > 65535)
         return std::nullopt;
     return KissTcpAddress{host.trimmed(), quint16(port)};
+}
+
+Result<MqttSetup> LiveChoice::mqttSetup(const SettingsValues &confIni) const
+{
+    return ReadMqttSetup(mqttUrl, confIni, QProcessEnvironment::systemEnvironment(), MqttFieldName);
 }
 
 Result<SubmitSetup> LiveChoice::submitSetup() const
@@ -89,6 +97,8 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
     choice.submitUrl = settings.value(QStringLiteral("submit/url"),
                                       confIni.submitUrl.value_or(QLatin1String(DefaultSubmitUrl))).toString();
     choice.satellite = settings.value(LiveChoiceSatelliteKey, confIni.source.value_or(QString())).toString();
+    choice.mqtt = settings.value(QStringLiteral("mqtt/enabled"), false).toBool();
+    choice.mqttUrl = settings.value(QStringLiteral("mqtt/url")).toString();
     return choice;
 }
 
@@ -107,6 +117,8 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(QStringLiteral("submit/norad"), choice.norad);
     settings.setValue(QStringLiteral("submit/url"), choice.submitUrl);
     settings.setValue(LiveChoiceSatelliteKey, choice.satellite);
+    settings.setValue(QStringLiteral("mqtt/enabled"), choice.mqtt);
+    settings.setValue(QStringLiteral("mqtt/url"), choice.mqttUrl);
     settings.sync();
 }
 
@@ -171,6 +183,7 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     m_satelliteError->hide();
     form->addRow(m_satelliteError);
     addSubmitRows(form, choice);
+    addMqttRows(form, choice);
 
     auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Start"));
@@ -200,6 +213,8 @@ LiveChoice LiveSourceDialog::choice() const
     choice.norad = m_norad->text().trimmed();
     choice.submitUrl = m_submitUrl->text().trimmed();
     choice.satellite = m_satellite->text().trimmed().toUpper();
+    choice.mqtt = m_mqtt->isChecked();
+    choice.mqttUrl = m_mqttUrl->text().trimmed();
     return choice;
 }
 
@@ -230,6 +245,21 @@ void LiveSourceDialog::addSubmitRows(QFormLayout *form, const LiveChoice &choice
     form->addRow(m_submitError);
     connect(m_submit, &QCheckBox::toggled, this, &LiveSourceDialog::submitToggled);
     submitToggled(choice.submit);
+}
+
+void LiveSourceDialog::addMqttRows(QFormLayout *form, const LiveChoice &choice)
+{
+    m_mqtt = named(new QCheckBox(QStringLiteral("Publish to MQTT")), "mqtt");
+    m_mqtt->setChecked(choice.mqtt);
+    m_mqttUrl = named(new QLineEdit(choice.mqttUrl), "mqttUrl");
+    m_mqttUrl->setPlaceholderText(QStringLiteral("mqtt[s]://[user@]host[:port]/topic"));
+    m_mqttUrl->setEnabled(choice.mqtt);
+    form->addRow(m_mqtt, m_mqttUrl);
+    m_mqttError = named(new QLabel, "mqttError");
+    m_mqttError->setWordWrap(true);
+    m_mqttError->hide();
+    form->addRow(m_mqttError);
+    connect(m_mqtt, &QCheckBox::toggled, m_mqttUrl, &QWidget::setEnabled);
 }
 
 void LiveSourceDialog::submitToggled(bool on)
@@ -271,6 +301,13 @@ void LiveSourceDialog::accept()
         if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
             m_submitError->setText(asSentence(setup.failure().reason));
             m_submitError->show();
+            return;
+        }
+    }
+    if (m_mqtt->isChecked()) {
+        if (const Result<MqttAddress> address = ParseMqttAddress(m_mqttUrl->text().trimmed(), MqttFieldName); !address) {
+            m_mqttError->setText(address.failure().reason);
+            m_mqttError->show();
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_source_address.h"
+#include "mqtt_options.h"
 #include "submit_options.h"
 
 #include <QDialog>
@@ -34,12 +35,17 @@ struct LiveChoice
     QString norad;
     QString submitUrl;
     QString satellite;  // its call sign: only its data frames are beacons; empty: every sender's
+    bool mqtt = false;
+    QString mqttUrl;   // mqtt[s]://[user@]host[:port]/topic
 
     // The source chosen; none for an empty host or device.
     std::optional<LiveSourceAddress> address() const;
     // Where and as whom to submit; nothing, with the reason, for a station
     // that is incomplete or wrong.
     Result<SubmitSetup> submitSetup() const;
+    // Where to publish, the login from conf.ini or the environment; nothing,
+    // with the reason, for an address that is none.
+    Result<MqttSetup> mqttSetup(const SettingsValues &confIni) const;
 };
 
 // ~/.local/share/quendar/recordings, or where XDG_DATA_HOME leads.
@@ -74,6 +80,7 @@ private:
     void chooseFolder();
     void kindChanged();
     void submitToggled(bool on);
+    void addMqttRows(QFormLayout *form, const LiveChoice &choice);
 
     QButtonGroup *m_kind = nullptr;
     QLineEdit *m_host = nullptr;
@@ -90,4 +97,7 @@ private:
     QLabel *m_submitError = nullptr;
     QLineEdit *m_satellite = nullptr;
     QLabel *m_satelliteError = nullptr;
+    QCheckBox *m_mqtt = nullptr;
+    QLineEdit *m_mqttUrl = nullptr;
+    QLabel *m_mqttError = nullptr;
 };

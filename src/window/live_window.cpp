@@ -18,10 +18,11 @@
 #include <cstdio>
 
 void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                               std::unique_ptr<LiveSubmission> submission)
+                               std::unique_ptr<LiveSubmission> submission, std::unique_ptr<MqttPublisher> publisher)
 {
     m_live.reset();
-    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission));
+    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission),
+                                             std::move(publisher));
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
     connect(m_live.get(), &LiveReception::said, this, &Form1::sayOnStandardError);
@@ -81,14 +82,31 @@ void Form1::MenuFileLive_Click()
             showStatus(setup.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
-        submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(),
+        // The days the ledger keeps are conf.ini's, as on the command line.
+        SubmitSetup withLedger = *setup;
+        withLedger.ledgerDays = ReadLedgerDays(m_confIni.ledgerDays).value_or(SubmitLedger::DefaultKeepDays);
+        submission = std::make_unique<LiveSubmission>(withLedger, SubmitSpool::defaultDirectory(),
                                                       LiveReception::RefreshIntervalMs);
         if (const Result<> opened = submission->open(); !opened) {
             showStatus(opened.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
     }
-    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission));
+    // Nor a publisher whose spool another program holds.
+    std::unique_ptr<MqttPublisher> publisher;
+    if (choice.mqtt) {
+        const Result<MqttSetup> setup = choice.mqttSetup(m_confIni);
+        if (!setup) {
+            Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
+            return;
+        }
+        publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
+        if (const Result<> opened = publisher->open(); !opened) {
+            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
+            return;
+        }
+    }
+    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission), std::move(publisher));
 }
 
 // The status line keeps the last state ("... ended, 12 beacons"); the

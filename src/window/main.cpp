@@ -7,6 +7,9 @@
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
+#ifdef Q_OS_UNIX
+#include "stop_signals.h"
+#endif
 
 #include <QApplication>
 #include <QDateTime>
@@ -74,16 +77,34 @@ int main(int argc, char *argv[])
         }
     }
 
+    std::unique_ptr<MqttPublisher> publisher;
+    if (commandLine->mqtt) {
+        publisher = std::make_unique<MqttPublisher>(commandLine->mqtt->address, commandLine->mqtt->login,
+                                                    MqttSpool::defaultDirectory());
+        if (const Result<> opened = publisher->open(); !opened) {
+            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
+            return 1;
+        }
+    }
+
     DecodeSession session;
     session.setBeaconSource(commandLine->source);
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setSourceGiven(commandLine->sourceGiven);
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
-    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission] {
+    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission, &publisher] {
         window.loadCommandLineLogs();
         if (commandLine->live)
-            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission));
+            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission),
+                                      std::move(publisher));
     });
+#ifdef Q_OS_UNIX
+    // SIGTERM (a logout, systemd, kill) and SIGINT end the program as Exit
+    // does: reception stops, the recording is complete, what waits to be
+    // submitted stays in the spool, and the exit status is 0.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
+#endif
     return app.exec();
 }

@@ -29,6 +29,13 @@ private slots:
     void killedWhileSending_restartSendsTheRest_oneAgainAtMost();
     void spoolHeldByAnotherProgram_exitThree();
     void databaseExport_notSubmittedAgain();
+    void sameLogsAgain_nothingPostedTwice_countsSaySkipped();
+    void afterAnExitFour_sameLogsAgain_onlyTheRestPosted();
+    void stopSignal_countsSaid_exitZero_framesKept_data();
+    void stopSignal_countsSaid_exitZero_framesKept();
+    void redirectOrWrongAddress_framesKept_exitFour_data();
+    void redirectOrWrongAddress_framesKept_exitFour();
+    void resubmitSetAside_refusedFramesSentAgain();
 };
 
 namespace {
@@ -255,6 +262,128 @@ void TestBatchSubmit::databaseExport_notSubmittedAgain()
     QVERIFY2(decode.errors().contains("beacons of a database export, heard by other stations, are not submitted: "),
              decode.errors().constData());
     QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+}
+
+// A station's script gives the day's logs again after a change: SatNOGS DB
+// would file every POST, so what the server took is not posted again.
+void TestBatchSubmit::sameLogsAgain_nothingPostedTwice_countsSaySkipped()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess first(submitTo(server, {log}), home.environment());
+    QCOMPARE(first.waitForExit(), 0);
+    for (int run = 2; run <= 3; ++run) {
+        LiveDecodeProcess again(submitTo(server, {log}), home.environment());
+        QCOMPARE(again.waitForExit(), 0);
+        QVERIFY2(again.errors().contains("submitted 0, 0 waiting, 0 set aside, 3 skipped as already submitted"),
+                 again.errors().constData());
+    }
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+}
+
+// The server went away after two frames; the natural re-run with the same
+// logs posts the third once, and neither of the first two.
+void TestBatchSubmit::afterAnExitFour_sameLogsAgain_onlyTheRestPosted()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Created, SidsTestServer::Answer::Created});
+    server.answerAlways(SidsTestServer::Answer::ServerError);
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess first(submitTo(server, {log}), home.environment());
+    QCOMPARE(first.waitForExit(60000), 4);
+    QVERIFY2(first.errors().contains("submitted 2, 1 waiting, 0 set aside"), first.errors().constData());
+
+    server.answerAlways(SidsTestServer::Answer::Created);
+    const qsizetype before = server.requests().size();
+    LiveDecodeProcess second(submitTo(server, {log}), home.environment());
+    QCOMPARE(second.waitForExit(), 0);
+    QVERIFY2(second.errors().contains("frames already waiting in the spool, not added again: 1"), second.errors().constData());
+    QVERIFY2(second.errors().contains("submitted 1, 0 waiting, 0 set aside, 2 skipped as already submitted"),
+             second.errors().constData());
+    QCOMPARE(server.frames().mid(before), (QByteArrayList{heard(3)}));
+}
+
+void TestBatchSubmit::stopSignal_countsSaid_exitZero_framesKept_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGINT") << SIGINT;
+    QTest::addRow("SIGTERM") << SIGTERM;
+}
+
+// Stopped while the server holds the second frame: the counts are said, the
+// status is 0, and what waits stays for the next run.
+void TestBatchSubmit::stopSignal_countsSaid_exitZero_framesKept()
+{
+    QFETCH(int, signal);
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Created});
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
+    QVERIFY(server.waitForRequests(2));
+    QCOMPARE(decode.stop(signal), 0);
+    QVERIFY2(decode.errors().contains("submitted 1, 2 waiting, 0 set aside"), decode.errors().constData());
+    QVERIFY2(decode.errors().contains("the waiting frames stay in"), decode.errors().constData());
+    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 2);
+}
+
+void TestBatchSubmit::redirectOrWrongAddress_framesKept_exitFour_data()
+{
+    QTest::addColumn<SidsTestServer::Answer>("answer");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addRow("301") << SidsTestServer::Answer::Moved << QByteArray("/api/telemetry/moved/: set --submit-url to it");
+    QTest::addRow("302") << SidsTestServer::Answer::Found << QByteArray("/api/telemetry/moved/: set --submit-url to it");
+    QTest::addRow("403") << SidsTestServer::Answer::Forbidden << QByteArray("check the call sign, the account and --submit-url");
+    QTest::addRow("404") << SidsTestServer::Answer::NotFound << QByteArray("check --submit-url; every frame is kept");
+}
+
+// Waiting mends none of these: the program ends at once with every frame
+// kept and says what to set; a run with the address put right sends them.
+void TestBatchSubmit::redirectOrWrongAddress_framesKept_exitFour()
+{
+    QFETCH(SidsTestServer::Answer, answer);
+    QFETCH(QByteArray, said);
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerAlways(answer);
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
+    QCOMPARE(decode.waitForExit(), 4);
+    QVERIFY2(decode.errors().contains(said), decode.errors().constData());
+    QVERIFY2(decode.errors().contains("submitted 0, 3 waiting, 0 set aside"), decode.errors().constData());
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().method(), QByteArray("POST"));
+    QVERIFY(!QFile::exists(home.setAsidePath()));
+
+    server.answerAlways(SidsTestServer::Answer::Created);
+    LiveDecodeProcess mended(submitTo(server), home.environment());
+    QCOMPARE(mended.waitForExit(), 0);
+    QCOMPARE(server.frames().mid(1), (QByteArrayList{heard(1), heard(2), heard(3)}));
+}
+
+void TestBatchSubmit::resubmitSetAside_refusedFramesSentAgain()
+{
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith({SidsTestServer::Answer::Created, SidsTestServer::Answer::BadRequest});
+    StationHome home;
+    const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
+    LiveDecodeProcess first(submitTo(server, {log}), home.environment());
+    QCOMPARE(first.waitForExit(), 5);
+
+    LiveDecodeProcess again(submitTo(server, {"--resubmit-set-aside"}), home.environment());
+    QCOMPARE(again.waitForExit(), 0);
+    QVERIFY2(again.errors().contains("1 frame set aside earlier is back in the queue"), again.errors().constData());
+    QVERIFY2(again.errors().contains("submitted 1, 0 waiting, 0 set aside"), again.errors().constData());
+    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3), heard(2)}));
+    QCOMPARE(fileBytes(home.setAsidePath()), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestBatchSubmit)

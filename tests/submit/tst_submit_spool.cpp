@@ -179,13 +179,13 @@ void TestSubmitSpool::setAside_reasonListed_notWaiting()
         SubmitSpool spool(dir.path());
         QVERIFY(spool.open());
         QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
-        QVERIFY(spool.markSetAside("frame one: HTTP 400 Bad Request"));
+        QVERIFY(spool.markSetAside("HTTP 400 Bad Request"));
     }
     SubmitSpool again(dir.path());
     QVERIFY(again.open());
     QCOMPARE(again.waitingCount(), 1);
     QCOMPARE(again.oldest()->frame, QByteArray("two"));
-    QCOMPARE(fileBytes(again.setAsidePath()), QByteArray("frame one: HTTP 400 Bad Request\n"));
+    QCOMPARE(fileBytes(again.setAsidePath()), QByteArray("1970-01-01T00:00:00.001Z 6F6E65 HTTP 400 Bad Request\n"));
 }
 
 // kill -9 in the middle of a line: the next run drops the piece and adds

@@ -42,6 +42,16 @@ public:
     QString subProgram() const { return m_sub; }
     quint16 port() const { return m_port; }
 
+    // The broker's folder, for its password file, certificates, persistence.
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Lines of mosquitto.conf instead of anonymous access without
+    // persistence, after the listener line ("%1" is the folder).
+    void setConfig(const QString &lines) { m_config = lines; }
+    // The port the next start listens on; 0: a free one.
+    void setPort(quint16 port) { m_fixedPort = port; }
+    // A port nothing listens on yet, for a broker started later.
+    static quint16 reservePort() { return freePort(); }
+
     // A free port is taken from the system and handed to the broker; another
     // program may take it in between, so a broker that cannot listen is
     // started again on another.
@@ -50,14 +60,14 @@ public:
         if (!isAvailable() || !m_dir.isValid())
             return failed(m_error.isEmpty() ? QStringLiteral("no temporary directory") : m_error);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_port = freePort();
+            m_port = m_fixedPort != 0 ? m_fixedPort : freePort();
             const QString conf = m_dir.filePath(QStringLiteral("mosquitto.conf"));
             QFile file(conf);
             if (!file.open(QIODevice::WriteOnly))
                 return failed(file.errorString());
-            file.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n")
-                           .arg(m_port)
-                           .toLatin1());
+            file.write(QStringLiteral("listener %1 127.0.0.1\n").arg(m_port).toLatin1());
+            file.write(m_config.isEmpty() ? QByteArray("allow_anonymous true\npersistence false\n")
+                                          : m_config.arg(m_dir.path()).toLatin1());
             file.close();
             m_process.start(m_mosquitto, {QStringLiteral("-c"), conf});
             if (!m_process.waitForStarted(timeoutMs))
@@ -106,5 +116,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_fixedPort = 0;
+    QString m_config;
     QString m_error;
 };

@@ -45,17 +45,40 @@ protected:
 };
 
 // A telemetry server on a loopback port that keeps every request it reads
-// and answers as the test tells it: take the frame (201), fail (500), refuse
-// it (400), close without a word, or never answer. It runs in the test's
-// own event loop; the waits turn it.
+// and answers as the test tells it: take the frame (201), fail (500, 503),
+// refuse it (400, 422), ask to slow down (429), send it elsewhere (301, 302,
+// 303, 307, 308 to the redirect path), say the address or the account is
+// wrong (401, 403, 404, 405, 410), close without a word, or never answer.
+// It runs in the test's own event loop; the waits turn it.
 class SidsTestServer : public QObject
 {
 public:
-    enum class Answer { Created, ServerError, BadRequest, Close, Hang };
+    enum class Answer {
+        Created,
+        ServerError,
+        BadRequest,
+        Close,
+        Hang,
+        Unavailable,       // 503, with Retry-After when set
+        TooManyRequests,   // 429, with Retry-After when set
+        Unprocessable,     // 422
+        Moved,             // 301
+        Found,             // 302
+        SeeOther,          // 303
+        TemporaryRedirect, // 307
+        PermanentRedirect, // 308
+        Unauthorized,      // 401
+        Forbidden,         // 403
+        NotFound,          // 404
+        NotAllowed,        // 405
+        Gone,              // 410
+    };
 
     struct Request
     {
         QByteArray requestLine;   // "POST /api/telemetry/ HTTP/1.1"
+        QByteArray method() const { return requestLine.left(requestLine.indexOf(' ')); }
+        QByteArray path() const { return requestLine.split(' ').value(1); }
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
 
@@ -113,6 +136,17 @@ public:
     // From now on, this answer to every request.
     void answerAlways(Answer answer) { m_always = answer; }
     void setRefusal(const QByteArray &body) { m_refusal = body; }
+    // The Retry-After header of 429 and 503; none when empty.
+    void setRetryAfter(const QByteArray &value) { m_retryAfter = value; }
+    // Where the redirects point: a path on this server, or a whole URL.
+    void setRedirectTarget(const QByteArray &target) { m_redirectTarget = target; }
+    QString urlOf(const QString &path) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_server.certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
+            .arg(port())
+            .arg(path);
+    }
 
     const QList<Request> &requests() const { return m_requests; }
     bool waitForRequests(qsizetype count, int timeoutMs = 30000)
@@ -200,8 +234,57 @@ private:
             return false;
         case Answer::Hang:
             break;
+        case Answer::Unavailable:
+            client->write(status("503 Service Unavailable", retryAfter()));
+            break;
+        case Answer::TooManyRequests:
+            client->write(status("429 Too Many Requests", retryAfter()));
+            break;
+        case Answer::Unprocessable:
+            client->write(status("422 Unprocessable Entity", {}, "{\"frame\":[\"too short\"]}"));
+            break;
+        case Answer::Moved:
+            client->write(status("301 Moved Permanently", "Location: " + m_redirectTarget + "\r\n"));
+            break;
+        case Answer::Found:
+            client->write(status("302 Found", "Location: " + m_redirectTarget + "\r\n"));
+            break;
+        case Answer::SeeOther:
+            client->write(status("303 See Other", "Location: " + m_redirectTarget + "\r\n"));
+            break;
+        case Answer::TemporaryRedirect:
+            client->write(status("307 Temporary Redirect", "Location: " + m_redirectTarget + "\r\n"));
+            break;
+        case Answer::PermanentRedirect:
+            client->write(status("308 Permanent Redirect", "Location: " + m_redirectTarget + "\r\n"));
+            break;
+        case Answer::Unauthorized:
+            client->write(status("401 Unauthorized", {}, "{\"detail\":\"Authentication credentials were not provided.\"}"));
+            break;
+        case Answer::Forbidden:
+            client->write(status("403 Forbidden", {}, "{\"detail\":\"You do not have permission.\"}"));
+            break;
+        case Answer::NotFound:
+            client->write(status("404 Not Found", {}, "Not Found"));
+            break;
+        case Answer::NotAllowed:
+            client->write(status("405 Method Not Allowed", "Allow: GET\r\n"));
+            break;
+        case Answer::Gone:
+            client->write(status("410 Gone"));
+            break;
         }
         return true;
+    }
+
+    QByteArray retryAfter() const
+    {
+        return m_retryAfter.isEmpty() ? QByteArray() : "Retry-After: " + m_retryAfter + "\r\n";
+    }
+    static QByteArray status(const QByteArray &line, const QByteArray &headers = {}, const QByteArray &body = {})
+    {
+        return "HTTP/1.1 " + line + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
+               + "\r\n\r\n" + body;
     }
 
     MaybeTlsServer m_server;
@@ -210,5 +293,7 @@ private:
     QList<Answer> m_answers;
     Answer m_always = Answer::Created;
     QByteArray m_refusal = "{\"frame\":[\"Frame is not a valid hex string.\"]}";
+    QByteArray m_retryAfter;
+    QByteArray m_redirectTarget = "/api/telemetry/moved/";
 };
 Q_DECLARE_METATYPE(SidsTestServer::Answer)

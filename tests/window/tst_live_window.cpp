@@ -1,5 +1,6 @@
 // The window receiving live from a KISS server inside the test.
 #include "kiss_test_server.h"
+#include "mosquitto_broker.h"
 #include "sids_test_server.h"
 #include "window_fixture.h"
 #include "file_size_limit.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,6 +59,9 @@ private slots:
     void submitRow_stationFromConfIniUntilSaved();
     void submitRow_locatorOrDegrees_bothNamedAndTaken();
     void receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remembered();
+    void mqttRow_addressNotValid_dialogStaysOpenSayingWhat_data();
+    void mqttRow_addressNotValid_dialogStaysOpenSayingWhat();
+    void receiveLiveWithMqtt_linesReachTheBroker_remembered();
 
 private:
     void startLive(bool record);
@@ -816,4 +821,84 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
 }
 
 QTEST_MAIN(TestLiveWindow)
+void TestLiveWindow::mqttRow_addressNotValid_dialogStaysOpenSayingWhat_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("a password") << "mqtt://station:secret@broker/q" << "the MQTT address takes no password: put it in conf.ini";
+    QTest::addRow("no topic") << "mqtt://broker/" << "the MQTT address takes mqtt[s]://[user@]host[:port]/topic";
+    QTest::addRow("empty") << "" << "the MQTT address takes mqtt[s]://";
+}
+
+void TestLiveWindow::mqttRow_addressNotValid_dialogStaysOpenSayingWhat()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, said);
+    ConfigHome config;
+    bool stayedOpen = false;
+    QString shown;
+    whenDialogOpens([&](QDialog *dialog) {
+        dialogControl<QCheckBox>(dialog, "mqtt")->setChecked(true);
+        dialogControl<QLineEdit>(dialog, "mqttUrl")->setText(address);
+        clickStart(dialog);
+        stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        QLabel *error = dialogControl<QLabel>(dialog, "mqttError");
+        shown = error->isVisible() ? error->text() : QString();
+        dialog->reject();
+    });
+    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    QVERIFY(stayedOpen);
+    QVERIFY2(shown.startsWith(said), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("secret")));
+    QVERIFY(!m_window->form->liveReception());
+}
+
+// The dialog's MQTT row publishes each beacon's line; the next start offers it again.
+void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
+{
+    MosquittoBroker broker;
+    if (!broker.isAvailable())
+        QSKIP(qPrintable(broker.errorString()));
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QProcess subscriber;
+    subscriber.start(QStandardPaths::findExecutable(QStringLiteral("stdbuf")),
+                     {"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t",
+                      "station/beacons", "-q", "1", "-d"});
+    QByteArray received;
+    const auto receive = [&] { received += subscriber.readAllStandardOutput(); };
+    QVERIFY(QTest::qWaitFor([&] { receive(); return received.contains("SUBACK"); }, Wait));
+    ConfigHome config;
+    EnvironmentHome data("XDG_DATA_HOME");
+    QVERIFY(m_server->listen());
+    const QString address = QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port());
+    Form1 &form = *m_window->form;
+    whenDialogOpens([&](QDialog *dialog) {
+        dialogControl<QRadioButton>(dialog, "tcpSource")->click();
+        dialogControl<QLineEdit>(dialog, "tcpHost")->setText(QStringLiteral("127.0.0.1"));
+        dialogControl<QSpinBox>(dialog, "tcpPort")->setValue(m_server->port());
+        dialogControl<QCheckBox>(dialog, "record")->setChecked(false);
+        dialogControl<QCheckBox>(dialog, "mqtt")->setChecked(true);
+        dialogControl<QLineEdit>(dialog, "mqttUrl")->setText(address);
+        clickStart(dialog);
+    });
+    menuItem(form, "MenuFileLive")->trigger();
+    QVERIFY(form.liveReception());
+    QVERIFY(m_server->waitForConnections(1));
+    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] { receive(); return received.count("{\"slot\":") == 2; }, Wait));
+    menuItem(form, "MenuFileLiveStop")->trigger();
+    subscriber.kill();
+    subscriber.waitForFinished(5000);
+
+    WindowFixture again;
+    LiveChoice offered;
+    whenDialogOpens([&](QDialog *dialog) {
+        offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
+        dialog->reject();
+    });
+    menuItem(*again.form, "MenuFileLive")->trigger();
+    QVERIFY(offered.mqtt);
+    QCOMPARE(offered.mqttUrl, address);
+}
+
 #include "tst_live_window.moc"

@@ -2,12 +2,18 @@
 // server and submitting to an HTTP server, both inside the test.
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
+#include "mosquitto_broker.h"
 #include "sids_test_server.h"
 #include "station_home.h"
 
 #include <QFile>
+#include "spool_format.h"
+
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 class TestWindowSubmit : public QObject
 {
@@ -17,6 +23,9 @@ private slots:
     void kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst();
     void kissTcpWithMissingLog_saidOnStandardError();
     void sourceInConfIniNoCallSign_refusedBeforeAnyWindow();
+    void stopSignal_exitZero_waitingFramesKept_data();
+    void stopSignal_exitZero_waitingFramesKept();
+    void kissTcpWithMqtt_linesReachTheBroker();
 };
 
 namespace {
@@ -27,6 +36,11 @@ QByteArray beacon(int n)
 QByteArray heard(int n)
 {
     return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 }
 
@@ -104,6 +118,72 @@ void TestWindowSubmit::sourceInConfIniNoCallSign_refusedBeforeAnyWindow()
     QCOMPARE(window.exitCode(), 2);
     const QByteArray errors = window.readAllStandardError();
     QVERIFY2(errors.contains("conf.ini: SOURCE = not a call is no call sign"), errors.constData());
+}
+
+void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+}
+
+// A logout or a service manager ends the window with SIGTERM: it ends as
+// Exit does, with status 0, and the frames the server has not taken stay.
+void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept()
+{
+    QFETCH(int, signal);
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerAlways(SidsTestServer::Answer::Hang);
+    StationHome home;
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER), QStringList{"-platform", "offscreen", "--kiss-tcp",
+                                                              QStringLiteral("127.0.0.1:%1").arg(tnc.port())}
+                                                      + submitTo(server));
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(server.waitForRequests(1));
+    QVERIFY(QTest::qWaitFor([&] { return ReadSpool(readFile(home.spoolPath())).waiting.size() == 2; }, 10000));
+    ::kill(pid_t(window.processId()), signal);
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
+    QCOMPARE(ReadSpool(readFile(home.spoolPath())).waiting.size(), 2);
+}
+
+// The window publishes what it receives as the batch program prints it.
+void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
+{
+    MosquittoBroker broker;
+    if (!broker.isAvailable())
+        QSKIP(qPrintable(broker.errorString()));
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QProcess subscriber;
+    subscriber.start(QStandardPaths::findExecutable(QStringLiteral("stdbuf")),
+                     {"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t",
+                      "station/beacons", "-q", "1", "-d"});
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.contains("SUBACK"); }, 10000));
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    StationHome home;
+    QProcess window;
+    window.setProcessEnvironment(home.environment());
+    window.start(QStringLiteral(QUENDAR_DECODER),
+                 {"-platform", "offscreen", "--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port()), "--mqtt",
+                  QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port())});
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.count("{\"slot\":") == 2; }, 10000));
+    QVERIFY(received.contains("{\"slot\":1,") && received.contains("{\"slot\":2,"));
+    ::kill(pid_t(window.processId()), SIGTERM);
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitCode(), 0);
+    subscriber.kill();
+    subscriber.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)

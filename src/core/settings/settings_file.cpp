@@ -38,6 +38,12 @@ void applyLine(SettingsValues &values, const QString &line, PathCase pathCase)
         values.submitUrl = value;
     else if (key == QLatin1String("SOURCE"))
         values.source = value;
+    else if (key == QLatin1String("LEDGER_DAYS"))
+        values.ledgerDays = value;
+    else if (key == QLatin1String("MQTT_PASSWORD"))
+        values.mqttPassword = value;
+    else if (key == QLatin1String("MQTT_CAFILE"))
+        values.mqttCaFile = value;
 }
 }
 

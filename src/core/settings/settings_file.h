@@ -29,6 +29,12 @@ struct SettingsValues
     // The satellite's call sign: only its data frames are beacons, unless
     // --source names another.
     std::optional<QString> source;
+    // Days the ledger of submitted frames keeps each one.
+    std::optional<QString> ledgerDays;
+    // The MQTT broker's password for --mqtt's user, and the authorities an
+    // mqtts:// broker's certificate is checked against (a PEM file).
+    std::optional<QString> mqttPassword;
+    std::optional<QString> mqttCaFile;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a

@@ -1,0 +1,41 @@
+#include "mqtt_options.h"
+
+#include "settings/settings_file.h"
+
+#include <QCommandLineParser>
+
+namespace {
+const QString MqttName = QStringLiteral("mqtt");
+}
+
+void AddMqttOption(QCommandLineParser &parser)
+{
+    parser.addOption({MqttName,
+                      QStringLiteral("With --kiss-tcp or --kiss-serial: publish each beacon's JSON line to an MQTT "
+                                     "broker with QoS 1, kept on disk while the broker is away (the password: "
+                                     "conf.ini MQTT_PASSWORD or QUENDAR_MQTT_PASSWORD)."),
+                      QStringLiteral("mqtt[s]://[USER@]HOST[:PORT]/TOPIC")});
+}
+
+bool MqttRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(MqttName);
+}
+
+bool IsMqttOption(const QString &name)
+{
+    return name == MqttName;
+}
+
+Result<MqttSetup> ReadMqttSetup(const QString &addressText, const SettingsValues &settings,
+                                const QProcessEnvironment &environment, const QString &what)
+{
+    const Result<MqttAddress> address = ParseMqttAddress(addressText, what);
+    if (!address)
+        return address.failure();
+    MqttSetup setup{*address, {}};
+    const QString fromEnvironment = environment.value(QStringLiteral("QUENDAR_MQTT_PASSWORD"));
+    setup.login.password = !fromEnvironment.isEmpty() ? fromEnvironment : settings.mqttPassword.value_or(QString());
+    setup.login.caFile = settings.mqttCaFile.value_or(QString());
+    return setup;
+}

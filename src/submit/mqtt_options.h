@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mqtt_address.h"
+#include "mqtt_publisher.h"
+
+#include <QProcessEnvironment>
+
+class QCommandLineParser;
+struct SettingsValues;
+
+// --mqtt mqtt[s]://[user@]host[:port]/topic, for both programs: where the
+// JSON lines are published, and the login from conf.ini or the environment.
+struct MqttSetup
+{
+    MqttAddress address;
+    MqttPublisher::Login login;
+};
+
+void AddMqttOption(QCommandLineParser &parser);
+bool MqttRequested(const QCommandLineParser &parser);
+bool IsMqttOption(const QString &name);
+
+// The password: QUENDAR_MQTT_PASSWORD in the environment, else conf.ini's
+// MQTT_PASSWORD; the authorities of mqtts://: conf.ini's MQTT_CAFILE, else
+// the system's.
+Result<MqttSetup> ReadMqttSetup(const QString &addressText, const SettingsValues &settings,
+                                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                                const QString &what = QStringLiteral("--mqtt"));
