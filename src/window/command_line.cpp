@@ -164,11 +164,11 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     }
     if (MqttRequested(parser)) {
         if (!commandLine.live)
-            return refuseUsage(parser, QStringLiteral("--mqtt needs --kiss-tcp or --kiss-serial"), exitCode);
+            return refuseUsage(QStringLiteral("--mqtt needs --kiss-tcp or --kiss-serial"), exitCode);
         const Result<MqttSetup> setup =
             ReadMqttSetup(parser.value(QStringLiteral("mqtt")), ReadSettingsFile(SettingsFilePath(programDir)));
         if (!setup)
-            return refuseUsage(parser, setup.failure().reason, exitCode);
+            return refuseUsage(setup.failure().reason, exitCode);
         commandLine.mqtt = *setup;
     }
     return commandLine;

@@ -102,8 +102,7 @@ void TestSettingsFile::stationKeys_keepTheirCase_pathCaseAside()
 {
     const SettingsValues values = ParseSettings(
         "norad = 99999\r\nCallSign = dl1abc/p\r\nLOCATION =48.1, -11.5\r\nSUBMIT_URL=https://example.org/Api/\r\n"
-        "Source = qu1ndr-2\r\n",
-        "Ledger_Days = 90\r\n",
+        "Source = qu1ndr-2\r\nLedger_Days = 90\r\n",
         PathCase::Upper);
     QCOMPARE(values.norad, std::optional<QString>(QStringLiteral("99999")));
     QCOMPARE(values.callsign, std::optional<QString>(QStringLiteral("dl1abc/p")));

@@ -70,7 +70,7 @@ private:
     QString status() const { return m_window->statusLine()->toolTip(); }
     QString shown() const { return m_window->statusLine()->text(); }
     // A click on the chart: the user acts.
-    void userActs() const { QTest::mouseClick(m_window->chart(), Qt::LeftButton); }
+    void userActs() const { QTest::mouseClick(m_window->chart<QWidget>(), Qt::LeftButton); }
 
     std::unique_ptr<WindowFixture> m_window;
     std::unique_ptr<KissTestServer> m_server;

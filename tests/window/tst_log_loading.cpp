@@ -288,7 +288,7 @@ void TestLogLoading::badLog()
     else
         QCOMPARE(m_window->store().BeaconCount(), beacons);
     if (damaged) {
-        const QString status = StatusLine(form)->text();
+        const QString status = StatusLine(form)->toolTip();
         QVERIFY2(status.startsWith(QStringLiteral("frames with a broken escape dropped: "))
                      && status.endsWith(QStringLiteral(", the first in ") + native(path)),
                  qPrintable(status));

@@ -151,7 +151,7 @@ void TestWindowSnapshot::converterStarted_withBitmapAsOneArgument()
 
     const QString bitmap = m_pictures + QStringLiteral("pass.2017.bmp");
     QVERIFY(QFile::exists(bitmap));
-    QCOMPARE(StatusLine(form)->text(),
+    QCOMPARE(StatusLine(form)->toolTip(),
              m_pictures + QStringLiteral("pass.2017.bmp saved, pass.2017.png converted and saved"));
     QCOMPARE(converterArguments(),
              (QStringList{"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", bitmap}));
@@ -247,7 +247,7 @@ void TestWindowSnapshot::noConverter_pngCopyIsBitmapWithBackgroundTransparent()
 
     QCOMPARE(boxes, QStringList());
     // Both files named, and no word of a converter that did nothing.
-    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.bmp and pass.png saved"));
+    QCOMPARE(StatusLine(form)->toolTip(), m_pictures + QStringLiteral("pass.bmp and pass.png saved"));
     QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     const QImage bitmap = QImage(m_pictures + QStringLiteral("pass.bmp")).convertToFormat(QImage::Format_RGB32);
     QImageReader reader(m_pictures + QStringLiteral("pass.png"));
@@ -283,7 +283,7 @@ void TestWindowSnapshot::noConverter_copyCannotBeSaved_bothNamed()
     QVERIFY(QDir().mkpath(m_pictures + QStringLiteral("pass.png")));   // a folder where the copy would go
     Form1 &form = *m_window->form;
     form.Command1_Click();
-    const QString said = StatusLine(form)->text();
+    const QString said = StatusLine(form)->toolTip();
     const QString expected = m_pictures + QStringLiteral("pass.bmp saved, pass.png could not be saved: ");
     QVERIFY2(said.startsWith(expected) && said.size() > expected.size(), qPrintable(said));
     QVERIFY(QFile::exists(m_pictures + QStringLiteral("pass.bmp")));
@@ -305,7 +305,7 @@ void TestWindowSnapshot::converterCannotStart_reportedInMessageBox()
     const QStringList boxes = acceptMessageBoxesWhile([&] { form.Command1_Click(); });
 
     QCOMPARE(boxes, QStringList{QStringLiteral("Error|nconvert.exe not found|%1").arg(int(QMessageBox::Information))});
-    QCOMPARE(StatusLine(form)->text(), m_pictures + QStringLiteral("pass.bmp saved"));
+    QCOMPARE(StatusLine(form)->toolTip(), m_pictures + QStringLiteral("pass.bmp saved"));
     QVERIFY(!QFile::exists(m_pictures + QStringLiteral("pass.png")));
     QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
 }
@@ -323,7 +323,7 @@ void TestWindowSnapshot::unwritablePictureDirectory_reported()
     Form1 &form = *m_window->form;
     form.Command1_Click();
 
-    QCOMPARE(StatusLine(form)->text(),
+    QCOMPARE(StatusLine(form)->toolTip(),
              pictures + QStringLiteral("pass.bmp could not be saved: ") + systemReason(ENOTDIR));
     QVERIFY(FindControl<QCheckBox>(form, QStringLiteral("Check1"))->isVisible() && SnapshotButton(form)->isVisible());
     QTest::qWait(200);
@@ -394,7 +394,7 @@ void TestWindowSnapshot::pictureDirectory()
     form.Command1_Click();
 
     // The picture folder of a fresh home is made by the first picture.
-    QCOMPARE(StatusLine(form)->text(), expected + QStringLiteral("pass.bmp saved, pass.png converted and saved"));
+    QCOMPARE(StatusLine(form)->toolTip(), expected + QStringLiteral("pass.bmp saved, pass.png converted and saved"));
     QVERIFY(QFile::exists(expected + QStringLiteral("pass.bmp")));
     QCOMPARE(converterArguments().value(10), expected + QStringLiteral("pass.bmp"));
     if (!pictures.startsWith('@'))
