@@ -5,14 +5,17 @@
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh xvfb xauth time jq
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF >/dev/null
-cmake --build build >&2
+# A build folder of its own, every setting given: run.sh and the tests
+# configure theirs without benchmarks.
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF \
+      -DQUENDAR_BENCH=ON -DQUENDAR_TESTS=OFF -DQUENDAR_FUZZ=OFF >/dev/null
+cmake --build build-bench >&2
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-gen=build/samples/generator/quendar-genlog
+gen=build-bench/samples/generator/quendar-genlog
 big="$tmp/big.kss"
 
 echo "== generating two 200 MB logs (a stamp every 10 beacons, before every beacon) and 365 logs of 100 beacons in $tmp" >&2
@@ -41,26 +44,26 @@ bench() {
 
 stats='sort | {median: (if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end), min: .[0], max: .[-1]}'
 
-bench decode build/bench/decode_bench "$big" 7
-bench process10 bench/process_ratio.sh build/src/batch/quendar-decode "$big" 11
-bench process1 bench/process_ratio.sh build/src/batch/quendar-decode "$tmp/stamped.kss" 11
-bench chart xvfb-run -a build/bench/chart_bench 20
-bench load365 xvfb-run -a build/bench/load_bench 7 "$tmp"/year/*.kss
-bench load200 xvfb-run -a build/bench/load_bench 3 "$big"
-bench startup env QT_QPA_PLATFORM=offscreen build/bench/startup_bench 15
-bench exports bench/export_bench.sh build/src/batch/quendar-decode "$big" 5
-bench live build/bench/live_bench build/src/batch/quendar-decode 10000 1000000
-bench livemem build/bench/live_memory_bench build/src/batch/quendar-decode 300 2000000 5
-bench livewin xvfb-run -a build/bench/live_window_bench 10 1000 0
-bench livewin100k xvfb-run -a build/bench/live_window_bench 10 1000 100000
-bench submit build/bench/submit_bench 10000 3
-bench mqtt build/bench/mqtt_bench 10000 3
+bench decode build-bench/bench/decode_bench "$big" 7
+bench process10 bench/process_ratio.sh build-bench/src/batch/quendar-decode "$big" 11
+bench process1 bench/process_ratio.sh build-bench/src/batch/quendar-decode "$tmp/stamped.kss" 11
+bench chart xvfb-run -a build-bench/bench/chart_bench 20
+bench load365 xvfb-run -a build-bench/bench/load_bench 7 "$tmp"/year/*.kss
+bench load200 xvfb-run -a build-bench/bench/load_bench 3 "$big"
+bench startup env QT_QPA_PLATFORM=offscreen build-bench/bench/startup_bench 15
+bench exports bench/export_bench.sh build-bench/src/batch/quendar-decode "$big" 5
+bench live build-bench/bench/live_bench build-bench/src/batch/quendar-decode 10000 1000000
+bench livemem build-bench/bench/live_memory_bench build-bench/src/batch/quendar-decode 300 2000000 5
+bench livewin xvfb-run -a build-bench/bench/live_window_bench 10 1000 0
+bench livewin100k xvfb-run -a build-bench/bench/live_window_bench 10 1000 100000
+bench submit build-bench/bench/submit_bench 10000 3
+bench mqtt build-bench/bench/mqtt_bench 10000 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
-echo "== peak memory of decoding: /usr/bin/time -f %M build/bench/decode_bench LOG 1, 5 runs" >&2
+echo "== peak memory of decoding: /usr/bin/time -f %M build-bench/bench/decode_bench LOG 1, 5 runs" >&2
 for run in 1 2 3 4 5; do
-    /usr/bin/time -f %M -o "$tmp/rss" build/bench/decode_bench "$big" 1 | sed -n 's/^JSON //p' >>"$tmp/decode_grown"
+    /usr/bin/time -f %M -o "$tmp/rss" build-bench/bench/decode_bench "$big" 1 | sed -n 's/^JSON //p' >>"$tmp/decode_grown"
     cat "$tmp/rss"
 done | jq -s "map(. * 1024 / 1e6) | $stats" >"$tmp/decode_rss.json"
 jq -s "map(.peak_mb) | $stats" "$tmp/decode_grown" >"$tmp/decode_grown.json"
