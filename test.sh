@@ -1,9 +1,9 @@
 #!/bin/sh
-# Builds everything with its tests and runs every test: once in Release, once
-# more with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Usage: ./test.sh [release|sanitize] [CTEST-OPTION...]
-#   release   the Release pass alone
-#   sanitize  the sanitizer pass alone
+# Builds everything with its tests and runs every test.
+# Usage: ./test.sh [release|sanitize|all] [CTEST-OPTION...]
+#   release   (the default) every test, in the Release build as shipped
+#   sanitize  every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   all       both passes, one after the other: what CI (.ci/run) runs
 # Further options go to ctest, e.g. ./test.sh release -R tst_kiss_reader.
 #
 # The build folders are this script's own (build-test, build-test-asan) and
@@ -11,9 +11,10 @@
 # ./bench.sh or an install recipe configured reaches the tests.
 set -e
 cd "$(dirname "$0")"
-passes="release sanitize"
+passes=release
 case "$1" in
     release | sanitize) passes="$1"; shift ;;
+    all) passes="release sanitize"; shift ;;
 esac
 . scripts/install-check-packages
 scripts/install-deps.sh $InstallCheckPackages
