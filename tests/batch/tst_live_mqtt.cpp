@@ -44,10 +44,8 @@ class Subscriber
 public:
     explicit Subscriber(const MosquittoBroker &broker, const QStringList &more = {})
     {
-        // Line-buffered, so that its lines come as they are printed.
-        m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("stdbuf")));
-        m_process.setArguments(QStringList{"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t", Topic, "-q", "1",
-                                           "-c", "-i", "quendar-test-subscriber", "-d"}
+        m_process.setProgram(MosquittoBroker::stdbufProgram());
+        m_process.setArguments(broker.subscriberArguments(Topic) + QStringList{"-c", "-i", "quendar-test-subscriber"}
                                + more);
     }
     ~Subscriber()

@@ -40,6 +40,16 @@ public:
     QString errorString() const { return m_error; }
     QString pubProgram() const { return m_pub; }
     QString subProgram() const { return m_sub; }
+    // mosquitto_sub on `topic` at QoS 1 with its debug lines (SUBACK when
+    // subscribed), line-buffered through stdbuf so that its lines come as
+    // they are printed: start QProcess with stdbufProgram() and these.
+    static QString stdbufProgram() { return QStandardPaths::findExecutable(QStringLiteral("stdbuf")); }
+    QStringList subscriberArguments(const QString &topic) const
+    {
+        return {QStringLiteral("-oL"), m_sub, QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                QString::number(m_port), QStringLiteral("-t"), topic, QStringLiteral("-q"), QStringLiteral("1"),
+                QStringLiteral("-d")};
+    }
     quint16 port() const { return m_port; }
 
     // The broker's folder, for its password file, certificates, persistence.

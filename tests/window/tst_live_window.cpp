@@ -861,9 +861,7 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
     QProcess subscriber;
-    subscriber.start(QStandardPaths::findExecutable(QStringLiteral("stdbuf")),
-                     {"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t",
-                      "station/beacons", "-q", "1", "-d"});
+    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
     QByteArray received;
     const auto receive = [&] { received += subscriber.readAllStandardOutput(); };
     QVERIFY(QTest::qWaitFor([&] { receive(); return received.contains("SUBACK"); }, Wait));

@@ -162,9 +162,7 @@ void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
     QProcess subscriber;
-    subscriber.start(QStandardPaths::findExecutable(QStringLiteral("stdbuf")),
-                     {"-oL", broker.subProgram(), "-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t",
-                      "station/beacons", "-q", "1", "-d"});
+    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
     QByteArray received;
     QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.contains("SUBACK"); }, 10000));
     KissTestServer tnc;
