@@ -8,6 +8,7 @@
 
 #include "beacon_view.h"
 #include "form1.h"
+#include "kiss_tcp_source.h"
 #include "session/decode_session.h"
 
 #include <QApplication>
@@ -102,8 +103,9 @@ int main(int argc, char *argv[])
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    window.startLiveReception(
-        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()}), nullptr);
+    LiveRun::Parts parts;
+    parts.source = std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.serverPort()});
+    window.startLiveReception(std::make_unique<LiveRun>(session, std::move(parts)));
     RefreshClock stats(*window.liveReception());
     QObject::connect(window.findChild<BeaconView *>(), &BeaconView::refreshed, &stats, [&stats] { ++stats.shown; });
     while (!server.hasPendingConnections())

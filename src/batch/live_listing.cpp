@@ -3,16 +3,11 @@
 #include "exit_status.h"
 #include "line_output.h"
 
-#include "live_source.h"
-#include "live_decoder.h"
+#include "live_run.h"
 #include "live_status.h"
 #include "stop_signals.h"
 
-#include "stream_recorder.h"
 
-#include "live_submission.h"
-#include "mqtt_options.h"
-#include "mqtt_publisher.h"
 
 #include "export/json_lines.h"
 #include "session/decode_session.h"
@@ -29,7 +24,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int ExitUnwritable = 1;
 // How long the lines still queued at the end may go without progress.
 constexpr int DrainStallMs = 300;
 // The submission's counts on standard error: a station left running for
@@ -43,28 +37,16 @@ void say(const QString &message)
     std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(message));
 }
 
-// Null without a setup; null, with the reason said, when the spool cannot
-// be had, and then `failed` is set.
-std::unique_ptr<LiveSubmission> openSubmission(const std::optional<SubmitSetup> &setup, bool *failed)
+// Said when they changed since they were said last.
+void sayCounts(LiveSubmission &submission)
 {
-    if (!setup)
-        return nullptr;
-    auto submission = std::make_unique<LiveSubmission>(*setup, SubmitSpool::defaultDirectory(), CountsIntervalMs);
-    QObject::connect(submission.get(), &LiveSubmission::said, submission.get(), say);
-    if (const Result<> opened = submission->open(); !opened) {
-        say(opened.failure().reason);
-        *failed = true;
-        return nullptr;
-    }
-    // Said when they changed since they were said last.
-    QObject::connect(submission.get(), &LiveSubmission::countsChanged, submission.get(),
-                     [submission = submission.get(), said = SubmitCounts()]() mutable {
+    QObject::connect(&submission, &LiveSubmission::countsChanged, &submission,
+                     [submission = &submission, said = SubmitCounts()]() mutable {
                          if (submission->counts() == said)
                              return;
                          said = submission->counts();
                          say(SubmitCountsText(said));
                      });
-    return submission;
 }
 
 // What is left at the end, and where; false when beacons could not be spooled.
@@ -85,31 +67,13 @@ bool endSubmission(LiveSubmission &submission)
     return submission.unspooledCount() == 0;
 }
 
-// Null without a setup; null, with the reason said, when the spool cannot
-// be had, and then `failed` is set.
-std::unique_ptr<MqttPublisher> openPublisher(const std::optional<MqttSetup> &setup, bool *failed)
+// What an earlier run left waits ahead of this run's lines.
+void sayWaiting(const MqttPublisher &publisher)
 {
-    if (!setup)
-        return nullptr;
-    auto publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
-    if (const Result<> opened = publisher->open(); !opened) {
-        say(opened.failure().reason);
-        *failed = true;
-        return nullptr;
-    }
-    if (publisher->waitingCount() > 0)
+    if (publisher.waitingCount() > 0)
         say(QStringLiteral("%1 lines of an earlier run wait for the MQTT broker in %2; they go first")
-                .arg(publisher->waitingCount())
-                .arg(QDir::toNativeSeparators(publisher->spoolPath())));
-    QObject::connect(publisher.get(), &MqttPublisher::connected, publisher.get(), say);
-    QObject::connect(publisher.get(), &MqttPublisher::failure, publisher.get(), say);
-    // Said once until a line fits again: a full disk under the spool.
-    QObject::connect(publisher.get(), &MqttPublisher::spoolFailed, publisher.get(),
-                     [said = false](const QString &message) mutable {
-                         if (!std::exchange(said, true))
-                             say(message);
-                     });
-    return publisher;
+                .arg(publisher.waitingCount())
+                .arg(QDir::toNativeSeparators(publisher.spoolPath())));
 }
 
 void endPublisher(MqttPublisher &publisher)
@@ -125,26 +89,23 @@ void endPublisher(MqttPublisher &publisher)
 }
 }
 
-int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
-                   const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
-                   const std::optional<MqttSetup> &mqtt)
+int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> &source)
 {
-    std::unique_ptr<StreamRecorder> recorder;
-    if (!recordDirectory.isEmpty()) {
-        auto opened = StreamRecorder::openToday(recordDirectory);
-        if (!opened) {
-            say(opened.failure().reason);
-            return ExitUnwritable;
-        }
-        recorder = std::move(opened.value());
+    DecodeSession session;
+    session.setBeaconSource(source);
+    LiveRun::Part failedPart = LiveRun::Part::Recording;
+    Result<std::unique_ptr<LiveRun>> opened = LiveRun::open(session, setup, CountsIntervalMs, &failedPart);
+    if (!opened) {
+        say(opened.failure().reason);
+        return failedPart == LiveRun::Part::Recording ? ExitNotRecorded : ExitUnwritten;
     }
-    bool spoolFailed = false;
-    const std::unique_ptr<LiveSubmission> submission = openSubmission(submit, &spoolFailed);
-    if (spoolFailed)
-        return ExitUnwritten;
-    const std::unique_ptr<MqttPublisher> publisher = openPublisher(mqtt, &spoolFailed);
-    if (spoolFailed)
-        return ExitUnwritten;
+    LiveRun &run = *opened.value();
+    QObject::connect(&run, &LiveRun::said, &run, say);
+    if (LiveSubmission *submission = run.submission())
+        sayCounts(*submission);
+    MqttPublisher *publisher = run.publisher();
+    if (publisher)
+        sayWaiting(*publisher);
 #ifdef Q_OS_UNIX
     StopSignals stopSignals;
     if (!stopSignals.isValid())
@@ -153,11 +114,9 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     // A reader that goes away is a failed write to tell apart, not the end.
     std::signal(SIGPIPE, SIG_IGN);
 
-    DecodeSession session;
-    session.setBeaconSource(source);
-    LiveSource &live = *liveSource;
-    LiveDecoder decoder(session, recorder.get());
-    decoder.attach(live);
+    LiveSource &live = run.source();
+    LiveDecoder &decoder = run.decoder();
+    const bool recording = !setup.recordDirectory.isEmpty();
     LineOutput output(STDOUT_FILENO);
     int status = 0;
     bool printing = true;
@@ -168,22 +127,15 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
         line.resize(0);
         AppendBeaconJson(line, session.beacons(), slot);
-        // The broker gets the line as printed, without its line end, and
-        // whether or not anyone reads standard output.
-        if (publisher)
-            publisher->publish(line);
         line += '\n';
         output.append(line);
     });
-    // After the line: the line never waits for the spool.
-    if (submission)
-        submission->attach(decoder);
     QObject::connect(&output, &LineOutput::overflowed, &output, [] {
         say(QStringLiteral("standard output is not read fast enough; lines are dropped until it is"));
     });
     QObject::connect(&output, &LineOutput::readerGone, &output, [&] {
         printing = false;
-        if (!recorder && !publisher) {
+        if (!recording && !publisher) {
             quietEnd = true;
             live.stop();
             QCoreApplication::quit();   // quietly, as pipeline tools do
@@ -199,9 +151,6 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
     QObject::connect(&live, &LiveSource::failure, &live, say);
     QObject::connect(&live, &LiveSource::connected, &live, say);
-    QObject::connect(&decoder, &LiveDecoder::recordingFailed, &decoder, say);
-    QObject::connect(&decoder, &LiveDecoder::recordingResumed, &decoder, say);
-    QObject::connect(&decoder, &LiveDecoder::recordingNotice, &decoder, say);
     QObject::connect(&decoder, &LiveDecoder::sendersMixed, &decoder,
                      [](const QStringList &senders) { say(MixedSendersText(senders)); });
 #ifdef Q_OS_UNIX
@@ -211,13 +160,12 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     });
 #endif
 
-    if (publisher)
-        publisher->start();
-    live.start();
+    // After the line: the line never waits for the spool.
+    run.start();
     QCoreApplication::exec();
     if (publisher)
         endPublisher(*publisher);
-    if (submission && !endSubmission(*submission) && status == 0)
+    if (LiveSubmission *submission = run.submission(); submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
     if (printing && status == 0)
         output.drain(DrainStallMs);

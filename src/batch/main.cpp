@@ -5,16 +5,12 @@
 #include "listing.h"
 #include "live_listing.h"
 
-#include "live_source.h"
-#include "live_source_address.h"
-#include "mqtt_options.h"
-#include "submit_options.h"
+#include "live_run_options.h"
 
 #include "quendar_version.h"
 #include "session/decode_session.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
-#include "settings/station_source.h"
 #include "text/usage_error.h"
 
 #include <QCommandLineParser>
@@ -93,75 +89,29 @@ struct Options
     QCommandLineOption frames{QStringLiteral("frames"), QStringLiteral("Print the frame log instead of the beacons.")};
     QCommandLineOption summary{QStringLiteral("summary"),
                                QStringLiteral("Print only the counts of frames, beacons and time stamps.")};
-    QCommandLineOption kissTcp{QStringLiteral("kiss-tcp"),
-                               QStringLiteral("Receive from a KISS TNC over TCP instead of reading logs (PORT alone: "
-                                              "localhost; an IPv6 address in brackets), until SIGINT or SIGTERM."),
-                               QStringLiteral("HOST:PORT")};
-    QCommandLineOption kissSerial{
-        QStringLiteral("kiss-serial"),
-        QStringLiteral("Receive from a KISS TNC on a serial line instead of reading logs (8N1, 9600 baud unless "
-                       "given), until SIGINT or SIGTERM."),
-        QStringLiteral("DEVICE[:BAUD]")};
-    QCommandLineOption record{QStringLiteral("record"),
-                              QStringLiteral("With --kiss-tcp or --kiss-serial: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
-                              QStringLiteral("DIR")};
-    QCommandLineOption source{QStringLiteral("source"),
-                              QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: "
-                                             "SSID 3) as beacons, in logs and live."),
-                              QStringLiteral("CALL")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({frames, summary});
         AddExportOptions(parser);
-        parser.addOptions({kissTcp, kissSerial, record, source});
-        AddSubmitOptions(parser);
-        AddMqttOption(parser);
+        AddLiveRunOptions(parser, {QStringLiteral("Receive"), QStringLiteral("instead of reading logs"),
+                                   QStringLiteral(", until SIGINT or SIGTERM")});
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
 };
 
-std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QCommandLineOption &option)
-{
-    return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
-}
-
 // Live reception takes no log, listing option or export; it may submit.
-int runLive(const QCommandLineParser &parser, const Options &options, const std::optional<BeaconSource> &source)
+int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const std::optional<BeaconSource> &source)
 {
-    const LiveSourceRequest request =
-        ReadLiveSourceOptions(valueIfSet(parser, options.kissTcp), valueIfSet(parser, options.kissSerial));
-    if (!request.error.isEmpty())
-        return usageError(parser, QLatin1String("quendar-decode: ") + request.error);
-    if (!request.address)
-        return usageError(parser, QStringLiteral("quendar-decode: --record needs --kiss-tcp or --kiss-serial"));
-    const QString live = parser.isSet(options.kissTcp) ? QStringLiteral("--kiss-tcp") : QStringLiteral("--kiss-serial");
+    const QString live = QLatin1String("--") + setup.source.kind->option;
     if (!parser.positionalArguments().isEmpty())
         return usageError(parser, QStringLiteral("quendar-decode: %1 reads no log").arg(live));
-    QStringList allowed;
-    for (const QCommandLineOption *option : {&options.kissTcp, &options.kissSerial, &options.record, &options.source})
-        allowed += option->names();
     for (const QString &name : parser.optionNames()) {
-        if (!allowed.contains(name) && !IsSubmitOption(name) && !IsMqttOption(name))
+        if (!IsLiveRunOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
     }
-    const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
-    std::optional<SubmitSetup> submit;
-    if (SubmitRequested(parser)) {
-        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
-        if (!setup)
-            return stationError(parser, settings, setup.failure().reason);
-        submit = *setup;
-    }
-    std::optional<MqttSetup> mqtt;
-    if (MqttRequested(parser)) {
-        const Result<MqttSetup> setup = ReadMqttSetup(parser.value(QStringLiteral("mqtt")), settings);
-        if (!setup)
-            return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
-        mqtt = *setup;
-    }
-    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit, mqtt);
+    return RunLiveListing(setup, source);
 }
 }
 
@@ -194,25 +144,20 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList logs = parser.positionalArguments();
-    std::optional<BeaconSource> source;
-    if (parser.isSet(options.source)) {
-        source = BeaconSource::parse(parser.value(options.source));
-        if (!source)
-            return usageError(parser, QStringLiteral("quendar-decode: %1 is no call sign").arg(parser.value(options.source)));
-    } else if (const Result<std::optional<BeaconSource>> station =
-                   StationBeaconSource(SettingsFilePath(QCoreApplication::applicationDirPath()));
-               !station) {
-        return usageError(parser, QLatin1String("quendar-decode: ") + station.failure().reason);
-    } else {
-        source = *station;
-    }
+    const QString settingsPath = SettingsFilePath(QCoreApplication::applicationDirPath());
+    const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
+    if (!source)
+        return usageError(parser, source.failure().reason);
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
         return usageError(parser,
                           QStringLiteral("quendar-decode: --norad, --callsign, --location and --submit-url go with --submit"));
-    if (parser.isSet(options.kissTcp) || parser.isSet(options.kissSerial) || parser.isSet(options.record))
-        return runLive(parser, options, source);
-    if (MqttRequested(parser))
-        return usageError(parser, QStringLiteral("quendar-decode: --mqtt needs --kiss-tcp or --kiss-serial"));
+    const Result<std::optional<LiveRunSetup>> live = ReadLiveRunOptions(parser, settingsPath);
+    if (!live && !live.failure().path.isEmpty())
+        return stationError(parser, ReadSettingsFile(settingsPath), live.failure().reason);
+    if (!live)
+        return usageError(parser, live.failure().reason);
+    if (*live)
+        return runLive(parser, **live, *source);
     if (SubmitRequested(parser))
         return runSubmit(parser, logs);
     if (logs.isEmpty())
@@ -227,7 +172,7 @@ int main(int argc, char *argv[])
         return usageError(parser, QStringLiteral("quendar-decode: --csv and --tlm print no listing"));
 
     DecodeSession session;
-    session.setBeaconSource(source);
+    session.setBeaconSource(*source);
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;

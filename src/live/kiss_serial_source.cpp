@@ -1,5 +1,7 @@
 #include "kiss_serial_source.h"
 
+#include "live_source_kind.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -110,3 +112,27 @@ void KissSerialSource::portFailed(QSerialPort::SerialPortError error)
     m_serial.close();
     connectionEnded(reason);
 }
+
+extern const LiveSourceKind KissSerialKind;
+const LiveSourceKind KissSerialKind{
+    .name = QStringLiteral("serial"),
+    .option = QStringLiteral("kiss-serial"),
+    .valueName = QStringLiteral("DEVICE[:BAUD]"),
+    .heard = QStringLiteral("from a KISS TNC on a serial line"),
+    .detail = QStringLiteral("8N1, 9600 baud unless given"),
+    .notValue = QStringLiteral("is no DEVICE[:BAUD] (a standard speed such as 9600)"),
+    .title = QStringLiteral("Serial port (hardware TNC)"),
+    .fieldsLabel = QStringLiteral("Device and baud:"),
+    .missing = QStringLiteral("no serial device chosen"),
+    .fields = {{QStringLiteral("device"), QStringLiteral("serialDevice"), LiveSourceField::Input::SerialDevice, {}},
+               {QStringLiteral("baud"), QStringLiteral("serialSpeed"), LiveSourceField::Input::BaudRate,
+                QString::number(KissSerialPort::DefaultBaudRate)}},
+    .valueOf = [](const QStringList &fields) {
+        const QString device = fields.value(0).trimmed();
+        return device.isEmpty() ? QString() : device + QLatin1Char(':') + fields.value(1);
+    },
+    .accepts = [](const QString &value) { return ParseKissSerialPort(value).has_value(); },
+    .make = [](const QString &value) -> std::unique_ptr<LiveSource> {
+        return std::make_unique<KissSerialSource>(*ParseKissSerialPort(value));
+    },
+};

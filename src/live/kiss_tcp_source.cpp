@@ -1,5 +1,7 @@
 #include "kiss_tcp_source.h"
 
+#include "live_source_kind.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -78,3 +80,28 @@ void KissTcpSource::socketEnded(const QString &reason)
         readArrived();   // what came before the end is whole frames still
     connectionEnded(reason);
 }
+
+extern const LiveSourceKind KissTcpKind;
+const LiveSourceKind KissTcpKind{
+    .name = QStringLiteral("tcp"),
+    .option = QStringLiteral("kiss-tcp"),
+    .valueName = QStringLiteral("HOST:PORT"),
+    .heard = QStringLiteral("from a KISS TNC over TCP"),
+    .detail = QStringLiteral("PORT alone: localhost; an IPv6 address in brackets"),
+    .notValue = QStringLiteral("is no HOST:PORT"),
+    .title = QStringLiteral("KISS over TCP"),
+    .fieldsLabel = QStringLiteral("Host and port:"),
+    .missing = QStringLiteral("no host chosen"),
+    .fields = {{QStringLiteral("host"), QStringLiteral("tcpHost"), LiveSourceField::Input::Text,
+                QStringLiteral("localhost")},
+               {QStringLiteral("port"), QStringLiteral("tcpPort"), LiveSourceField::Input::Port,
+                QStringLiteral("8001")}},
+    .valueOf = [](const QStringList &fields) {
+        const QString host = fields.value(0).trimmed();
+        return host.isEmpty() ? QString() : KissTcpAddress{host, fields.value(1).toUShort()}.text();
+    },
+    .accepts = [](const QString &value) { return ParseKissTcpAddress(value).has_value(); },
+    .make = [](const QString &value) -> std::unique_ptr<LiveSource> {
+        return std::make_unique<KissTcpSource>(*ParseKissTcpAddress(value));
+    },
+};

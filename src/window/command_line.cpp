@@ -1,11 +1,11 @@
 #include "command_line.h"
 
-#include "window_exit_status.h"
+#include "exit_status.h"
+#include "live_run_options.h"
 
 #include "quendar_version.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
-#include "settings/station_source.h"
 #include "text/usage_error.h"
 
 #include <QCommandLineParser>
@@ -87,28 +87,8 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                                      QStringLiteral("Displays help including the toolkit's own options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
-    const QCommandLineOption kissTcp(
-        QStringLiteral("kiss-tcp"),
-        QStringLiteral("Receive live from a KISS TNC over TCP once the logs are loaded (PORT alone: localhost; "
-                       "an IPv6 address in brackets)."),
-        QStringLiteral("HOST:PORT"));
-    const QCommandLineOption kissSerial(
-        QStringLiteral("kiss-serial"),
-        QStringLiteral("Receive live from a KISS TNC on a serial line once the logs are loaded (8N1, 9600 baud "
-                       "unless given)."),
-        QStringLiteral("DEVICE[:BAUD]"));
-    const QCommandLineOption record(
-        QStringLiteral("record"),
-        QStringLiteral("With --kiss-tcp or --kiss-serial: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption source(
-        QStringLiteral("source"),
-        QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, N0CALL-3: SSID 3) as beacons, in "
-                       "logs and live."),
-        QStringLiteral("CALL"));
-    parser.addOptions({help, helpAll, version, kissTcp, kissSerial, record, source});
-    AddSubmitOptions(parser);
-    AddMqttOption(parser);
+    parser.addOptions({help, helpAll, version});
+    AddLiveRunOptions(parser, {QStringLiteral("Receive live"), QStringLiteral("once the logs are loaded"), {}});
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -128,48 +108,24 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     WindowCommandLine commandLine;
     for (const QString &path : parser.positionalArguments())
         commandLine.logs.append(QFileInfo(path).absoluteFilePath());
-    const auto valueIfSet = [&parser](const QCommandLineOption &option) {
-        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
-    };
-    const LiveSourceRequest live = ReadLiveSourceOptions(valueIfSet(kissTcp), valueIfSet(kissSerial));
-    if (!live.error.isEmpty())
-        return refuseUsage(live.error, exitCode);
-    commandLine.live = live.address;
-    if (parser.isSet(record) && !commandLine.live)
-        return refuseUsage(QStringLiteral("--record needs --kiss-tcp or --kiss-serial"), exitCode);
-    commandLine.recordDirectory = parser.value(record);
-    commandLine.sourceGiven = parser.isSet(source);
-    if (parser.isSet(source)) {
-        commandLine.source = BeaconSource::parse(parser.value(source));
-        if (!commandLine.source)
-            return refuseUsage(parser.value(source) + QLatin1String(" is no call sign"), exitCode);
-    } else {
-        const Result<std::optional<BeaconSource>> station = StationBeaconSource(SettingsFilePath(programDir));
-        if (!station)
-            return refuseUsage(station.failure().reason, exitCode);
-        commandLine.source = *station;
-    }
+    const QString settingsPath = SettingsFilePath(programDir);
+    const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
+    if (!source)
+        return refuseUsage(source.failure().reason, exitCode);
+    commandLine.source = *source;
+    commandLine.sourceGiven = parser.isSet(QStringLiteral("source"));
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
         return refuseUsage(QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"),
-                          exitCode);
-    if (SubmitRequested(parser)) {
-        if (!commandLine.live)
-            return refuseUsage(QStringLiteral("--submit needs --kiss-tcp or --kiss-serial"), exitCode);
-        const QString settingsPath = SettingsFilePath(programDir);
-        const SettingsValues settings = ReadSettingsFile(settingsPath);
-        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
-        if (!setup)
-            return refuseUsage(setup.failure().reason, exitCode, MissingStationKeys(parser, settings), settingsPath);
-        commandLine.submit = *setup;
+                           exitCode);
+    const Result<std::optional<LiveRunSetup>> live = ReadLiveRunOptions(parser, settingsPath);
+    if (!live && !live.failure().path.isEmpty()) {
+        return refuseUsage(live.failure().reason, exitCode,
+                           MissingStationKeys(parser, ReadSettingsFile(settingsPath)), settingsPath);
     }
-    if (MqttRequested(parser)) {
-        if (!commandLine.live)
-            return refuseUsage(QStringLiteral("--mqtt needs --kiss-tcp or --kiss-serial"), exitCode);
-        const Result<MqttSetup> setup =
-            ReadMqttSetup(parser.value(QStringLiteral("mqtt")), ReadSettingsFile(SettingsFilePath(programDir)));
-        if (!setup)
-            return refuseUsage(setup.failure().reason, exitCode);
-        commandLine.mqtt = *setup;
-    }
+    if (!live)
+        return refuseUsage(live.failure().reason, exitCode);
+    if (!*live && SubmitRequested(parser))
+        return refuseUsage(QStringLiteral("--submit needs ") + LiveSourceOptionsText(), exitCode);
+    commandLine.live = *live;
     return commandLine;
 }

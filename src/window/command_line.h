@@ -1,8 +1,6 @@
 #pragma once
 
-#include "live_source_address.h"
-#include "mqtt_options.h"
-#include "submit_options.h"
+#include "live_run.h"
 
 #include "beacon/beacon_source.h"
 
@@ -14,12 +12,9 @@
 struct WindowCommandLine
 {
     QStringList logs;   // absolute paths, loaded as if chosen in the dialog
-    std::optional<LiveSourceAddress> live;   // live reception, after the logs
-    QString recordDirectory;                 // where it is recorded; empty: nowhere
-    std::optional<BeaconSource> source;      // only its data frames are beacons: --source, or conf.ini's SOURCE
-    bool sourceGiven = false;                // by --source
-    std::optional<SubmitSetup> submit;       // live beacons submitted
-    std::optional<MqttSetup> mqtt;           // live beacons published
+    std::optional<LiveRunSetup> live;     // live reception, after the logs
+    std::optional<BeaconSource> source;   // only its data frames are beacons: --source, or conf.ini's SOURCE
+    bool sourceGiven = false;             // by --source
 };
 
 // Reads the arguments (argv[0] first) before any window exists, so that

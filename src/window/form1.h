@@ -36,12 +36,10 @@ public:
     void setCommandLineLogs(const QStringList &paths) { m_commandLineLogs = paths; }
     void loadCommandLineLogs();
 
-    // Live reception, after the logs of the command line; `recorder` may be
-    // null, and `submission` and `publisher`, opened. It goes on for the
-    // program's run, through every Open Kissfile.
-    void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                            std::unique_ptr<LiveSubmission> submission = nullptr,
-                            std::unique_ptr<MqttPublisher> publisher = nullptr);
+    // Live reception, after the logs of the command line, over this
+    // window's session. It goes on for the program's run, through every
+    // Open Kissfile.
+    void startLiveReception(std::unique_ptr<LiveRun> run);
     const LiveReception *liveReception() const { return m_live.get(); }
     // File > Receive live...: the dialog, then reception from its choice.
     void MenuFileLive_Click();

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "kiss_tcp_source.h"
-#include "live_decoder.h"
-#include "live_submission.h"
-#include "mqtt_publisher.h"
+#include "live_run.h"
 #include "pace.h"
-#include "stream_recorder.h"
 
 #include <QObject>
 
 #include <memory>
 
-class DecodeSession;
-
-// The window's live reception: its source, the one processing path, the
-// recording and the submission, and the pace of the refreshes. Beacons may come by the thousand
-// in a second; the window is told at most about five times a second that
-// there are new ones.
+// The window's live reception: the live run, and the pace of the window's
+// refreshes. Beacons may come by the thousand in a second; the window is
+// told at most about five times a second that there are new ones.
 class LiveReception : public QObject
 {
     Q_OBJECT
@@ -24,22 +17,17 @@ class LiveReception : public QObject
 public:
     static constexpr int RefreshIntervalMs = 200;
 
-    // `recorder` may be null: nothing is recorded; `submission`, opened, may
-    // be null: nothing is submitted; `publisher`, opened, may be null:
-    // nothing is published.
-    LiveReception(DecodeSession &session, std::unique_ptr<LiveSource> source,
-                  std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr,
-                  std::unique_ptr<MqttPublisher> publisher = nullptr);
+    explicit LiveReception(std::unique_ptr<LiveRun> run);
 
-    void start();
+    void start() { m_run->start(); }
     // What waits to be submitted stays in the spool.
-    void stop();
-    const LiveSource &source() const { return *m_source; }
-    LiveDecoder &decoder() { return m_decoder; }
-    const LiveDecoder &decoder() const { return m_decoder; }
-    const LiveSubmission *submission() const { return m_submission.get(); }
+    void stop() { m_run->stop(); }
+    const LiveSource &source() const { return m_run->source(); }
+    LiveDecoder &decoder() { return m_run->decoder(); }
+    const LiveDecoder &decoder() const { return m_run->decoder(); }
+    const LiveSubmission *submission() const { return m_run->submission(); }
     // The day's recording, empty when nothing is recorded.
-    QString recordingPath() const { return m_recorder ? m_recorder->currentPath() : QString(); }
+    QString recordingPath() const { return m_run->recordingPath(); }
 
 signals:
     // New beacons are in the store; paced.
@@ -51,14 +39,6 @@ signals:
     void said(const QString &message);
 
 private:
-    void publish(int slot);
-
-    DecodeSession &m_session;
-    std::unique_ptr<StreamRecorder> m_recorder;
-    std::unique_ptr<LiveSource> m_source;
-    LiveDecoder m_decoder;
-    std::unique_ptr<LiveSubmission> m_submission;
-    std::unique_ptr<MqttPublisher> m_publisher;
-    QByteArray m_line;   // the JSON line published, kept for its capacity
+    std::unique_ptr<LiveRun> m_run;
     Pace m_pace{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
 };

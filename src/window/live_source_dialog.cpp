@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include "beacon/beacon_source.h"
+#include "kiss_serial_port.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -31,22 +32,82 @@ Control *named(Control *control, const char *name)
     return control;
 }
 
-QString kindName(LiveChoice::Kind kind)
+QString fieldKey(const LiveSourceField &field)
 {
-    return kind == LiveChoice::Kind::Serial ? QStringLiteral("serial") : QStringLiteral("tcp");
+    return QLatin1String("live/") + field.key;
 }
+
+// A field's control, as its input asks.
+QWidget *fieldControl(const LiveSourceField &field, const QString &value)
+{
+    switch (field.input) {
+    case LiveSourceField::Input::Text:
+        return new QLineEdit(value);
+    case LiveSourceField::Input::Port: {
+        auto *port = new QSpinBox;
+        port->setRange(1, 65535);
+        port->setValue(value.toInt());
+        return port;
+    }
+    case LiveSourceField::Input::SerialDevice: {
+        // The devices present, and any other path typed (rfcomm, a pseudo terminal).
+        auto *device = new QComboBox;
+        device->setEditable(true);
+        const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo &port : ports)
+            device->addItem(port.systemLocation());
+        device->setCurrentText(value.isEmpty() && !ports.isEmpty() ? ports.first().systemLocation() : value);
+        return device;
+    }
+    case LiveSourceField::Input::BaudRate: {
+        auto *speed = new QComboBox;
+        for (const qint32 rate : CommonBaudRates())
+            speed->addItem(QString::number(rate), rate);
+        if (speed->findData(value.toInt()) < 0)
+            speed->addItem(value, value.toInt());
+        speed->setCurrentIndex(speed->findData(value.toInt()));
+        return speed;
+    }
+    }
+    return nullptr;
+}
+
+QString fieldValue(const QWidget *control, LiveSourceField::Input input)
+{
+    switch (input) {
+    case LiveSourceField::Input::Text:
+        return static_cast<const QLineEdit *>(control)->text().trimmed();
+    case LiveSourceField::Input::Port:
+        return QString::number(static_cast<const QSpinBox *>(control)->value());
+    case LiveSourceField::Input::SerialDevice:
+        return static_cast<const QComboBox *>(control)->currentText().trimmed();
+    case LiveSourceField::Input::BaudRate:
+        return static_cast<const QComboBox *>(control)->currentData().toString();
+    }
+    return {};
+}
+
+// Names and addresses take the room; numbers need little.
+bool widens(LiveSourceField::Input input)
+{
+    return input == LiveSourceField::Input::Text || input == LiveSourceField::Input::SerialDevice;
+}
+}
+
+QString LiveChoice::field(const QString &key) const
+{
+    return fields.value(key);
 }
 
 std::optional<LiveSourceAddress> LiveChoice::address() const
 {
-    if (kind == Kind::Serial) {
-        if (const std::optional<KissSerialPort> parsed = ParseKissSerialPort(device.trimmed()))
-            return KissSerialPort{parsed->device, baudRate};
+    QStringList values;
+    for (const LiveSourceField &field : kind->fields)
+        values.append(fields.value(field.key));
+    const QString value = kind->valueOf(values);
+    if (value.isEmpty() || !kind->accepts(value))
         return std::nullopt;
-    }
-    if (host.trimmed().isEmpty() || port < 1 || port > 65535)
-        return std::nullopt;
-    return KissTcpAddress{host.trimmed(), quint16(port)};
+    return LiveSourceAddress{kind, value};
 }
 
 Result<MqttSetup> LiveChoice::mqttSetup(const SettingsValues &confIni) const
@@ -80,13 +141,12 @@ QString WindowSettingsPath()
 LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confIni)
 {
     LiveChoice choice;
-    choice.kind = settings.value(QStringLiteral("live/source")).toString() == QLatin1String("serial")
-                      ? LiveChoice::Kind::Serial
-                      : LiveChoice::Kind::Tcp;
-    choice.host = settings.value(QStringLiteral("live/host"), choice.host).toString();
-    choice.port = settings.value(QStringLiteral("live/port"), choice.port).toInt();
-    choice.device = settings.value(QStringLiteral("live/device")).toString();
-    choice.baudRate = settings.value(QStringLiteral("live/baud"), choice.baudRate).toInt();
+    if (const LiveSourceKind *kind = FindLiveSourceKind(settings.value(QStringLiteral("live/source")).toString()))
+        choice.kind = kind;
+    for (const LiveSourceKind *kind : LiveSourceKinds()) {
+        for (const LiveSourceField &field : kind->fields)
+            choice.fields[field.key] = settings.value(fieldKey(field), field.initial).toString();
+    }
     choice.record = settings.value(QStringLiteral("live/record"), true).toBool();
     choice.recordDirectory =
         settings.value(QStringLiteral("live/recordDirectory"), DefaultRecordingDirectory()).toString();
@@ -104,11 +164,11 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
 
 void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
 {
-    settings.setValue(QStringLiteral("live/source"), kindName(choice.kind));
-    settings.setValue(QStringLiteral("live/host"), choice.host);
-    settings.setValue(QStringLiteral("live/port"), choice.port);
-    settings.setValue(QStringLiteral("live/device"), choice.device);
-    settings.setValue(QStringLiteral("live/baud"), choice.baudRate);
+    settings.setValue(QStringLiteral("live/source"), choice.kind->name);
+    for (const LiveSourceKind *kind : LiveSourceKinds()) {
+        for (const LiveSourceField &field : kind->fields)
+            settings.setValue(fieldKey(field), choice.field(field.key));
+    }
     settings.setValue(QStringLiteral("live/record"), choice.record);
     settings.setValue(QStringLiteral("live/recordDirectory"), choice.recordDirectory);
     settings.setValue(QStringLiteral("submit/enabled"), choice.submit);
@@ -129,41 +189,8 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     auto *form = new QFormLayout(this);
 
     m_kind = new QButtonGroup(this);
-    auto *tcp = named(new QRadioButton(QStringLiteral("KISS over TCP")), "tcpSource");
-    auto *serial = named(new QRadioButton(QStringLiteral("Serial port (hardware TNC)")), "serialSource");
-    m_kind->addButton(tcp, int(LiveChoice::Kind::Tcp));
-    m_kind->addButton(serial, int(LiveChoice::Kind::Serial));
-    (choice.kind == LiveChoice::Kind::Serial ? serial : tcp)->setChecked(true);
-
-    m_host = named(new QLineEdit(choice.host), "tcpHost");
-    m_port = named(new QSpinBox, "tcpPort");
-    m_port->setRange(1, 65535);
-    m_port->setValue(choice.port);
-    auto *tcpRow = new QHBoxLayout;
-    tcpRow->addWidget(m_host, 1);
-    tcpRow->addWidget(m_port);
-    form->addRow(tcp);
-    form->addRow(QStringLiteral("Host and port:"), tcpRow);
-
-    // The devices present, and any other path typed (rfcomm, a pseudo terminal).
-    m_device = named(new QComboBox, "serialDevice");
-    m_device->setEditable(true);
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports)
-        m_device->addItem(port.systemLocation());
-    m_device->setCurrentText(choice.device.isEmpty() && !ports.isEmpty() ? ports.first().systemLocation()
-                                                                          : choice.device);
-    m_speed = named(new QComboBox, "serialSpeed");
-    for (const qint32 rate : CommonBaudRates())
-        m_speed->addItem(QString::number(rate), rate);
-    if (m_speed->findData(choice.baudRate) < 0)
-        m_speed->addItem(QString::number(choice.baudRate), choice.baudRate);
-    m_speed->setCurrentIndex(m_speed->findData(choice.baudRate));
-    auto *serialRow = new QHBoxLayout;
-    serialRow->addWidget(m_device, 1);
-    serialRow->addWidget(m_speed);
-    form->addRow(serial);
-    form->addRow(QStringLiteral("Device and baud:"), serialRow);
+    for (const LiveSourceKind *kind : LiveSourceKinds())
+        addSourcePage(form, *kind, choice);
 
     m_record = named(new QCheckBox(QStringLiteral("Record into")), "record");
     m_record->setChecked(choice.record);
@@ -197,14 +224,35 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     kindChanged();
 }
 
+void LiveSourceDialog::addSourcePage(QFormLayout *form, const LiveSourceKind &kind, const LiveChoice &choice)
+{
+    auto *button = new QRadioButton(kind.title);
+    button->setObjectName(kind.name + QLatin1String("Source"));
+    m_kind->addButton(button, int(m_pages.size()));
+    button->setChecked(choice.kind == &kind);
+    SourcePage page{&kind, {}};
+    auto *row = new QHBoxLayout;
+    for (const LiveSourceField &field : kind.fields) {
+        QWidget *control = fieldControl(field, choice.field(field.key));
+        control->setObjectName(field.controlName);
+        row->addWidget(control, widens(field.input) ? 1 : 0);
+        page.controls.push_back(control);
+    }
+    form->addRow(button);
+    form->addRow(kind.fieldsLabel, row);
+    m_pages.push_back(std::move(page));
+}
+
 LiveChoice LiveSourceDialog::choice() const
 {
     LiveChoice choice;
-    choice.kind = LiveChoice::Kind(m_kind->checkedId());
-    choice.host = m_host->text().trimmed();
-    choice.port = m_port->value();
-    choice.device = m_device->currentText().trimmed();
-    choice.baudRate = m_speed->currentData().toInt();
+    choice.kind = m_pages[size_t(m_kind->checkedId())].kind;
+    for (const SourcePage &page : m_pages) {
+        for (size_t i = 0; i < page.controls.size(); ++i) {
+            const LiveSourceField &field = page.kind->fields[i];
+            choice.fields[field.key] = fieldValue(page.controls[i], field.input);
+        }
+    }
     choice.record = m_record->isChecked();
     choice.recordDirectory = m_folder->text().trimmed();
     choice.submit = m_submit->isChecked();
@@ -316,11 +364,10 @@ void LiveSourceDialog::accept()
 
 void LiveSourceDialog::kindChanged()
 {
-    const bool serial = m_kind->checkedId() == int(LiveChoice::Kind::Serial);
-    m_host->setEnabled(!serial);
-    m_port->setEnabled(!serial);
-    m_device->setEnabled(serial);
-    m_speed->setEnabled(serial);
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        for (QWidget *control : m_pages[i].controls)
+            control->setEnabled(int(i) == m_kind->checkedId());
+    }
 }
 
 void LiveSourceDialog::chooseFolder()

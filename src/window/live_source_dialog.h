@@ -1,32 +1,29 @@
 #pragma once
 
-#include "live_source_address.h"
+#include "live_source_kind.h"
 #include "mqtt_options.h"
 #include "submit_options.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <QMap>
+
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSettings;
-class QSpinBox;
 
 // What File > Receive live... asks for, and remembers for the next start.
 struct LiveChoice
 {
-    enum class Kind { Tcp, Serial };
-    Kind kind = Kind::Tcp;
-    QString host = QStringLiteral("localhost");
-    int port = 8001;
-    QString device;
-    qint32 baudRate = KissSerialPort::DefaultBaudRate;
+    const LiveSourceKind *kind = LiveSourceKinds().front();
+    QMap<QString, QString> fields;   // every kind's, by key: what the dialog shows again
     bool record = true;
     QString recordDirectory;
     bool submit = false;
@@ -38,8 +35,9 @@ struct LiveChoice
     bool mqtt = false;
     QString mqttUrl;   // mqtt[s]://[user@]host[:port]/topic
 
-    // The source chosen; none for an empty host or device.
+    // The source chosen; none for fields that name none (an empty host).
     std::optional<LiveSourceAddress> address() const;
+    QString field(const QString &key) const;
     // Where and as whom to submit; nothing, with the reason, for a station
     // that is incomplete or wrong.
     Result<SubmitSetup> submitSetup() const;
@@ -59,8 +57,8 @@ inline const QString LiveChoiceSatelliteKey = QStringLiteral("live/satellite");
 LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confIni);
 void SaveLiveChoice(QSettings &settings, const LiveChoice &choice);
 
-// The source (a KISS TNC over TCP, or on a serial device from those present,
-// or typed), the recording folder and the submission to a telemetry server.
+// The source (a choice of each kind with its fields: a KISS TNC over TCP, or
+// on a serial device from those present, or typed), the recording folder and the submission to a telemetry server.
 // One row per setting in a form, so that another setting is one more row. A
 // station that cannot submit keeps the dialog open and says why.
 class LiveSourceDialog : public QDialog
@@ -76,6 +74,13 @@ public:
     void fixSatellite(const QString &call);
 
 private:
+    // A kind's choice and the controls of its fields.
+    struct SourcePage
+    {
+        const LiveSourceKind *kind;
+        std::vector<QWidget *> controls;   // in the order of the kind's fields
+    };
+    void addSourcePage(QFormLayout *form, const LiveSourceKind &kind, const LiveChoice &choice);
     void addSubmitRows(QFormLayout *form, const LiveChoice &choice);
     void chooseFolder();
     void kindChanged();
@@ -83,10 +88,7 @@ private:
     void addMqttRows(QFormLayout *form, const LiveChoice &choice);
 
     QButtonGroup *m_kind = nullptr;
-    QLineEdit *m_host = nullptr;
-    QSpinBox *m_port = nullptr;
-    QComboBox *m_device = nullptr;
-    QComboBox *m_speed = nullptr;
+    std::vector<SourcePage> m_pages;   // by the kind's id in m_kind
     QCheckBox *m_record = nullptr;
     QLineEdit *m_folder = nullptr;
     QCheckBox *m_submit = nullptr;

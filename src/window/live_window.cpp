@@ -17,12 +17,10 @@
 
 #include <cstdio>
 
-void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                               std::unique_ptr<LiveSubmission> submission, std::unique_ptr<MqttPublisher> publisher)
+void Form1::startLiveReception(std::unique_ptr<LiveRun> run)
 {
     m_live.reset();
-    m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission),
-                                             std::move(publisher));
+    m_live = std::make_unique<LiveReception>(std::move(run));
     connect(m_live.get(), &LiveReception::refreshDue, this, &Form1::refreshLive);
     connect(m_live.get(), &LiveReception::stateChanged, this, &Form1::showLiveStatus);
     connect(m_live.get(), &LiveReception::said, this, &Form1::sayOnStandardError);
@@ -60,53 +58,36 @@ void Form1::MenuFileLive_Click()
         m_session.setBeaconSource(choice.satellite.isEmpty() ? std::nullopt : BeaconSource::parse(choice.satellite));
     const std::optional<LiveSourceAddress> address = choice.address();
     if (!address) {
-        showStatus(choice.kind == LiveChoice::Kind::Serial ? QStringLiteral("no serial device chosen")
-                                                               : QStringLiteral("no host chosen"));
+        showStatus(choice.kind->missing);
         return;
     }
-    // A recording that cannot be written starts nothing, as on the command line.
-    std::unique_ptr<StreamRecorder> recorder;
-    if (choice.record) {
-        auto opened = StreamRecorder::openToday(QDir::fromNativeSeparators(choice.recordDirectory));
-        if (!opened) {
-            showStatus(opened.failure().reason + QLatin1String("; live reception not started"));
-            return;
-        }
-        recorder = std::move(opened.value());
-    }
-    // Nor does a spool that cannot be had, such as one another program uses.
-    std::unique_ptr<LiveSubmission> submission;
+    LiveRunSetup setup{*address, choice.record ? choice.recordDirectory : QString(), {}, {}};
     if (choice.submit) {
-        const Result<SubmitSetup> setup = choice.submitSetup();
-        if (!setup) {
-            showStatus(setup.failure().reason + QLatin1String("; live reception not started"));
+        const Result<SubmitSetup> submit = choice.submitSetup();
+        if (!submit) {
+            showStatus(submit.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
         // The days the ledger keeps are conf.ini's, as on the command line.
-        SubmitSetup withLedger = *setup;
-        withLedger.ledgerDays = ReadLedgerDays(m_confIni.ledgerDays).value_or(SubmitLedger::DefaultKeepDays);
-        submission = std::make_unique<LiveSubmission>(withLedger, SubmitSpool::defaultDirectory(),
-                                                      LiveReception::RefreshIntervalMs);
-        if (const Result<> opened = submission->open(); !opened) {
-            showStatus(opened.failure().reason + QLatin1String("; live reception not started"));
-            return;
-        }
+        setup.submit = *submit;
+        setup.submit->ledgerDays = ReadLedgerDays(m_confIni.ledgerDays).value_or(SubmitLedger::DefaultKeepDays);
     }
-    // Nor a publisher whose spool another program holds.
-    std::unique_ptr<MqttPublisher> publisher;
     if (choice.mqtt) {
-        const Result<MqttSetup> setup = choice.mqttSetup(m_confIni);
-        if (!setup) {
-            Text4->setText(setup.failure().reason + QLatin1String("; live reception not started"));
+        const Result<MqttSetup> mqtt = choice.mqttSetup(m_confIni);
+        if (!mqtt) {
+            showStatus(mqtt.failure().reason + QLatin1String("; live reception not started"));
             return;
         }
-        publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, MqttSpool::defaultDirectory());
-        if (const Result<> opened = publisher->open(); !opened) {
-            Text4->setText(opened.failure().reason + QLatin1String("; live reception not started"));
-            return;
-        }
+        setup.mqtt = *mqtt;
     }
-    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission), std::move(publisher));
+    // A recording or a spool that cannot be had (one another program uses)
+    // starts nothing, as on the command line.
+    Result<std::unique_ptr<LiveRun>> run = LiveRun::open(m_session, setup, LiveReception::RefreshIntervalMs);
+    if (!run) {
+        showStatus(run.failure().reason + QLatin1String("; live reception not started"));
+        return;
+    }
+    startLiveReception(std::move(run.value()));
 }
 
 // The status line keeps the last state ("... ended, 12 beacons"); the

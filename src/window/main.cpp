@@ -1,8 +1,8 @@
 // quendar-decoder: the window program.
 #include "command_line.h"
+#include "exit_status.h"
 #include "form1.h"
 #include "satellite_picture.h"
-#include "window_exit_status.h"
 #include "window_look.h"
 
 #include "quendar_version.h"
@@ -29,6 +29,12 @@ QString programDirectory(const QString &argv0)
     return QFileInfo(self.isEmpty() ? argv0 : self).absolutePath();
 }
 
+int notStarted(const Failure &failure)
+{
+    std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(failure.reason));
+    return ExitNotStarted;
+}
+
 QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
@@ -47,14 +53,13 @@ int main(int argc, char *argv[])
     if (!commandLine)
         return exitCode;
 
-    // A recording that cannot be written ends the program before it connects.
+    // A recording that cannot be written ends the program before it needs a
+    // display.
     std::unique_ptr<StreamRecorder> recorder;
-    if (!commandLine->recordDirectory.isEmpty()) {
-        auto opened = StreamRecorder::openToday(commandLine->recordDirectory);
-        if (!opened) {
-            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return ExitNotStarted;
-        }
+    if (commandLine->live) {
+        Result<std::unique_ptr<StreamRecorder>> opened = LiveRun::openRecording(*commandLine->live);
+        if (!opened)
+            return notStarted(opened.failure());
         recorder = std::move(opened.value());
     }
 
@@ -66,38 +71,25 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quendar.Decoder"));
 
-    // Nor does a spool that cannot be had; the sender needs the application.
-    std::unique_ptr<LiveSubmission> submission;
-    if (commandLine->submit) {
-        submission = std::make_unique<LiveSubmission>(*commandLine->submit, SubmitSpool::defaultDirectory(),
-                                                      LiveReception::RefreshIntervalMs);
-        if (const Result<> opened = submission->open(); !opened) {
-            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return ExitNotStarted;
-        }
-    }
-
-    std::unique_ptr<MqttPublisher> publisher;
-    if (commandLine->mqtt) {
-        publisher = std::make_unique<MqttPublisher>(commandLine->mqtt->address, commandLine->mqtt->login,
-                                                    MqttSpool::defaultDirectory());
-        if (const Result<> opened = publisher->open(); !opened) {
-            std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(opened.failure().reason));
-            return 1;
-        }
-    }
-
     DecodeSession session;
     session.setBeaconSource(commandLine->source);
+    // Nor does a spool that cannot be had; the sender needs the application.
+    std::unique_ptr<LiveRun> live;
+    if (commandLine->live) {
+        Result<std::unique_ptr<LiveRun>> opened =
+            LiveRun::open(session, *commandLine->live, LiveReception::RefreshIntervalMs, std::move(recorder));
+        if (!opened)
+            return notStarted(opened.failure());
+        live = std::move(opened.value());
+    }
     Form1 window(session, QCoreApplication::applicationDirPath());
     window.setSourceGiven(commandLine->sourceGiven);
     window.setCommandLineLogs(commandLine->logs);
     window.showCentred();
-    QTimer::singleShot(0, &window, [&window, &commandLine, &recorder, &submission, &publisher] {
+    QTimer::singleShot(0, &window, [&window, &live] {
         window.loadCommandLineLogs();
-        if (commandLine->live)
-            window.startLiveReception(MakeLiveSource(*commandLine->live), std::move(recorder), std::move(submission),
-                                      std::move(publisher));
+        if (live)
+            window.startLiveReception(std::move(live));
     });
 #ifdef Q_OS_UNIX
     // SIGTERM (a logout, systemd, kill) and SIGINT end the program as Exit

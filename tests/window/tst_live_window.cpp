@@ -6,6 +6,7 @@
 #include "file_size_limit.h"
 #include "socat_pty.h"
 
+#include "kiss_tcp_source.h"
 #include "live_source_dialog.h"
 #include "log_file_dialog.h"
 #include "stream_recorder.h"
@@ -134,9 +135,10 @@ void TestLiveWindow::startLive(bool record)
         recorder = std::make_unique<StreamRecorder>(m_dir->path());
         QVERIFY(recorder->open(QDateTime::currentMSecsSinceEpoch()));
     }
-    m_window->form->startLiveReception(
-        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), m_server->port()}),
-        std::move(recorder));
+    LiveRun::Parts parts;
+    parts.source = std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), m_server->port()});
+    parts.recorder = std::move(recorder);
+    m_window->form->startLiveReception(std::make_unique<LiveRun>(m_window->state, std::move(parts)));
     QVERIFY(m_server->waitForConnections(1));
 }
 
@@ -580,8 +582,8 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
         dialog->reject();
     });
     menuItem(*again.form, "MenuFileLive")->trigger();
-    QCOMPARE(offered.host, QStringLiteral("127.0.0.1"));
-    QCOMPARE(offered.port, int(m_server->port()));
+    QCOMPARE(offered.field(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
+    QCOMPARE(offered.field(QStringLiteral("port")), QString::number(m_server->port()));
     QCOMPARE(offered.recordDirectory, folder);
     QVERIFY(QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
 }

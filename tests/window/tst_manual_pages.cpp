@@ -128,12 +128,22 @@ void TestManualPages::exitStatuses_eachOnceInThePage()
 {
     QFETCH(QString, name);
     QFETCH(QString, folder);
+    // The statuses of both programs are in one header; a program's are those
+    // its own sources name.
+    static const QRegularExpression constant(QStringLiteral("constexpr int (Exit\\w+) = (\\d+);"));
+    QHash<QString, int> values;
+    for (auto match = constant.globalMatch(sourceFile(QStringLiteral("src/station/exit_status.h"))); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        values.insert(found.captured(1), found.captured(2).toInt());
+    }
     const QDir sources(QDir(QStringLiteral(QUENDAR_SOURCE_DIR)).filePath(folder));
-    static const QRegularExpression constant(QStringLiteral("constexpr int Exit\\w+ = (\\d+);"));
+    static const QRegularExpression named(QStringLiteral("\\b(Exit[A-Z]\\w+)\\b"));
     QSet<int> used{0};
     for (const QString &file : sources.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
-        for (auto match = constant.globalMatch(sourceFile(folder + QLatin1Char('/') + file)); match.hasNext();)
-            used.insert(match.next().captured(1).toInt());
+        for (auto match = named.globalMatch(sourceFile(folder + QLatin1Char('/') + file)); match.hasNext();) {
+            if (const QString constantName = match.next().captured(1); values.contains(constantName))
+                used.insert(values.value(constantName));
+        }
     }
     QVERIFY2(used.size() > 2, qPrintable(folder));
 

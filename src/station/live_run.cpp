@@ -1,0 +1,113 @@
+#include "live_run.h"
+
+#include "export/json_lines.h"
+#include "session/decode_session.h"
+
+#include <QDir>
+
+Result<std::unique_ptr<LiveRun>> LiveRun::open(DecodeSession &session, const LiveRunSetup &setup,
+                                              int countsIntervalMs, Part *failed)
+{
+    Result<std::unique_ptr<StreamRecorder>> recorder = openRecording(setup);
+    if (!recorder) {
+        if (failed)
+            *failed = Part::Recording;
+        return recorder.failure();
+    }
+    return open(session, setup, countsIntervalMs, std::move(recorder.value()), failed);
+}
+
+Result<std::unique_ptr<StreamRecorder>> LiveRun::openRecording(const LiveRunSetup &setup)
+{
+    if (setup.recordDirectory.isEmpty())
+        return std::unique_ptr<StreamRecorder>();
+    return StreamRecorder::openToday(QDir::fromNativeSeparators(setup.recordDirectory));
+}
+
+Result<std::unique_ptr<LiveRun>> LiveRun::open(DecodeSession &session, const LiveRunSetup &setup,
+                                              int countsIntervalMs, std::unique_ptr<StreamRecorder> recorder,
+                                              Part *failed)
+{
+    const auto fail = [failed](Part part, const Failure &failure) {
+        if (failed)
+            *failed = part;
+        return failure;
+    };
+    Parts parts;
+    parts.recorder = std::move(recorder);
+    if (setup.submit) {
+        parts.submission =
+            std::make_unique<LiveSubmission>(*setup.submit, SubmitSpool::defaultDirectory(), countsIntervalMs);
+        if (const Result<> opened = parts.submission->open(); !opened)
+            return fail(Part::Spool, opened.failure());
+    }
+    if (setup.mqtt) {
+        parts.publisher =
+            std::make_unique<MqttPublisher>(setup.mqtt->address, setup.mqtt->login, MqttSpool::defaultDirectory());
+        if (const Result<> opened = parts.publisher->open(); !opened)
+            return fail(Part::Spool, opened.failure());
+    }
+    parts.source = MakeLiveSource(setup.source);
+    return std::make_unique<LiveRun>(session, std::move(parts));
+}
+
+LiveRun::LiveRun(DecodeSession &session, Parts parts)
+    : m_session(session), m_parts(std::move(parts)), m_decoder(session, m_parts.recorder.get())
+{
+    m_decoder.attach(*m_parts.source);
+    connect(m_parts.source.get(), &LiveSource::stateChanged, this, &LiveRun::stateChanged);
+    for (const auto signal : {&LiveDecoder::recordingFailed, &LiveDecoder::recordingResumed}) {
+        connect(&m_decoder, signal, this, &LiveRun::stateChanged);
+        connect(&m_decoder, signal, this, &LiveRun::said);
+    }
+    connect(&m_decoder, &LiveDecoder::recordingNotice, this, &LiveRun::said);
+    if (LiveSubmission *submission = m_parts.submission.get()) {
+        connect(submission, &LiveSubmission::countsChanged, this, &LiveRun::stateChanged);
+        connect(submission, &LiveSubmission::said, this, &LiveRun::said);
+        connect(submission, &LiveSubmission::said, this, &LiveRun::stateChanged);
+    }
+    if (MqttPublisher *publisher = m_parts.publisher.get()) {
+        connect(publisher, &MqttPublisher::connected, this, &LiveRun::said);
+        connect(publisher, &MqttPublisher::failure, this, &LiveRun::said);
+        // A full disk under the spool: said once, not for every line.
+        connect(publisher, &MqttPublisher::spoolFailed, this, [this](const QString &message) {
+            if (!std::exchange(m_spoolFailureSaid, true))
+                emit said(message);
+        });
+        connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveRun::publish);
+    }
+}
+
+LiveRun::~LiveRun() = default;
+
+const QByteArray &LiveRun::beaconLine(int slot)
+{
+    m_line.resize(0);
+    AppendBeaconJson(m_line, m_session.beacons(), slot);
+    return m_line;
+}
+
+// The broker gets the line as the batch program prints it, whether or not
+// anyone reads that.
+void LiveRun::publish(int slot)
+{
+    m_parts.publisher->publish(beaconLine(slot));
+}
+
+void LiveRun::start()
+{
+    if (m_parts.submission)
+        m_parts.submission->attach(m_decoder);
+    if (m_parts.publisher)
+        m_parts.publisher->start();
+    m_parts.source->start();
+}
+
+void LiveRun::stop()
+{
+    m_parts.source->stop();
+    if (m_parts.submission)
+        m_parts.submission->stop();
+    if (m_parts.publisher)
+        m_parts.publisher->stop();
+}
