@@ -3,6 +3,7 @@
 // window, for 1,000 and 100,000 stored beacons, as bars and as a line.
 // Usage: chart_bench [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
+#include "decode_bytes.h"
 
 #include "form1.h"
 #include "session/decode_session.h"
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
         DecodeSession state;
         Form1 window(state, programDir.path());
         const QByteArray log = beaconLog(count);
-        state.DecodeKissBytes(log.constData(), log.size());
+        DecodeKissBytes(state, log);
         window.findChild<BeaconView *>()->refreshAfterLog();
         window.showCentred();
         QApplication::processEvents();

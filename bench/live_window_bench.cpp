@@ -4,6 +4,7 @@
 // Usage: live_window_bench [SECONDS [FRAMES_PER_SECOND [PRELOADED_BEACONS]]];
 // prints a table and one line of JSON.
 #include "live_frames.h"
+#include "decode_bytes.h"
 #include "bench_stats.h"
 
 #include "beacon_view.h"
@@ -97,7 +98,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (preloaded > 0) {
         const QByteArray log = preloadLog(preloaded);
-        session.DecodeKissBytes(log.constData(), log.size());
+        DecodeKissBytes(session, log);
         window.findChild<BeaconView *>()->refreshAfterLog();
     }
 

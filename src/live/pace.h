@@ -14,7 +14,6 @@ class Pace : public QObject
 public:
     explicit Pace(int intervalMs, QObject *parent = nullptr);
 
-    int intervalMs() const { return m_intervalMs; }
     // Something changed.
     void request();
     void stop() { m_timer.stop(); }

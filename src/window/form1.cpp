@@ -70,18 +70,20 @@ void Form1::buildMenus()
     QAction *exit = file->addAction(QStringLiteral("Exit"), this, &Form1::MenuFileExit_Click);
     exit->setObjectName(QStringLiteral("MenuFileExit"));
 
-    QMenu *tlm = bar->addMenu(QStringLiteral("TLM File"));
-    tlm->setObjectName(QStringLiteral("MnuSettings"));
+    // The exports' menu keeps the control name the window has always given
+    // it, which tests and automation find it by.
+    QMenu *tlmFile = bar->addMenu(QStringLiteral("TLM File"));
+    tlmFile->setObjectName(QStringLiteral("MnuSettings"));
     for (const ExportFormat *format : ExportFormats) {
         if (*format->menuCaption == '\0')
             continue;
-        QAction *write = tlm->addAction(QLatin1String(format->menuCaption), this,
+        QAction *write = tlmFile->addAction(QLatin1String(format->menuCaption), this,
                                         [this, format] { writeExport(*format); });
         write->setObjectName(QLatin1String(format->menuName));
     }
 
     // Drop-down menus are windows of their own: they take the menu bar's face.
-    for (QMenu *menu : {file, tlm})
+    for (QMenu *menu : {file, tlmFile})
         menu->setFont(font());
 
     // A menu title that is itself the command.

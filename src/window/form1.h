@@ -47,8 +47,6 @@ public:
     void MenuFileLiveStop_Click();
     // The commands, as the menus and the button run them.
     void LoadLogFiles(LogFileDialog &dialog);
-    void WriteCSVFile_Click();
-    void WriteTLMFile_Click();
     void Command1_Click();
     void MenuFileExit_Click();
 

@@ -1,6 +1,7 @@
 #include "text/date_text.h"
 #include "session/decode_session.h"
-#include "session/decode_session.h"
+
+#include "decode_bytes.h"
 #include "kiss_bytes.h"
 
 #include <QTest>
@@ -27,7 +28,7 @@ private slots:
 static void decode(DecodeSession &state, const QByteArray &frame)
 {
     const QByteArray log = KissBytes::framed(frame);
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
 }
 
 // The eight channel bytes at offsets 36 to 43 all set to b.
@@ -138,7 +139,7 @@ void TestBeaconStore::moreThanThousandBeacons_allKept()
     for (int i = 0; i < 1500; ++i)
         log += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 39, uchar(i % 256)));
     DecodeSession state;
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     QCOMPARE(state.beacons().BeaconCount(), 1500);
     QCOMPARE(state.beacons().value(1500, 3), 1499 % 256 * 25.0);
 }

@@ -1,4 +1,5 @@
 #include "export/export_formats.h"
+#include "decode_bytes.h"
 
 #include "session/decode_session.h"
 #include "export_fixture.h"
@@ -58,7 +59,7 @@ void TestCsvWriter::fixture_writesHeaderAndValueLines()
     QLocale::setDefault(locale);
     DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     QCOMPARE(csvOf(state.beacons()), csv);
 }
 
@@ -73,10 +74,10 @@ void TestCsvWriter::countReset_writesOnlyTheNewLoad()
 {
     DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     state.resetCount();
     const QByteArray second = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4));
-    state.DecodeKissBytes(second.constData(), second.size());
+    DecodeKissBytes(state, second);
     QCOMPARE(csvOf(state.beacons()), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
 }
 

@@ -1,4 +1,5 @@
 #include "export/export_file.h"
+#include "decode_bytes.h"
 
 #include "session/decode_session.h"
 #include "export_fixture.h"
@@ -39,7 +40,7 @@ void TestExportFile::init()
 {
     m_state = std::make_unique<DecodeSession>();
     const QByteArray log = ExportFixtureLog();
-    m_state->DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(*m_state, log);
 }
 
 void TestExportFile::kinds()

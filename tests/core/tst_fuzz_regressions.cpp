@@ -1,7 +1,8 @@
 // Inputs on which the fuzzers once found a fault. They run in every build;
 // the sanitizer build of ./test.sh catches a fault coming back.
 #include "session/decode_session.h"
-#include "session/decode_session.h"
+
+#include "kiss_framing.h"
 
 #include <QDir>
 #include <QTest>
@@ -34,17 +35,11 @@ void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    DecodeSession split;
-    for (qsizetype i = 0; i < bytes.size(); i += 3)
-        split.feed(bytes.constData() + i, std::min<qsizetype>(3, bytes.size() - i));
-    split.finish();
-
-    QCOMPARE(split.frameLog().count(), whole.frameLog().count());
+    const FramedLines split = FrameAsStream(bytes, 3);
+    QCOMPARE(split, FrameInPlace(bytes));
+    QCOMPARE(split.lines.size(), whole.frameLog().count());
     for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
-        QCOMPARE(split.frameLog().line(i), whole.frameLog().line(i));
-    QCOMPARE(split.beacons().BeaconCount(), whole.beacons().BeaconCount());
-    for (int slot = 1; slot <= whole.beacons().BeaconCount(); ++slot)
-        QCOMPARE(split.beacons().record(slot).AddressText, whole.beacons().record(slot).AddressText);
+        QCOMPARE(split.lines[i], whole.frameLog().line(i));
 }
 
 QTEST_APPLESS_MAIN(TestFuzzRegressions)

@@ -1,6 +1,8 @@
 #include "session/decode_session.h"
-#include "session/decode_session.h"
+
+#include "decode_bytes.h"
 #include "kiss_bytes.h"
+#include "kiss_framing.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +24,6 @@ private slots:
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
-    void streamFrameOpenAcrossALog_eachFrameWhole();
     void unreadableFile_changesNothing();
 };
 
@@ -84,15 +85,14 @@ void TestKissReader::framing()
     QFETCH(int, expectedBeacons);
 
     DecodeSession whole;
-    whole.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(whole, log);
     QCOMPARE(lines(whole), expectedLines);
     QCOMPARE(whole.beacons().BeaconCount(), expectedBeacons);
 
-    DecodeSession byByte;
-    for (const char c : log)
-        byByte.feed(&c, 1);
-    byByte.finish();
-    QCOMPARE(lines(byByte), expectedLines);
+    // A pipe read one byte at a time: every escape split over two blocks.
+    const FramedLines byByte = FrameAsStream(log, 1);
+    QCOMPARE(byByte.lines, expectedLines);
+    QCOMPARE(byByte, FrameInPlace(log));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -143,18 +143,16 @@ void TestKissReader::brokenEscape_logsFrameButDecodesNothing()
     QFETCH(int, expectedBroken);
 
     DecodeSession whole;
-    whole.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(whole, log);
     QCOMPARE(lines(whole), expectedLines);
     QCOMPARE(whole.beacons().BeaconCount(), expectedBeacons);
     QCOMPARE(whole.brokenEscapeFrames(), expectedBroken);
 
-    DecodeSession byByte;
-    for (const char c : log)
-        byByte.feed(&c, 1);
-    byByte.finish();
-    QCOMPARE(lines(byByte), expectedLines);
-    QCOMPARE(byByte.beacons().BeaconCount(), expectedBeacons);
-    QCOMPARE(byByte.brokenEscapeFrames(), expectedBroken);
+    // A pipe read one byte at a time: every escape split over two blocks.
+    const FramedLines byByte = FrameAsStream(log, 1);
+    QCOMPARE(byByte.lines, expectedLines);
+    QCOMPARE(byByte.broken.count(true), expectedBroken);
+    QCOMPARE(byByte, FrameInPlace(log));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -239,7 +237,7 @@ void TestKissReader::timeStamp()
     QFETCH(QString, beaconRxTime);
 
     DecodeSession state;
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     QCOMPARE(state.RxTimeText(), rxTimeText);
     QCOMPARE(state.beacons().BeaconCount(), 1);
     QCOMPARE(state.beacons().record(1).RxTime, beaconRxTime);
@@ -287,25 +285,9 @@ void TestKissReader::longFrame_logsAllBytes()
     const QByteArray log = KissBytes::framed(frame) + hex("C0 00 AA BB C0");
 
     DecodeSession state;
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     QCOMPARE(state.frameLog().line(0), "600 | " + frame.mid(1).toHex().toUpper());
     QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
-}
-
-// A log read while a stream's frame is half in: the log's frames are read in
-// place, and the stream's frame goes on whole after them.
-void TestKissReader::streamFrameOpenAcrossALog_eachFrameWhole()
-{
-    DecodeSession state;
-    const QByteArray head = hex("C0 00 11");
-    state.feed(head.constData(), head.size());
-    const QByteArray log = KissBytes::framed(KissBytes::beacon()) + hex("C0 00 DBDC 41 C0");
-    state.DecodeKissBytes(log.constData(), log.size());
-    const QByteArray tail = hex("22 C0");
-    state.feed(tail.constData(), tail.size());
-    state.finish();
-    QCOMPARE(lines(state), (QByteArrayList{beaconLine(), "3 | C041", "3 | 1122"}));
-    QCOMPARE(state.beacons().BeaconCount(), 1);
 }
 
 void TestKissReader::unreadableFile_changesNothing()

@@ -1,4 +1,5 @@
 #include "kiss_bytes.h"
+#include "decode_bytes.h"
 
 #include "beacon/reception_instant.h"
 #include "session/decode_session.h"
@@ -52,7 +53,7 @@ void TestReceptionInstant::storedBeacon_instantOfItsStamp()
     const QByteArray log = beacon + KissBytes::binaryStamp(1687350896789) + beacon
                            + KissBytes::stamp("2017-06-21 12:00:05") + beacon + KissBytes::stamp("21.06.2017 12:00:06")
                            + beacon + KissBytes::stamp("2099 is no date") + beacon;
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
     const BeaconStore &store = session.beacons();
     QCOMPARE(store.BeaconCount(), 5);
     QCOMPARE(store.rxMsecs(1), std::nullopt);

@@ -153,7 +153,7 @@ void TestSatnogsExport::session_beaconsUnderStampsOfTheirTime()
                                        + row("2024-03-10 09:53:03", note, "a") + "not a row\n"
                                        + row("2024-03-10 09:53:03", beaconHex(39, 1), "a"));
     DecodeSession session;
-    QVERIFY(session.DecodeKissFile(path));
+    QVERIFY(session.decodeLogFile(path));
     QCOMPARE(session.skippedRows().count, 1);
     QCOMPARE(session.skippedRows().firstLine, 4);
 
@@ -173,7 +173,7 @@ void TestSatnogsExport::session_beaconsUnderStampsOfTheirTime()
 
     // A KISS log read next starts a new count of skipped rows.
     const QString log = writeFile(dir, QStringLiteral("next.kss"), KissBytes::framed(KissBytes::beacon()));
-    QVERIFY(session.DecodeKissFile(log));
+    QVERIFY(session.decodeLogFile(log));
     QCOMPARE(session.skippedRows().count, 0);
 }
 
@@ -221,7 +221,7 @@ void TestSatnogsExport::json_observersOnlyForExportBeacons()
     QVERIFY(lines[1].endsWith(",\"values\":[3,4.5,0,25,50,21.25,20,19.75],\"port\":0}"));
 
     session.resetCount();
-    QVERIFY(session.DecodeKissFile(log));
+    QVERIFY(session.decodeLogFile(log));
     QVERIFY(!session.beacons().observers(1));
     QByteArray line;
     AppendBeaconJson(line, session.beacons(), 1);

@@ -1,4 +1,5 @@
 #include "export/export_formats.h"
+#include "decode_bytes.h"
 
 #include "session/decode_session.h"
 #include "export_fixture.h"
@@ -90,7 +91,7 @@ void TestTlmReport::fixture_writesReport()
     QLocale::setDefault(locale);
     DecodeSession state;
     const QByteArray log = ExportFixtureLog();
-    state.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(state, log);
     QCOMPARE(reportOf(state.beacons(), ShownChannelRows(state.beacons(), shownSlot)), report);
 }
 

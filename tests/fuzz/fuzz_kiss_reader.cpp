@@ -1,9 +1,10 @@
-// libFuzzer target: any byte stream, cut into two blocks at a point the input
-// chooses, must decode to the same frames as in one block (which is framed
-// where it lies, the blocks as a stream), without a crash or a read outside a
-// buffer.
+// libFuzzer target: any byte stream must give the same frames framed where it
+// lies (a log file) as read in blocks of a size the input chooses (a pipe),
+// and decode without a crash or a read outside a buffer.
 #include "session/decode_session.h"
-#include "session/decode_session.h"
+
+#include "decode_bytes.h"
+#include "kiss_framing.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,22 +22,13 @@ void readEverything(const DecodeSession &state)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DecodeSession whole;
-    whole.DecodeKissBytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    readEverything(whole);
-
-    const size_t cut = size ? data[0] % (size + 1) : 0;
-    DecodeSession split;
-    split.feed(reinterpret_cast<const char *>(data), qsizetype(cut));
-    split.feed(reinterpret_cast<const char *>(data + cut), qsizetype(size - cut));
-    split.finish();
-
-    if (split.frameLog().count() != whole.frameLog().count()
-        || split.beacons().BeaconCount() != whole.beacons().BeaconCount()
-        || split.RxTimeText() != whole.RxTimeText() || split.brokenEscapeFrames() != whole.brokenEscapeFrames())
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype block = size ? qsizetype(data[0] % (size + 1)) + 1 : 1;
+    if (!(FrameAsStream(bytes, block) == FrameInPlace(bytes)))
         std::abort();
-    for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
-        if (split.frameLog().line(i) != whole.frameLog().line(i))
-            std::abort();
+
+    DecodeSession session;
+    DecodeKissBytes(session, bytes);
+    readEverything(session);
     return 0;
 }

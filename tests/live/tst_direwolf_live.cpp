@@ -1,6 +1,7 @@
 // Dire Wolf as the station's TNC: beacons sent as audio reach quendar-decode
 // over KISS TCP.
 #include "decode_listing.h"
+#include "decode_bytes.h"
 #include "direwolf_tnc.h"
 #include "kiss_bytes.h"
 #include "live_decode_process.h"
@@ -54,7 +55,7 @@ bool listedAsArrived(const QByteArrayList &lines, const QList<QByteArray> &frame
         sent += KissBytes::stamp(rxTime) + KissBytes::framed(frames[i]);
     }
     DecodeSession expected;
-    expected.DecodeKissBytes(sent.constData(), sent.size());
+    DecodeKissBytes(expected, sent);
     for (int slot = 1; slot <= frames.size(); ++slot) {
         QByteArray line;
         AppendBeaconJson(line, expected.beacons(), slot);
@@ -163,7 +164,7 @@ void TestDirewolfLive::aprsBetweenBeacons_timesAreArrivals_sourceFilters()
     for (int i = 0; i < beacons.size(); ++i) {
         DecodeSession alone;
         const QByteArray framed = KissBytes::framed(beacons[i]);
-        alone.DecodeKissBytes(framed.constData(), framed.size());
+        DecodeKissBytes(alone, framed);
         const QJsonObject got = QJsonDocument::fromJson(listed[i]).object();
         QByteArray expected;
         AppendBeaconJson(expected, alone.beacons(), 1);

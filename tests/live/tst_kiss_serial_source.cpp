@@ -2,6 +2,7 @@
 // device's path as the user gives it, the bytes as a TNC sends them, and the
 // device going away and coming back.
 #include "kiss_serial_port.h"
+#include "decode_bytes.h"
 #include "kiss_serial_source.h"
 #include "live_decoder.h"
 #include "stream_recorder.h"
@@ -139,7 +140,7 @@ void TestKissSerialSource::beacons_datedAndRecorded_recordingReplays()
     }
     DecodeSession alone;
     const QByteArray sent = beacon(1);
-    alone.DecodeKissBytes(sent.constData(), sent.size());
+    DecodeKissBytes(alone, sent);
     QCOMPARE(live.record(1).Values, alone.beacons().record(1).Values);
 }
 

@@ -1,4 +1,5 @@
 #include "kiss_tcp_source.h"
+#include "decode_bytes.h"
 #include "live_decoder.h"
 #include "stream_recorder.h"
 
@@ -93,7 +94,7 @@ struct Reception
 BeaconRecord recordOf(const QByteArray &frame)
 {
     DecodeSession one;
-    one.DecodeKissBytes(frame.constData(), frame.size());
+    DecodeKissBytes(one, frame);
     return one.beacons().record(1);
 }
 

@@ -2,6 +2,7 @@
 // choosing: what each frame is, its reception time, the recording read back,
 // the day files, what is kept in memory, and a recording that fails.
 #include "live_decoder.h"
+#include "decode_bytes.h"
 #include "stream_recorder.h"
 
 #include "file_size_limit.h"
@@ -364,7 +365,7 @@ void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
     QCOMPARE(received.size(), 1);
     session.resetCount();
     const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7) + beacon(8);
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
     decoder.release();
     QCOMPARE(session.beacons().BeaconCount(), 3);
     QCOMPARE(received.size(), 2);
@@ -400,7 +401,7 @@ void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce()
     if (!kept)
         session.dropLiveBeaconsKept();
     const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7);
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
     decoder.release(session.liveBeaconsKept());
 
     QStringList values;

@@ -270,7 +270,7 @@ void TestLiveWindow::exports_namedAfterTheDaysRecording()
     const QString recording = m_window->form->liveReception()->recordingPath();
     QVERIFY(recording.startsWith(m_dir->path() + QLatin1String("/quendar-")));
 
-    m_window->form->WriteCSVFile_Click();
+    MenuItem(*m_window->form, "WriteCSVFile")->trigger();
     const QString csv = recording.chopped(4) + QLatin1String(".csv");
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; ").arg(m_server->port())
                            + QDir::toNativeSeparators(csv) + QLatin1String(" has been written"));
@@ -282,7 +282,7 @@ void TestLiveWindow::withoutRecordingOrLog_exportsSayNoInputFile()
     startLive(false);
     QVERIFY(m_server->send(beacon(1)));
     QVERIFY(waitForShown(1));
-    m_window->form->WriteCSVFile_Click();
+    MenuItem(*m_window->form, "WriteCSVFile")->trigger();
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; no input file").arg(m_server->port()));
     m_window->form->Command1_Click();
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; no input file").arg(m_server->port()));
@@ -501,11 +501,6 @@ void clickStart(QDialog *dialog)
     dialogControl<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
 }
 
-QAction *menuItem(Form1 &form, const char *name)
-{
-    return form.findChild<QAction *>(QLatin1String(name));
-}
-
 // The window's own settings, or its submission spool, go to a folder of the
 // test.
 struct EnvironmentHome
@@ -543,8 +538,8 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
     ConfigHome config;
     QVERIFY(m_server->listen());
     Form1 &form = *m_window->form;
-    QVERIFY(menuItem(form, "MenuFileLive")->isEnabled());
-    QVERIFY(!menuItem(form, "MenuFileLiveStop")->isEnabled());
+    QVERIFY(MenuItem(form, "MenuFileLive")->isEnabled());
+    QVERIFY(!MenuItem(form, "MenuFileLiveStop")->isEnabled());
     const QString folder = m_dir->filePath(QStringLiteral("recordings"));
     whenDialogOpens([&](QDialog *dialog) {
         dialogControl<QRadioButton>(dialog, "tcpSource")->click();
@@ -554,7 +549,7 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
         dialogControl<QLineEdit>(dialog, "recordDirectory")->setText(folder);
         clickStart(dialog);
     });
-    menuItem(form, "MenuFileLive")->trigger();
+    MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
     QVERIFY(m_server->send(beacon(1)));
@@ -562,15 +557,15 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon").arg(m_server->port()));
     QVERIFY(form.liveReception()->recordingPath().startsWith(folder + QLatin1String("/quendar-")));
     QVERIFY(fileBytes(form.liveReception()->recordingPath()).endsWith(beacon(1)));
-    QVERIFY(!menuItem(form, "MenuFileLive")->isEnabled());
-    QVERIFY(menuItem(form, "MenuFileLiveStop")->isEnabled());
+    QVERIFY(!MenuItem(form, "MenuFileLive")->isEnabled());
+    QVERIFY(MenuItem(form, "MenuFileLiveStop")->isEnabled());
 
     QPointer<QTcpSocket> client = m_server->current();
-    menuItem(form, "MenuFileLiveStop")->trigger();
+    MenuItem(form, "MenuFileLiveStop")->trigger();
     QCOMPARE(status(), QStringLiteral("Live reception from 127.0.0.1:%1 ended, 1 beacon").arg(m_server->port()));
     QVERIFY(!form.liveReception());
     QVERIFY(QTest::qWaitFor([&] { return !client || client->state() != QAbstractSocket::ConnectedState; }, Wait));
-    QVERIFY(menuItem(form, "MenuFileLive")->isEnabled());
+    QVERIFY(MenuItem(form, "MenuFileLive")->isEnabled());
     QCOMPARE(m_window->store().BeaconCount(), 1);
 
     // A new window, as after a new start of the program.
@@ -581,7 +576,7 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
         QVERIFY(dialogControl<QRadioButton>(dialog, "tcpSource")->isChecked());
         dialog->reject();
     });
-    menuItem(*again.form, "MenuFileLive")->trigger();
+    MenuItem(*again.form, "MenuFileLive")->trigger();
     QCOMPARE(offered.field(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
     QCOMPARE(offered.field(QStringLiteral("port")), QString::number(m_server->port()));
     QCOMPARE(offered.recordDirectory, folder);
@@ -603,7 +598,7 @@ void TestLiveWindow::receiveLiveMenu_serialDeviceTyped_starts()
         dialogControl<QCheckBox>(dialog, "record")->setChecked(false);
         clickStart(dialog);
     });
-    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY(m_window->form->liveReception());
     QVERIFY(QTest::qWaitFor([&] { return status().startsWith(QLatin1String("Connected")); }, Wait));
     QVERIFY(pty.write(beacon(1)));
@@ -621,7 +616,7 @@ void TestLiveWindow::receiveLiveMenu_cancelled_windowAsBefore()
         QVERIFY(DefaultRecordingDirectory().endsWith(QLatin1String("/quendar/recordings")));
         dialog->reject();
     });
-    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY(!m_window->form->liveReception());
     QVERIFY(status().isEmpty());
     QVERIFY(!QFile::exists(config.dir.filePath(QStringLiteral("quendar/quendar-decoder.conf"))));
@@ -663,7 +658,7 @@ void TestLiveWindow::submitRow_stationNotComplete_dialogStaysOpenSayingWhat()
         shown = error->isVisible() ? error->text() : QString();
         dialog->reject();
     });
-    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY(stayedOpen);
     QVERIFY2(shown.contains(said), qPrintable(shown));
     QVERIFY(!m_window->form->liveReception());
@@ -681,7 +676,7 @@ void TestLiveWindow::submitRow_stationFromConfIniUntilSaved()
         QVERIFY(!dialogControl<QLineEdit>(dialog, "submitCallsign")->isEnabled());
         dialog->reject();
     });
-    menuItem(*window.form, "MenuFileLive")->trigger();
+    MenuItem(*window.form, "MenuFileLive")->trigger();
     QVERIFY(!offered.submit);
     QCOMPARE(offered.callsign, QStringLiteral("DL0XYZ"));
     QCOMPARE(offered.location, QStringLiteral("-33.9,18.4"));
@@ -713,7 +708,7 @@ void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
         dialogControl<QLineEdit>(dialog, "satelliteSource")->setText(QStringLiteral("n0call-3"));
         clickStart(dialog);
     });
-    menuItem(*window.form, "MenuFileLive")->trigger();
+    MenuItem(*window.form, "MenuFileLive")->trigger();
     QCOMPARE(offered, QStringLiteral("D0CALL"));
     QVERIFY(m_server->waitForConnections(1));
     QVERIFY(m_server->send(beacon(1) + ssid3 + beacon(2) + ssid3));
@@ -722,7 +717,7 @@ void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
     QCOMPARE(window.store().BeaconCount(), 2);
     QVERIFY2(!window.statusLine()->toolTip().contains(QLatin1String("more than one sender")),
              qPrintable(window.statusLine()->toolTip()));
-    menuItem(*window.form, "MenuFileLiveStop")->trigger();
+    MenuItem(*window.form, "MenuFileLiveStop")->trigger();
 
     // The next start: the logs count N0CALL-3's frames only.
     WindowFixture next;
@@ -753,7 +748,7 @@ void TestLiveWindow::submitRow_locatorOrDegrees_bothNamedAndTaken()
             setup = *taken;
         dialog->reject();
     });
-    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY2(placeholder.contains(QLatin1String("locator")) && placeholder.contains(QLatin1String("LAT,LON")),
              qPrintable(placeholder));
     QVERIFY(setup);
@@ -782,7 +777,7 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
                       sids.url());
         clickStart(dialog);
     });
-    menuItem(form, "MenuFileLive")->trigger();
+    MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
     QVERIFY(m_server->send(beacon(1) + beacon(2)));
@@ -800,7 +795,7 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
     sids.answerAlways(SidsTestServer::Answer::Hang);
     QVERIFY(m_server->send(beacon(3)));
     QVERIFY(sids.waitForRequests(4));
-    menuItem(form, "MenuFileLiveStop")->trigger();
+    MenuItem(form, "MenuFileLiveStop")->trigger();
     QCOMPARE(status(), QStringLiteral("Live reception from 127.0.0.1:%1 ended, 3 beacons; submitted 2, 1 waiting, "
                                       "0 set aside")
                            .arg(m_server->port()));
@@ -814,7 +809,7 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
         offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
         dialog->reject();
     });
-    menuItem(*again.form, "MenuFileLive")->trigger();
+    MenuItem(*again.form, "MenuFileLive")->trigger();
     QVERIFY(offered.submit);
     QCOMPARE(offered.callsign, QStringLiteral("N0CALL"));
     QCOMPARE(offered.location, QStringLiteral("48.1,-11.5"));
@@ -848,7 +843,7 @@ void TestLiveWindow::mqttRow_addressNotValid_dialogStaysOpenSayingWhat()
         shown = error->isVisible() ? error->text() : QString();
         dialog->reject();
     });
-    menuItem(*m_window->form, "MenuFileLive")->trigger();
+    MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY(stayedOpen);
     QVERIFY2(shown.startsWith(said), qPrintable(shown));
     QVERIFY(!shown.contains(QLatin1String("secret")));
@@ -881,12 +876,12 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
         dialogControl<QLineEdit>(dialog, "mqttUrl")->setText(address);
         clickStart(dialog);
     });
-    menuItem(form, "MenuFileLive")->trigger();
+    MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
     QVERIFY(m_server->send(beacon(1) + beacon(2)));
     QVERIFY(QTest::qWaitFor([&] { receive(); return received.count("{\"slot\":") == 2; }, Wait));
-    menuItem(form, "MenuFileLiveStop")->trigger();
+    MenuItem(form, "MenuFileLiveStop")->trigger();
     subscriber.kill();
     subscriber.waitForFinished(5000);
 
@@ -896,7 +891,7 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
         offered = qobject_cast<LiveSourceDialog *>(dialog)->choice();
         dialog->reject();
     });
-    menuItem(*again.form, "MenuFileLive")->trigger();
+    MenuItem(*again.form, "MenuFileLive")->trigger();
     QVERIFY(offered.mqtt);
     QCOMPARE(offered.mqttUrl, address);
 }

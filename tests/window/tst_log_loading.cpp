@@ -106,7 +106,7 @@ void TestLogLoading::twoLogsInReverse_decodedInSortedOrder()
     QCOMPARE(m_window->store().value(4, 3), 50.0);
     QCOMPARE(StatusLine(form)->text(), native(b));
     // Exports are named after the log read last.
-    form.WriteCSVFile_Click();
+    MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(), native(m_dir.filePath(QFileInfo(second).completeBaseName() + QStringLiteral(".csv"))) + QStringLiteral(" has been written"));
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 8"));
     QVERIFY(m_window->option(3)->isChecked());
@@ -136,7 +136,7 @@ void TestLogLoading::cancelAtFirstUse_decodesNothing()
     form.LoadLogFiles(dialog);
     QCOMPARE(m_window->store().BeaconCount(), 0);
     QVERIFY(StatusLine(form)->text().isEmpty());
-    form.WriteCSVFile_Click();
+    MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(), QStringLiteral("no input file"));
     for (int n = 0; n < ChannelCount; ++n)
         QVERIFY(m_window->valueBox(n)->text().isEmpty());
@@ -183,7 +183,7 @@ void TestLogLoading::missingLog_stopsAfterTheLogsBeforeIt()
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 3"));
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     // The exports are named after the log that could not be opened.
-    form.WriteCSVFile_Click();
+    MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(), native(m_dir.filePath(QStringLiteral("b.csv"))) + QStringLiteral(" has been written"));
 }
 

@@ -39,9 +39,9 @@ void TestWindowExports::beforeAnyLog_noInputFile()
 {
     WindowFixture window;
     Form1 &form = *window.form;
-    for (auto command : {&Form1::WriteCSVFile_Click, &Form1::WriteTLMFile_Click}) {
+    for (const char *command : {"WriteCSVFile", "WriteTLMFile"}) {
         StatusLine(form)->clear();
-        (form.*command)();
+        MenuItem(form, command)->trigger();
         QCOMPARE(StatusLine(form)->text(), QStringLiteral("no input file"));
     }
     QVERIFY(QDir(window.programDir.path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.tlm")}).isEmpty());
@@ -71,10 +71,10 @@ void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
     PresetLogFileDialog dialog({windowLog});
     form.LoadLogFiles(dialog);
     window.navigator()->setValue(2);
-    form.WriteCSVFile_Click();
+    MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("window/pass.csv")))
                                         + QStringLiteral(" has been written"));
-    form.WriteTLMFile_Click();
+    MenuItem(form, "WriteTLMFile")->trigger();
 
     QProcess batch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -106,11 +106,11 @@ void TestWindowExports::logOfWorkListNamedLikeExport_isKept()
     form.LoadLogFiles(dialog);
     QCOMPARE(window.store().BeaconCount(), 6);
 
-    form.WriteCSVFile_Click();
+    MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(csvLog) + QStringLiteral(" could not be written: it is one of the logs read"));
     QCOMPARE(contents(csvLog), logBytes);
-    form.WriteTLMFile_Click();
+    MenuItem(form, "WriteTLMFile")->trigger();
     QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(dir.filePath(QStringLiteral("pass.tlm"))) + QStringLiteral(" has been written"));
 }

@@ -226,7 +226,7 @@ void TestWindowLook::statusLine_emptyWindowSaysWhereToBegin()
     QCOMPARE(status->placeholderText(), QStringLiteral("File > Open Kissfile... or File > Receive live..."));
     const QPair<int, int> hint = darkest(status->grab().toImage(), 0xA0);
     QVERIFY2(hint.first <= 0x80 && hint.second > 50, qPrintable(QStringLiteral("%1 %2").arg(hint.first).arg(hint.second)));
-    fresh.form->WriteCSVFile_Click();
+    MenuItem(*fresh.form, "WriteCSVFile")->trigger();
     QCOMPARE(status->text(), QStringLiteral("no input file"));
 }
 

@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 #include "log_file_dialog.h"
-#include "window_snapshot.h"
+#include "snapshot_copy.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiss_bytes.h"
+#include "decode_bytes.h"
 #include "beacon_view.h"
 #include "form1.h"
 #include "view_colours.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <QAction>
+
 #include <functional>
 #include <memory>
 
@@ -29,6 +32,12 @@ Control *FindControl(const QWidget &window, const QString &name)
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
+}
+
+// A command of the menus, found by its object name.
+inline QAction *MenuItem(const QWidget &window, const char *name)
+{
+    return FindControl<QAction>(window, QLatin1String(name));
 }
 
 inline QLineEdit *StatusLine(const QWidget &window)
@@ -107,7 +116,7 @@ struct WindowFixture
     // navigator update.
     void load(const QByteArray &log)
     {
-        state.DecodeKissBytes(log.constData(), log.size());
+        DecodeKissBytes(state, log);
         view().refreshAfterLog();
     }
 

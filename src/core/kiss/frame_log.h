@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -51,6 +52,9 @@ public:
     }
     void append(unsigned char b) { append(&b, 1); }
     size_t openLength() const { return m_openLength; }
+    // The bytes collected, to be changed in place before they are committed.
+    unsigned char *openBytes() { return m_open; }
+    void shortenOpen(size_t length) { m_openLength = std::min(length, m_openLength); }
     // Adds the collected bytes as a frame and returns its index.
     qsizetype commitFrame()
     {

@@ -23,9 +23,9 @@ protected:
     ~FrameSink() = default;
 };
 
-// Cuts a byte stream into KISS frames, un-escapes them into the frame log and
-// tells the sink of each finished one. Feed it blocks of any size, then
-// finish() at the end of the file.
+// Cuts a byte stream into KISS frames, collects each in the frame log,
+// un-escapes it there once it is whole and tells the sink. Feed it blocks of
+// any size, then finish() at the end of the file: a pipe is read so.
 class KissFramer
 {
 public:
@@ -35,14 +35,9 @@ public:
     void finish();
 
 private:
-    void collect(const unsigned char *p, const unsigned char *end, bool closed);
     void endFrame();
 
     FrameLog &m_log;
     FrameSink &m_sink;
     bool m_seenFend = false;
-    bool m_pendingEscape = false;
-    bool m_escapeBroken = false;   // in the frame being collected
-    const unsigned char *m_blockEnd = nullptr;
-    const unsigned char *m_nextFesc = nullptr;   // next FESC in the block, or its end
 };

@@ -2,6 +2,7 @@
 
 #include "frame_log.h"
 #include "kiss_framer.h"
+#include "kiss_unescape.h"
 
 #include <bit>
 #include <cstdint>
@@ -36,31 +37,6 @@ uint64_t specialBytes(const unsigned char *block)
 #endif
 }
 
-struct Unescaped
-{
-    unsigned char *end;
-    bool broken;   // a FESC before any byte but TFEND or TFESC, or last
-};
-
-// Un-escapes a frame in place from its first FESC on; a FESC that escapes
-// nothing stays, and the byte after it is looked at afresh.
-Unescaped unescapeInPlace(unsigned char *p, unsigned char *end)
-{
-    unsigned char *to = p;
-    bool broken = false;
-    while (p < end) {
-        unsigned char c = *p++;
-        if (c == Fesc) {
-            if (p < end && (*p == Tfend || *p == Tfesc))
-                c = *p++ == Tfend ? Fend : Fesc;
-            else
-                broken = true;
-        }
-        *to++ = c;
-    }
-    return {to, broken};
-}
-
 class RegionFramer
 {
 public:
@@ -89,7 +65,7 @@ private:
             return;
         Unescaped frame{end, false};
         if (m_firstFesc)
-            frame = unescapeInPlace(m_firstFesc, end);
+            frame = KissUnescapeInPlace(m_firstFesc, end);
         m_sink.frameEnded(m_log.addInPlace(m_start, size_t(frame.end - m_start)), frame.broken);
     }
 

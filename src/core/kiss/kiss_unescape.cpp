@@ -2,24 +2,37 @@
 
 #include "kiss_framer.h"
 
+#include <cstring>
+
+Unescaped KissUnescapeInPlace(unsigned char *p, unsigned char *end)
+{
+    // Escapes are rare: the bytes before the first stay where they are.
+    p = static_cast<unsigned char *>(std::memchr(p, Fesc, size_t(end - p)));
+    if (!p)
+        return {end, false};
+    unsigned char *to = p;
+    bool broken = false;
+    while (p < end) {
+        unsigned char c = *p++;
+        if (c == Fesc) {
+            if (p < end && (*p == Tfend || *p == Tfesc))
+                c = *p++ == Tfend ? Fend : Fesc;
+            else
+                broken = true;
+        }
+        *to++ = c;
+    }
+    return {to, broken};
+}
+
 bool KissUnescape(QByteArrayView escaped, QByteArray &out)
 {
-    bool whole = true;
     out.resize(escaped.size());
-    char *to = out.data();
-    const char *p = escaped.data();
-    const char *end = p + escaped.size();
-    while (p < end) {
-        const char c = *p++;
-        if (c != char(Fesc)) {
-            *to++ = c;
-        } else if (p < end && (*p == char(Tfend) || *p == char(Tfesc))) {
-            *to++ = *p++ == char(Tfend) ? char(Fend) : char(Fesc);
-        } else {
-            *to++ = c;
-            whole = false;
-        }
-    }
-    out.resize(to - out.constData());
-    return whole;
+    if (escaped.isEmpty())
+        return true;
+    auto *begin = reinterpret_cast<unsigned char *>(out.data());
+    std::memcpy(begin, escaped.data(), size_t(escaped.size()));
+    const Unescaped frame = KissUnescapeInPlace(begin, begin + escaped.size());
+    out.resize(frame.end - begin);
+    return !frame.broken;
 }

@@ -47,34 +47,55 @@ void DecodeSession::frameEnded(qsizetype index, bool escapeBroken)
     }
 }
 
-Result<> DecodeSession::DecodeKissFile(const QString &path)
+Result<> DecodeSession::openLog(QFile &file, const QString &path)
 {
-    QFile file(path);
     if (QFileInfo(path).isDir())
         return Failure{QStringLiteral("Is a directory"), path};
     if (!file.open(QIODevice::ReadOnly))
         return Failure{file.errorString(), path};
     m_skippedRows = {};
     m_brokenEscapeFrames = 0;
+    return Done();
+}
+
+Result<> DecodeSession::decodeLogFile(const QString &path)
+{
+    QFile file(path);
+    if (Result<> opened = openLog(file, path); !opened)
+        return opened;
     if (LooksLikeSatnogsExport(file.peek(SatnogsHeadLength))) {
         const SatnogsExport frames = ReadSatnogsExport(file.readAll());
         m_skippedRows = {frames.badRows, frames.firstBadLine};
         DecodeSatnogsExport(frames);
         return Done();
     }
-    // The log is read once, straight into the memory that keeps its frames,
-    // and framed there.
+    decodeKiss(file);
+    return Done();
+}
+
+Result<> DecodeSession::DecodeKissFile(const QString &path)
+{
+    QFile file(path);
+    if (Result<> opened = openLog(file, path); !opened)
+        return opened;
+    decodeKiss(file);
+    return Done();
+}
+
+// The log is read once, straight into the memory that keeps its frames, and
+// framed there.
+void DecodeSession::decodeKiss(QFile &file)
+{
     const qint64 size = file.size();
     if (file.isSequential() || size <= 0) {
         streamKissFile(file);   // a pipe, or a file that tells no size
-        return Done();
+        return;
     }
     unsigned char *kept = m_frames.keep(size_t(size));
     qint64 got = 0;
     for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
         got += n;
     FrameKissRegion(kept, kept + got, m_frames, *this);
-    return Done();
 }
 
 void DecodeSession::streamKissFile(QFile &file)
@@ -85,15 +106,6 @@ void DecodeSession::streamKissFile(QFile &file)
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));
     framer.finish();
-}
-
-void DecodeSession::DecodeKissBytes(const char *data, qsizetype size)
-{
-    if (size <= 0)
-        return;
-    unsigned char *kept = m_frames.keep(size_t(size));
-    std::memcpy(kept, data, size_t(size));
-    FrameKissRegion(kept, kept + size, m_frames, *this);
 }
 
 // A frame of an export carries its own time: its bytes are never read as a
@@ -130,22 +142,12 @@ Result<> DecodeSession::decodeLogs(const QStringList &paths, const LoadSteps &st
     for (const QString &path : SortLogPaths(paths)) {
         if (steps.beforeEach && !steps.beforeEach(path))
             return Done();
-        if (Result<> read = DecodeKissFile(path); !read)
+        if (Result<> read = decodeLogFile(path); !read)
             return read;
         if (steps.afterEach)
             steps.afterEach(path);
     }
     return Done();
-}
-
-void DecodeSession::feed(const char *data, qsizetype size)
-{
-    m_stream.feed(reinterpret_cast<const unsigned char *>(data), size_t(size));
-}
-
-void DecodeSession::finish()
-{
-    m_stream.finish();
 }
 
 bool DecodeSession::isBeacon(const unsigned char *frame, qsizetype length, bool live) const

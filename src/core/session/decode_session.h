@@ -37,9 +37,11 @@ public:
     // The next load fills the store from slot 1 again.
     void resetCount() { m_beacons.resetCount(); }
 
-    // Decodes one log file: a KISS log, or a frame export of the community's
-    // database, told apart by their content. When it cannot be opened,
-    // nothing has changed and the failure says why.
+    // Decodes one file of either kind a station has: a KISS log, or a frame
+    // export of the community's database, told apart by their content. When
+    // it cannot be opened, nothing has changed and the failure says why.
+    Result<> decodeLogFile(const QString &path);
+    // The same for a file known to be a KISS log (a recording).
     Result<> DecodeKissFile(const QString &path);
     // Rows of an export that the last file read skipped as unreadable; none
     // for a KISS log.
@@ -55,8 +57,6 @@ public:
     // An export's frames, oldest first, each under a binary time stamp of
     // its reception time: the stream a station would have recorded.
     void DecodeSatnogsExport(const SatnogsExport &frames);
-    // The same decoding over bytes in memory, a whole log at once.
-    void DecodeKissBytes(const char *data, qsizetype size);
 
     // Decodes logs in the window's order (SortLogPaths) and stops at the first
     // that cannot be opened. `beforeEach` runs before each log is read and may end the load
@@ -69,12 +69,6 @@ public:
     // Done when every log was read (or the load was ended before one); the
     // failure names the log that could not be.
     Result<> decodeLogs(const QStringList &paths, const LoadSteps &steps = {});
-
-    // Bytes as they arrive from a stream: frames may span calls.
-    void feed(const char *data, qsizetype size);
-    // The stream ended as a file ends: a frame cut off counts with the bytes
-    // it has, and the next bytes fed start a new stream.
-    void finish();
 
     // Only data frames (command 0 in the low nibble of the first byte) from
     // this sender are beacons, in logs and live alike. Without it a log's
@@ -112,18 +106,18 @@ public:
     qsizetype liveBeaconsKept() const { return m_keptCount; }
     // Those kept are let go: what was loaded takes their place.
     void dropLiveBeaconsKept();
-    bool receptionHeld() const { return m_held; }
 
 private:
     void frameEnded(qsizetype index, bool escapeBroken) override;
     void stampAt(qint64 msecsSinceEpoch);
+    Result<> openLog(QFile &file, const QString &path);
+    void decodeKiss(QFile &file);
     void streamKissFile(QFile &file);
     bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
     int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);
 
     FrameLog m_frames;
     BeaconStore m_beacons{m_frames};
-    KissFramer m_stream{m_frames, *this};
     qsizetype m_stampFrame = -1;   // frame that set RxTimeText; -1 before any
     qsizetype m_stampCount = 0;
     SkippedRows m_skippedRows;

@@ -1,7 +1,7 @@
-#include "window_snapshot.h"
-
 #include "form1.h"
+
 #include "beacon_view.h"
+#include "snapshot_copy.h"
 #include "window_look.h"
 
 #include "export/export_file.h"
@@ -63,20 +63,6 @@ QString bothText(const QString &bitmap, const QString &png, const Result<> &pngS
     return converter ? bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" converted and saved")
                      : bitmap + QLatin1String(" and ") + copy + QLatin1String(" saved");
 }
-}
-
-QImage TransparentCopy(const QImage &picture, const QColor &transparent)
-{
-    QImage copy = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = transparent.rgb();
-    for (int y = 0; y < copy.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
-        for (int x = 0; x < copy.width(); ++x) {
-            if (line[x] == key)
-                line[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    return copy;
 }
 
 QString Form1::picturePath(const QString &extension) const

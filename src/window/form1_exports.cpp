@@ -14,13 +14,3 @@ void Form1::writeExport(const ExportFormat &format)
     const ChannelRowTexts rows = m_view->shownRows();
     showStatus(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
 }
-
-void Form1::WriteCSVFile_Click()
-{
-    writeExport(CsvExport);
-}
-
-void Form1::WriteTLMFile_Click()
-{
-    writeExport(TlmExport);
-}

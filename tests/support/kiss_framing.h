@@ -1,0 +1,61 @@
+#pragma once
+
+#include "kiss/frame_log.h"
+#include "kiss/kiss_framer.h"
+#include "kiss/kiss_region.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+
+#include <algorithm>
+#include <cstring>
+
+// The frames a framer cut from a byte stream: each frame's line in the frame
+// log, and whether a broken escape damaged it.
+struct FramedLines
+{
+    QByteArrayList lines;
+    QList<bool> broken;
+
+    bool operator==(const FramedLines &other) const = default;
+};
+
+namespace KissFraming {
+struct Collector : FrameSink
+{
+    FrameLog log;
+    FramedLines framed;
+
+    void frameEnded(qsizetype index, bool escapeBroken) override
+    {
+        framed.lines.append(log.line(index));
+        framed.broken.append(escapeBroken);
+    }
+};
+}
+
+// As a pipe is read: in blocks of `block` bytes, then finished.
+inline FramedLines FrameAsStream(const QByteArray &bytes, qsizetype block)
+{
+    KissFraming::Collector collector;
+    KissFramer framer(collector.log, collector);
+    for (qsizetype at = 0; at < bytes.size(); at += block) {
+        const qsizetype size = std::min(block, bytes.size() - at);
+        framer.feed(reinterpret_cast<const unsigned char *>(bytes.constData() + at), size_t(size));
+    }
+    framer.finish();
+    return collector.framed;
+}
+
+// As a log file is read: whole, framed where it lies.
+inline FramedLines FrameInPlace(const QByteArray &bytes)
+{
+    KissFraming::Collector collector;
+    if (!bytes.isEmpty()) {
+        unsigned char *kept = collector.log.keep(size_t(bytes.size()));
+        std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+        FrameKissRegion(kept, kept + bytes.size(), collector.log, collector);
+    }
+    return collector.framed;
+}
