@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QProcess>
@@ -34,19 +35,6 @@ static Run decode(const QStringList &arguments, const QString &locale = QStringL
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {-1, {}, "did not finish"};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-static QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 static const QByteArray CsvHeader =
@@ -94,15 +82,15 @@ void TestBatchExport::export_writtenBesideLastLog()
     QFETCH(QString, outputName);
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    writeFile(dir.filePath("a.kss"), ExportFixtureLog());
-    writeFile(dir.filePath("b.kss"), KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4)));
+    WriteFile(dir.filePath("a.kss"), ExportFixtureLog());
+    WriteFile(dir.filePath("b.kss"), KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4)));
 
     const Run run = decode(options + QStringList{dir.filePath("b.kss"), dir.filePath("a.kss")}, locale);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     const QString output = dir.filePath(outputName);
     QCOMPARE(run.out, (QDir::toNativeSeparators(output) + " has been written\n").toLocal8Bit());
-    QCOMPARE(contents(output), bytes);
+    QCOMPARE(FileBytesOrMissing(output), bytes);
 }
 
 void TestBatchExport::failure_exitsNonZero_data()
@@ -132,8 +120,8 @@ void TestBatchExport::failure_exitsNonZero()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    writeFile(dir.filePath("pass.kss"), ExportFixtureLog());
-    writeFile(dir.filePath("pass.csv"), ExportFixtureLog());
+    WriteFile(dir.filePath("pass.kss"), ExportFixtureLog());
+    WriteFile(dir.filePath("pass.csv"), ExportFixtureLog());
     QVERIFY(QDir(dir.path()).mkdir("pass.tlm"));
     for (QString &argument : arguments) {
         if (argument.endsWith(".kss") || argument.endsWith(".csv"))
@@ -144,7 +132,7 @@ void TestBatchExport::failure_exitsNonZero()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message.toLocal8Bit()), run.err.constData());
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(contents(dir.filePath("pass.csv")), ExportFixtureLog());
+    QCOMPARE(FileBytesOrMissing(dir.filePath("pass.csv")), ExportFixtureLog());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"pass.csv", "pass.kss", "pass.tlm"}));
 }

@@ -4,6 +4,7 @@
 #include "station_home.h"
 
 #include "spool_format.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <QTest>
 
 #include <csignal>
+
+using KissBytes::numberedBeacon;
+using KissBytes::heardBeacon;
 
 // quendar-decode --submit LOG... against an HTTP server in the test: what
 // is sent and in which order, the station from options or conf.ini, a
@@ -39,27 +43,11 @@ private slots:
 };
 
 namespace {
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-// As heard: without the KISS command byte, in upper-case hex.
-QByteArray heard(int n)
-{
-    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A beacon before any stamp, then three under two stamps.
 QByteArray passLog()
 {
-    return beacon(9) + KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) + beacon(2)
-           + KissBytes::stamp("2017-06-21 12:00:20") + beacon(3);
+    return numberedBeacon(9) + KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(1) + numberedBeacon(2)
+           + KissBytes::stamp("2017-06-21 12:00:20") + numberedBeacon(3);
 }
 }
 
@@ -72,7 +60,7 @@ void TestBatchSubmit::submitLogs_datedBeaconsOnceInOrder_exitZero()
     LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
     QCOMPARE(decode.waitForExit(), 0);
 
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
     QByteArrayList times;
     for (const SidsTestServer::Request &request : server.requests())
         times << SidsTestServer::field(request.body, "timestamp");
@@ -81,7 +69,7 @@ void TestBatchSubmit::submitLogs_datedBeaconsOnceInOrder_exitZero()
     QVERIFY2(decode.errors().contains("beacons without a reception time are not submitted: 1"), decode.errors().constData());
     QVERIFY2(decode.errors().contains("submitted 3, 0 waiting, 0 set aside"), decode.errors().constData());
     QCOMPARE(decode.lines().size(), 0);
-    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 0);
+    QCOMPARE(ReadSpool(FileBytes(home.spoolPath())).waiting.size(), 0);
 }
 
 void TestBatchSubmit::stationFromConfIni_optionsBeforeIt()
@@ -174,7 +162,7 @@ void TestBatchSubmit::serverAway_framesKept_exitFour_nextRunSendsThem()
     LiveDecodeProcess second(submitTo(server), home.environment());
     QCOMPARE(second.waitForExit(), 0);
     QVERIFY2(second.errors().contains("3 frames of an earlier run are waiting"), second.errors().constData());
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
 }
 
 void TestBatchSubmit::refused_setAside_exitFive()
@@ -186,10 +174,10 @@ void TestBatchSubmit::refused_setAside_exitFive()
     const QString log = home.writeLog(QStringLiteral("pass.kss"), passLog());
     LiveDecodeProcess decode(submitTo(server, {log}), home.environment());
     QCOMPARE(decode.waitForExit(), 5);
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
     QCOMPARE(decode.errors().count("refused and set aside"), 1);
     QVERIFY2(decode.errors().contains("submitted 2, 0 waiting, 1 set aside"), decode.errors().constData());
-    QVERIFY(fileBytes(home.setAsidePath()).contains(heard(2) + " HTTP 400 Bad Request"));
+    QVERIFY(FileBytes(home.setAsidePath()).contains(heardBeacon(2) + " HTTP 400 Bad Request"));
 }
 
 // kill -9 while the server holds frame 6 unanswered: the next run sends
@@ -205,8 +193,8 @@ void TestBatchSubmit::killedWhileSending_restartSendsTheRest_oneAgainAtMost()
     QByteArray bytes = KissBytes::stamp("2017-06-21 12:00:00");
     QByteArrayList all;
     for (int n = 1; n <= 20; ++n) {
-        bytes += beacon(n);
-        all << heard(n);
+        bytes += numberedBeacon(n);
+        all << heardBeacon(n);
     }
     const QString log = home.writeLog(QStringLiteral("pass.kss"), bytes);
     {
@@ -261,7 +249,7 @@ void TestBatchSubmit::databaseExport_notSubmittedAgain()
     QCOMPARE(decode.waitForExit(), 0);
     QVERIFY2(decode.errors().contains("beacons of a database export, heard by other stations, are not submitted: "),
              decode.errors().constData());
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
 }
 
 // A station's script gives the day's logs again after a change: SatNOGS DB
@@ -280,7 +268,7 @@ void TestBatchSubmit::sameLogsAgain_nothingPostedTwice_countsSaySkipped()
         QVERIFY2(again.errors().contains("submitted 0, 0 waiting, 0 set aside, 3 skipped as already submitted"),
                  again.errors().constData());
     }
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
 }
 
 // The server went away after two frames; the natural re-run with the same
@@ -304,7 +292,7 @@ void TestBatchSubmit::afterAnExitFour_sameLogsAgain_onlyTheRestPosted()
     QVERIFY2(second.errors().contains("frames already waiting in the spool, not added again: 1"), second.errors().constData());
     QVERIFY2(second.errors().contains("submitted 1, 0 waiting, 0 set aside, 2 skipped as already submitted"),
              second.errors().constData());
-    QCOMPARE(server.frames().mid(before), (QByteArrayList{heard(3)}));
+    QCOMPARE(server.frames().mid(before), (QByteArrayList{heardBeacon(3)}));
 }
 
 void TestBatchSubmit::stopSignal_countsSaid_exitZero_framesKept_data()
@@ -330,7 +318,7 @@ void TestBatchSubmit::stopSignal_countsSaid_exitZero_framesKept()
     QCOMPARE(decode.stop(signal), 0);
     QVERIFY2(decode.errors().contains("submitted 1, 2 waiting, 0 set aside"), decode.errors().constData());
     QVERIFY2(decode.errors().contains("the waiting frames stay in"), decode.errors().constData());
-    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 2);
+    QCOMPARE(ReadSpool(FileBytes(home.spoolPath())).waiting.size(), 2);
 }
 
 void TestBatchSubmit::redirectOrWrongAddress_framesKept_exitFour_data()
@@ -365,7 +353,7 @@ void TestBatchSubmit::redirectOrWrongAddress_framesKept_exitFour()
     server.answerAlways(SidsTestServer::Answer::Created);
     LiveDecodeProcess mended(submitTo(server), home.environment());
     QCOMPARE(mended.waitForExit(), 0);
-    QCOMPARE(server.frames().mid(1), (QByteArrayList{heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames().mid(1), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
 }
 
 void TestBatchSubmit::resubmitSetAside_refusedFramesSentAgain()
@@ -382,8 +370,8 @@ void TestBatchSubmit::resubmitSetAside_refusedFramesSentAgain()
     QCOMPARE(again.waitForExit(), 0);
     QVERIFY2(again.errors().contains("1 frame set aside earlier is back in the queue"), again.errors().constData());
     QVERIFY2(again.errors().contains("submitted 1, 0 waiting, 0 set aside"), again.errors().constData());
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(2), heard(3), heard(2)}));
-    QCOMPARE(fileBytes(home.setAsidePath()), QByteArray());
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3), heardBeacon(2)}));
+    QCOMPARE(FileBytes(home.setAsidePath()), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestBatchSubmit)

@@ -6,6 +6,7 @@
 #include "station_home.h"
 
 #include "stream_recorder.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using KissBytes::numberedBeacon;
 
 class TestLiveBatch : public QObject
 {
@@ -49,11 +52,6 @@ private slots:
 };
 
 namespace {
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-
 QString address(const KissTestServer &server)
 {
     return QStringLiteral("127.0.0.1:%1").arg(server.port());
@@ -62,12 +60,6 @@ QString address(const KissTestServer &server)
 QString todaysRecording(const QTemporaryDir &dir)
 {
     return StreamRecorder::logPath(dir.path(), QDateTime::currentMSecsSinceEpoch());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 
@@ -84,85 +76,18 @@ qint64 cpuTicks(qint64 pid)
 }
 }
 
-// quendar-decode with standard output on a pipe the test reads as it likes,
-// or not at all; standard error gathered.
-class PipedDecode
-{
-public:
-    explicit PipedDecode(const QStringList &arguments)
-    {
-        if (::pipe2(m_pipe, O_CLOEXEC) != 0)
-            return;
-        const int writeEnd = m_pipe[1];
-        m_process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                         [this] { m_err += m_process.readAllStandardError(); });
-        m_process.start(QStringLiteral(QUENDAR_DECODE), arguments);
-        ::close(m_pipe[1]);
-        m_pipe[1] = -1;
-    }
-    ~PipedDecode()
-    {
-        closeReader();
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    void closeReader()
-    {
-        if (m_pipe[0] >= 0)
-            ::close(m_pipe[0]);
-        m_pipe[0] = -1;
-    }
-    QByteArray errors() const { return m_err; }
-    bool waitForError(const QByteArray &text, int timeoutMs = 30000)
-    {
-        return QTest::qWaitFor([&] { return m_err.contains(text); }, timeoutMs);
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    // What the program wrote that the pipe still holds, once it ended.
-    QByteArray unread()
-    {
-        QByteArray bytes;
-        char block[65536];
-        ssize_t n;
-        while (m_pipe[0] >= 0 && (n = ::read(m_pipe[0], block, sizeof block)) > 0)
-            bytes.append(block, n);
-        return bytes;
-    }
-    // The exit status, or -1 for a crash or a process still running.
-    int stop(int signal, int timeoutMs = 30000)
-    {
-        ::kill(pid_t(m_process.processId()), signal);
-        return waitForExit(timeoutMs);
-    }
-    int waitForExit(int timeoutMs = 30000)
-    {
-        if (!QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs))
-            return -1;
-        m_err += m_process.readAllStandardError();
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    QProcess m_process;
-    int m_pipe[2] = {-1, -1};
-    QByteArray m_err;
-};
-
 // Beacons 0 to count - 1, with a frame between them that is none.
 QByteArray manyBeacons(int count)
 {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
-        bytes += beacon(i);
+        bytes += numberedBeacon(i);
     return bytes;
 }
 
 int beaconsRecorded(const QString &path)
 {
-    return int(fileBytes(path).count(beacon(0).mid(1, 20)));
+    return int(FileBytes(path).count(numberedBeacon(0).mid(1, 20)));
 }
 
 // Each line is out before the next frame is sent: flushed line by line.
@@ -174,8 +99,8 @@ void TestLiveBatch::beaconsPrintedAsTheyArrive_recordingReadsBackTheSame()
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
     QVERIFY(server.waitForConnections(1));
 
-    const QList<QByteArray> stream = {beacon(1), KissBytes::binaryStamp(1687350896789) + beacon(2),
-                                      QByteArray(1, char(0xC0)) + QByteArray(70000, 'x') + beacon(3)};
+    const QList<QByteArray> stream = {numberedBeacon(1), KissBytes::binaryStamp(1687350896789) + numberedBeacon(2),
+                                      QByteArray(1, char(0xC0)) + QByteArray(70000, 'x') + numberedBeacon(3)};
     for (int i = 0; i < stream.size(); ++i) {
         QVERIFY(server.send(stream[i]));
         QVERIFY2(decode.waitForLines(i + 1), decode.errors().constData());
@@ -205,13 +130,13 @@ void TestLiveBatch::stopSignal_exitsZero_frameInHandNotRecorded()
     QVERIFY(server.listen());
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1) + beacon(2).left(20)));
+    QVERIFY(server.send(numberedBeacon(1) + numberedBeacon(2).left(20)));
     QVERIFY(decode.waitForLines(1));
 
     QCOMPARE(decode.stop(signal), 0);
     QCOMPARE(decode.lines().size(), 1);
-    const QByteArray recording = fileBytes(todaysRecording(dir));
-    QVERIFY(recording.endsWith(beacon(1)));
+    const QByteArray recording = FileBytes(todaysRecording(dir));
+    QVERIFY(recording.endsWith(numberedBeacon(1)));
     QCOMPARE(recording.count(char(0xC0)), 4);   // one stamp and one beacon
 }
 
@@ -223,7 +148,7 @@ void TestLiveBatch::lostConnection_saidOnce_retried_storeKept()
     const quint16 port = server.port();
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server)});
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(decode.waitForLines(1));
 
     server.stopListening();
@@ -233,7 +158,7 @@ void TestLiveBatch::lostConnection_saidOnce_retried_storeKept()
     QVERIFY(decode.isRunning());
     QVERIFY(server.listen(port));
     QVERIFY(server.waitForConnections(2));
-    QVERIFY(server.send(beacon(2)));
+    QVERIFY(server.send(numberedBeacon(2)));
     QVERIFY(decode.waitForLines(2));
 
     QVERIFY(decode.lines()[1].startsWith("{\"slot\":2,"));
@@ -246,7 +171,7 @@ void TestLiveBatch::existingRecording_appendedTo()
 {
     QTemporaryDir dir;
     const QString path = todaysRecording(dir);
-    const QByteArray earlier = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7);
+    const QByteArray earlier = KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(7);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(earlier);
@@ -256,15 +181,15 @@ void TestLiveBatch::existingRecording_appendedTo()
     QVERIFY(server.listen());
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(decode.waitForLines(1));
     QCOMPARE(decode.stop(SIGINT), 0);
     if (todaysRecording(dir) != path)
         QSKIP("the day changed during the test");
 
-    const QByteArray recording = fileBytes(path);
+    const QByteArray recording = FileBytes(path);
     QVERIFY(recording.startsWith(earlier));
-    QVERIFY(recording.endsWith(beacon(1)));
+    QVERIFY(recording.endsWith(numberedBeacon(1)));
 }
 
 void TestLiveBatch::unwritableRecordDir_exitsOneBeforeConnecting()
@@ -311,7 +236,8 @@ void TestLiveBatch::stalledReader_receptionGoesOn_linesDroppedAndSaid_stopAtOnce
     QTemporaryDir dir;
     KissTestServer server;
     QVERIFY(server.listen());
-    PipedDecode decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()});
+    LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), dir.path()},
+                             QProcessEnvironment::systemEnvironment(), LiveDecodeProcess::Output::Piped);
     QVERIFY(server.waitForConnections(1));
     // Lines for more than the queue holds.
     constexpr int Count = 150000;
@@ -354,7 +280,7 @@ void TestLiveBatch::readerGone_withRecording_goesOn()
     QStringList arguments{QStringLiteral("--kiss-tcp"), address(server)};
     if (record)
         arguments << QStringLiteral("--record") << dir.path();
-    PipedDecode decode(arguments);
+    LiveDecodeProcess decode(arguments, QProcessEnvironment::systemEnvironment(), LiveDecodeProcess::Output::Piped);
     QVERIFY(server.waitForConnections(1));
     QVERIFY(decode.waitForError("connected to"));
     decode.closeReader();
@@ -397,7 +323,7 @@ void TestLiveBatch::standardOutputFull_reasonAndStatusThree()
         const QString log = dir.filePath(QStringLiteral("pass.kss"));
         QFile file(log);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(KissBytes::stamp("2017-06-21 12:00:00") + beacon(1));
+        file.write(KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(1));
         file.close();
         arguments << log;
     }
@@ -406,7 +332,7 @@ void TestLiveBatch::standardOutputFull_reasonAndStatusThree()
     decode.start(QStringLiteral(QUENDAR_DECODE), arguments);
     if (live) {
         QVERIFY(server.waitForConnections(1));
-        QVERIFY(server.send(beacon(1)));
+        QVERIFY(server.send(numberedBeacon(1)));
     }
     QVERIFY(QTest::qWaitFor([&] { return decode.state() == QProcess::NotRunning; }, 30000));
     QCOMPARE(decode.exitCode(), 3);
@@ -423,7 +349,7 @@ void TestLiveBatch::missingRecordDir_made()
     QVERIFY(server.listen());
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--record"), directory});
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(decode.waitForLines(1));
     QCOMPARE(decode.stop(SIGINT), 0);
     QCOMPARE(DecodeListing(StreamRecorder::logPath(directory, QDateTime::currentMSecsSinceEpoch())), decode.lines());
@@ -453,15 +379,15 @@ void TestLiveBatch::sourceFilter_countsOnlyItsDataFrames()
     const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
     const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
     const QByteArray command = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x06));
-    const QByteArray stream = other + beacon(1) + command + ssid3;
+    const QByteArray stream = other + numberedBeacon(1) + command + ssid3;
 
     KissTestServer server;
     QVERIFY(server.listen());
     LiveDecodeProcess decode({QStringLiteral("--kiss-tcp"), address(server), QStringLiteral("--source"),
                               QStringLiteral("n0call-3")});
     QVERIFY(server.waitForConnections(1));
-    // Only the frames of N0CALL-3 count: beacon(n) is sent by N0CALL-0.
-    QVERIFY(server.send(stream + beacon(2) + ssid3));
+    // Only the frames of N0CALL-3 count: numberedBeacon(n) is sent by N0CALL-0.
+    QVERIFY(server.send(stream + numberedBeacon(2) + ssid3));
     QVERIFY(decode.waitForLines(2));
     QTest::qWait(200);
     QCOMPARE(decode.lines().size(), 2);
@@ -509,7 +435,7 @@ void TestLiveBatch::satelliteFromConfIni_unlessSourceGiven_mixedSendersSaid()
     const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
     const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
     const QByteArray command = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x06));
-    const QByteArray stream = other + beacon(1) + command + ssid3 + beacon(2) + ssid3;
+    const QByteArray stream = other + numberedBeacon(1) + command + ssid3 + numberedBeacon(2) + ssid3;
     StationHome home;
     if (!confIni.isNull())
         home.writeConfIni(confIni);
@@ -586,7 +512,7 @@ void TestLiveBatch::serialTnc_printedRecorded_unpluggedSaidOnceAndBack()
                               QStringLiteral("--record"), dir.path()});
     QVERIFY2(decode.waitForError("connected to " + pty.device().toLocal8Bit() + " at 1200 baud"),
              decode.errors().constData());
-    QVERIFY(pty.write(beacon(1)));
+    QVERIFY(pty.write(numberedBeacon(1)));
     QVERIFY(decode.waitForLines(1));
 
     QVERIFY(pty.stop());
@@ -596,7 +522,7 @@ void TestLiveBatch::serialTnc_printedRecorded_unpluggedSaidOnceAndBack()
     QVERIFY(pty.start());
     QVERIFY2(QTest::qWaitFor([&] { return decode.errors().count("connected to") == 2; }, 30000),
              decode.errors().constData());
-    QVERIFY(pty.write(beacon(2)));
+    QVERIFY(pty.write(numberedBeacon(2)));
     QVERIFY(decode.waitForLines(2));
     QCOMPARE(decode.stop(SIGTERM), 0);
 

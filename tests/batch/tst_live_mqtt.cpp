@@ -5,6 +5,7 @@
 #include "station_home.h"
 
 #include "mqtt_spool_format.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <csignal>
+
+using KissBytes::numberedBeacon;
 
 // quendar-decode --kiss-tcp --mqtt against a real Mosquitto that the test
 // starts, stops and starts again: reception never waits for the broker, and
@@ -30,11 +33,6 @@ private slots:
 
 namespace {
 const QString Topic = QStringLiteral("quendar/beacons");
-
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
 
 // A subscriber with a session the broker keeps across its restarts
 // (QoS 1, no clean session), so that it misses nothing published while it
@@ -79,12 +77,6 @@ private:
     QByteArray m_out;
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Each line at least once, and the first time each came in the order printed.
 bool inOrderAtLeastOnce(const QByteArrayList &received, const QByteArrayList &printed)
 {
@@ -120,7 +112,7 @@ void TestLiveMqtt::brokerDownAtStart_thenRestarted_everyLineInOrder()
                              home.environment());
     QVERIFY(tnc.waitForConnections(1));
     for (int n = 1; n <= 5; ++n)
-        QVERIFY(tnc.send(beacon(n)));
+        QVERIFY(tnc.send(numberedBeacon(n)));
     QVERIFY(decode.waitForLines(5));
     QVERIFY(decode.waitForError("cannot be reached"));
 
@@ -130,7 +122,7 @@ void TestLiveMqtt::brokerDownAtStart_thenRestarted_everyLineInOrder()
 
     broker.stop();
     for (int n = 6; n <= 10; ++n)
-        QVERIFY(tnc.send(beacon(n)));
+        QVERIFY(tnc.send(numberedBeacon(n)));
     QVERIFY(decode.waitForLines(10));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
     QVERIFY(QTest::qWaitFor([&] { return inOrderAtLeastOnce(subscriber.messages(), decode.lines()); }, 30000));
@@ -145,7 +137,7 @@ void TestLiveMqtt::brokerDownAtStart_thenRestarted_everyLineInOrder()
             .match(QString::fromLocal8Bit(decode.errors()));
     QVERIFY2(counts.hasMatch(), decode.errors().constData());
     QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), 10);
-    QCOMPARE(qsizetype(ReadMqttSpool(readFile(home.dir.filePath(QStringLiteral("data/quendar/mqtt/spool.txt"))))
+    QCOMPARE(qsizetype(ReadMqttSpool(FileBytes(home.dir.filePath(QStringLiteral("data/quendar/mqtt/spool.txt"))))
                            .waiting.size()),
              qsizetype(counts.captured(2).toInt()));
 }
@@ -183,7 +175,7 @@ void TestLiveMqtt::tlsWithPasswordFromConfIni_linesArrive()
                               QStringLiteral("mqtts://station@localhost:%1/%2").arg(broker.port()).arg(Topic)},
                              home.environment());
     QVERIFY(tnc.waitForConnections(1));
-    QVERIFY(tnc.send(beacon(1) + beacon(2) + beacon(3)));
+    QVERIFY(tnc.send(numberedBeacon(1) + numberedBeacon(2) + numberedBeacon(3)));
     QVERIFY(decode.waitForLines(3));
     QVERIFY2(QTest::qWaitFor([&] { return subscriber.messages() == decode.lines(); }, 30000), decode.errors().constData());
     QCOMPARE(decode.stop(SIGINT), 0);

@@ -5,6 +5,7 @@
 #include "station_home.h"
 
 #include "spool_format.h"
+#include "test_files.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <csignal>
+
+using KissBytes::numberedBeacon;
+using KissBytes::heardBeacon;
 
 // quendar-decode --kiss-tcp --submit: the beacons received live go to an
 // HTTP server in the test, while the lines go on whatever the server does;
@@ -30,20 +34,11 @@ private slots:
 };
 
 namespace {
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-// As heard: without the KISS command byte, in upper-case hex.
-QByteArray heard(int n)
-{
-    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
-}
 QByteArrayList heardRange(int first, int last)
 {
     QByteArrayList list;
     for (int n = first; n <= last; ++n)
-        list << heard(n);
+        list << heardBeacon(n);
     return list;
 }
 
@@ -52,11 +47,6 @@ QStringList liveFrom(const KissTestServer &tnc, const SidsTestServer &server, co
     return QStringList{"--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port())} + submitTo(server, more);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 }
 
 // A burst of beacons, one of them from another station, under a binary
@@ -75,9 +65,9 @@ void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsPaced
     LiveDecodeProcess decode(liveFrom(tnc, server, {"--source", "N0CALL"}), home.environment());
     QVERIFY(tnc.waitForConnections(1));
     const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
-    QByteArray burst = KissBytes::binaryStamp(1498046400250) + beacon(1) + other;
+    QByteArray burst = KissBytes::binaryStamp(1498046400250) + numberedBeacon(1) + other;
     for (int n = 2; n <= 100; ++n)
-        burst += beacon(n);
+        burst += numberedBeacon(n);
     QVERIFY(tnc.send(burst));
     QVERIFY(server.waitForRequests(100));
     QVERIFY(decode.waitForError("submitted 100, 0 waiting, 0 set aside"));
@@ -97,7 +87,7 @@ void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsPaced
     const qsizetype countLines = decode.errors().count("quendar-decode: submitted ");
     QVERIFY2(countLines >= 2 && countLines <= seconds / 2 + 2, decode.errors().constData());
     QVERIFY2(decode.errors().endsWith("submitted 100, 0 waiting, 0 set aside\n"), decode.errors().constData());
-    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 0);
+    QCOMPARE(ReadSpool(FileBytes(home.spoolPath())).waiting.size(), 0);
 }
 
 void TestLiveSubmit::serverFailsOrRefuses_retriedOrSetAside_saidOnce_data()
@@ -109,11 +99,11 @@ void TestLiveSubmit::serverFailsOrRefuses_retriedOrSetAside_saidOnce_data()
     using Answer = SidsTestServer::Answer;
     // The same frame again after a wait, and the ones behind it in order.
     QTest::addRow("500 twice") << QList<Answer>{Answer::ServerError, Answer::ServerError}
-                               << QByteArrayList{heard(1), heard(1), heard(1), heard(2), heard(3)}
+                               << QByteArrayList{heardBeacon(1), heardBeacon(1), heardBeacon(1), heardBeacon(2), heardBeacon(3)}
                                << QByteArray("failed (HTTP 500") << QByteArray("submitted 3, 0 waiting, 0 set aside");
     // Not sent again: set aside, and the next one goes.
     QTest::addRow("400 for the second") << QList<Answer>{Answer::Created, Answer::BadRequest}
-                                        << QByteArrayList{heard(1), heard(2), heard(3)}
+                                        << QByteArrayList{heardBeacon(1), heardBeacon(2), heardBeacon(3)}
                                         << QByteArray("refused and set aside (HTTP 400")
                                         << QByteArray("submitted 2, 0 waiting, 1 set aside");
 }
@@ -132,7 +122,7 @@ void TestLiveSubmit::serverFailsOrRefuses_retriedOrSetAside_saidOnce()
     StationHome home;
     LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
     QVERIFY(tnc.waitForConnections(1));
-    QVERIFY(tnc.send(beacon(1) + beacon(2) + beacon(3)));
+    QVERIFY(tnc.send(numberedBeacon(1) + numberedBeacon(2) + numberedBeacon(3)));
     QVERIFY(decode.waitForLines(3));
     QVERIFY(server.waitForRequests(frames.size()));
     QVERIFY(decode.waitForError(counts));
@@ -157,16 +147,16 @@ void TestLiveSubmit::serverNeverAnswers_linesNotHeldUp()
     StationHome home;
     LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
     QVERIFY(tnc.waitForConnections(1));
-    QVERIFY(tnc.send(beacon(1)));
+    QVERIFY(tnc.send(numberedBeacon(1)));
     QVERIFY(server.waitForRequests(1));
     for (int n = 2; n <= 20; ++n)
-        QVERIFY(tnc.send(beacon(n)));
+        QVERIFY(tnc.send(numberedBeacon(n)));
     QVERIFY(decode.waitForLines(20));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(decode.stop(SIGTERM), 0);
     QVERIFY2(decode.errors().contains("submitted 0, 20 waiting, 0 set aside"), decode.errors().constData());
     QVERIFY2(decode.errors().contains("the waiting frames stay in"), decode.errors().constData());
-    QCOMPARE(ReadSpool(fileBytes(home.spoolPath())).waiting.size(), 20);
+    QCOMPARE(ReadSpool(FileBytes(home.spoolPath())).waiting.size(), 20);
 }
 
 // A kill -9 while the third frame's answer is awaited: the next run sends
@@ -184,10 +174,10 @@ void TestLiveSubmit::killed_restartSendsWhatWasSpooled_oneAgainAtMost()
         LiveDecodeProcess decode(liveFrom(tnc, server), home.environment());
         QVERIFY(tnc.waitForConnections(1));
         for (int n = 1; n <= 10; ++n)
-            QVERIFY(tnc.send(beacon(n)));
+            QVERIFY(tnc.send(numberedBeacon(n)));
         QVERIFY(decode.waitForLines(10));
         QVERIFY(server.waitForRequests(3));
-        QVERIFY(QTest::qWaitFor([&] { return ReadSpool(fileBytes(home.spoolPath())).waiting.size() == 8; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return ReadSpool(FileBytes(home.spoolPath())).waiting.size() == 8; }, 30000));
         QCOMPARE(decode.stop(SIGKILL), -1);
     }
     QCOMPARE(server.frames(), heardRange(1, 3));

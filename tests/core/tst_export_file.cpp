@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "file_size_limit.h"
+#include "test_files.h"
 
 class TestExportFile : public QObject
 {
@@ -77,19 +78,6 @@ QByteArray TestExportFile::expectedBytes() const
     return buffer.data();
 }
 
-static QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void TestExportFile::noInputFile_writesNothing()
 {
     QTemporaryDir dir;
@@ -124,14 +112,14 @@ void TestExportFile::written_replacesOlderFileWhole()
     const QString output = dir.filePath("week.25/pass" + extension);
     QVERIFY(QDir(dir.path()).mkdir("week.25"));
     if (logExists)
-        writeFile(dir.filePath("week.25/pass.kss"), ExportFixtureLog());
+        WriteFile(dir.filePath("week.25/pass.kss"), ExportFixtureLog());
     if (olderFile)
-        writeFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
+        WriteFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
 
     const ExportOutcome outcome = save(dir.filePath("week.25/pass.kss"));
     QCOMPARE(outcome.result, ExportOutcome::Written);
     QCOMPARE(outcome.status, QDir::toNativeSeparators(output) + " has been written");
-    QCOMPARE(contents(output), expectedBytes());
+    QCOMPARE(FileBytesOrMissing(output), expectedBytes());
 }
 
 // Real station logs are sometimes named pass.csv. Files hold their own
@@ -166,7 +154,7 @@ void TestExportFile::logOfLoadInExportsPlace_isKept()
     QFETCH(QString, extension);
     QTemporaryDir dir;
     for (const QString &name : files)
-        writeFile(dir.filePath(name), name.toLatin1());
+        WriteFile(dir.filePath(name), name.toLatin1());
     for (const QString &link : links)
         QVERIFY(QFile::link(link.section('>', 1), dir.filePath(link.section('>', 0, 0))));
     const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -179,7 +167,7 @@ void TestExportFile::logOfLoadInExportsPlace_isKept()
     QCOMPARE(outcome.status, QDir::toNativeSeparators(dir.filePath("pass" + extension))
                                  + " could not be written: it is one of the logs read");
     for (const QString &name : files)
-        QCOMPARE(contents(dir.filePath(name)), name.toLatin1());
+        QCOMPARE(FileBytesOrMissing(dir.filePath(name)), name.toLatin1());
     for (const QString &link : links)
         QVERIFY(QFileInfo(dir.filePath(link.section('>', 0, 0))).isSymLink());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
@@ -190,7 +178,7 @@ void TestExportFile::directoryIsRegularFile_reportsNotWritten()
 {
     QFETCH(QString, extension);
     QTemporaryDir dir;
-    writeFile(dir.filePath("plain"), "not a directory");
+    WriteFile(dir.filePath("plain"), "not a directory");
     const QString output = dir.filePath("plain/pass" + extension);
 
     const ExportOutcome outcome = save(dir.filePath("plain/pass.kss"));
@@ -207,7 +195,7 @@ void TestExportFile::fileSizeLimit_keepsOlderFile()
     QTemporaryDir dir;
     const QString output = dir.filePath("pass" + extension);
     const QByteArray older = "older export\r\n";
-    writeFile(output, older);
+    WriteFile(output, older);
     QVERIFY(expectedBytes().size() > 100);
 
     ExportOutcome outcome;
@@ -220,7 +208,7 @@ void TestExportFile::fileSizeLimit_keepsOlderFile()
     QCOMPARE(outcome.result, ExportOutcome::Failed);
     QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
              qPrintable(outcome.status));
-    QCOMPARE(contents(output), older);
+    QCOMPARE(FileBytesOrMissing(output), older);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pass" + extension});
 #else
     QSKIP("needs a file size limit");

@@ -8,6 +8,7 @@
 #include "stream_recorder.h"
 
 #include "kiss_bytes.h"
+#include "reception_fixture.h"
 #include "socat_pty.h"
 
 #include "beacon/time_stamp.h"
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using KissBytes::numberedBeacon;
 
 class TestKissSerialSource : public QObject
 {
@@ -37,19 +40,10 @@ private slots:
 namespace {
 constexpr int Wait = 30000;
 
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-
 // Everything one reception needs, the device a socat pair of its own.
-struct Reception
+struct Reception : ReceptionFixture
 {
-    QTemporaryDir dir;
     SocatPty pty;
-    DecodeSession session;
-    StreamRecorder recorder{dir.path()};
-    LiveDecoder decoder{session, &recorder};
     std::unique_ptr<KissSerialSource> source;
 
     void make()
@@ -60,10 +54,6 @@ struct Reception
     bool waitForState(LiveSource::State state) const
     {
         return QTest::qWaitFor([&] { return source->state() == state; }, Wait);
-    }
-    bool waitForBeacons(int count) const
-    {
-        return QTest::qWaitFor([&] { return session.beacons().BeaconCount() >= count; }, Wait);
     }
 };
 }
@@ -123,7 +113,7 @@ void TestKissSerialSource::beacons_datedAndRecorded_recordingReplays()
     QCOMPARE(connected[0][0].toString(), "connected to " + r.pty.device() + " at 9600 baud");
 
     const qint64 from = QDateTime::currentMSecsSinceEpoch();
-    QVERIFY(r.pty.write(beacon(1) + KissBytes::binaryStamp(1687350896789) + beacon(2)));
+    QVERIFY(r.pty.write(numberedBeacon(1) + KissBytes::binaryStamp(1687350896789) + numberedBeacon(2)));
     QVERIFY(r.waitForBeacons(2));
     const qint64 to = QDateTime::currentMSecsSinceEpoch();
 
@@ -139,7 +129,7 @@ void TestKissSerialSource::beacons_datedAndRecorded_recordingReplays()
         QCOMPARE(readBack.beacons().record(slot).Values, live.record(slot).Values);
     }
     DecodeSession alone;
-    const QByteArray sent = beacon(1);
+    const QByteArray sent = numberedBeacon(1);
     DecodeKissBytes(alone, sent);
     QCOMPARE(live.record(1).Values, alone.beacons().record(1).Values);
 }
@@ -157,7 +147,7 @@ void TestKissSerialSource::deviceGoneAndBack_saidOnce_retried_receivedAgain()
     QSignalSpy connected(r.source.get(), &LiveSource::connected);
     r.source->start();
     QVERIFY(r.waitForState(LiveSource::State::Connected));
-    QVERIFY(r.pty.write(beacon(1) + beacon(2).left(20)));
+    QVERIFY(r.pty.write(numberedBeacon(1) + numberedBeacon(2).left(20)));
     QVERIFY(r.waitForBeacons(1));
 
     QVERIFY(r.pty.stop());
@@ -173,7 +163,7 @@ void TestKissSerialSource::deviceGoneAndBack_saidOnce_retried_receivedAgain()
 
     QVERIFY(r.pty.start());
     QVERIFY(r.waitForState(LiveSource::State::Connected));
-    QVERIFY(r.pty.write(beacon(3)));
+    QVERIFY(r.pty.write(numberedBeacon(3)));
     QVERIFY(r.waitForBeacons(2));
     QCOMPARE(failures.size(), 1);
     QCOMPARE(connected.size(), 2);   // the first time, and once good again after the failure
@@ -198,7 +188,7 @@ void TestKissSerialSource::absentAtStart_saidOnce_receivedOncePresent()
 
     QVERIFY(r.pty.start());
     QVERIFY(r.waitForState(LiveSource::State::Connected));
-    QVERIFY(r.pty.write(beacon(1)));
+    QVERIFY(r.pty.write(numberedBeacon(1)));
     QVERIFY(r.waitForBeacons(1));
     QCOMPARE(failures.size(), 1);
 }
@@ -228,7 +218,7 @@ void TestKissSerialSource::stop_closesTheDevice()
     QVERIFY(r.waitForState(LiveSource::State::Connected));
     r.source->stop();
     QCOMPARE(r.source->state(), LiveSource::State::Idle);
-    QVERIFY(r.pty.write(beacon(1)));
+    QVERIFY(r.pty.write(numberedBeacon(1)));
     QTest::qWait(300);
     QCOMPARE(r.session.beacons().BeaconCount(), 0);
 

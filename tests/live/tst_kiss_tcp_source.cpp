@@ -5,6 +5,7 @@
 
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
+#include "reception_fixture.h"
 
 #include "beacon/time_stamp.h"
 #include "session/decode_session.h"
@@ -23,6 +24,8 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using KissBytes::numberedBeacon;
 
 using KissBytes::hex;
 
@@ -55,19 +58,10 @@ constexpr int Wait = 30000;
 // "Arrival" stands for the second the frame came in.
 const QString Arrival = QStringLiteral("arrival");
 
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-
 // Everything one reception needs, on a loopback port of its own.
-struct Reception
+struct Reception : ReceptionFixture
 {
-    QTemporaryDir dir;
     KissTestServer server;
-    DecodeSession session;
-    StreamRecorder recorder{dir.path()};
-    LiveDecoder decoder{session, &recorder};
     std::unique_ptr<KissTcpSource> client;
 
     bool start()
@@ -79,18 +73,9 @@ struct Reception
         client->start();
         return server.waitForConnections(1);
     }
-    bool waitForBeacons(int count) const
-    {
-        return QTest::qWaitFor([&] { return session.beacons().BeaconCount() >= count; }, Wait);
-    }
-    QByteArray recording() const
-    {
-        QFile file(recorder.currentPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
-// The values of beacon(n) decoded alone.
+// The values of numberedBeacon(n) decoded alone.
 BeaconRecord recordOf(const QByteArray &frame)
 {
     DecodeSession one;
@@ -125,20 +110,20 @@ void TestKissTcpSource::receive_data()
     const QByteArray binary = KissBytes::binaryStamp(1687350896789);   // 2023-06-21 12:34:56
     for (const bool byByte : {false, true}) {
         const char *how = byByte ? ", one byte at a time" : "";
-        QTest::addRow("TNC beacons%s", how) << beacon(1) + beacon(2) << byByte << QStringList{Arrival, Arrival};
+        QTest::addRow("TNC beacons%s", how) << numberedBeacon(1) + numberedBeacon(2) << byByte << QStringList{Arrival, Arrival};
         QTest::addRow("binary stamps%s", how)
-            << binary + beacon(1) + KissBytes::binaryStamp(1687350897000) + beacon(2) << byByte
+            << binary + numberedBeacon(1) + KissBytes::binaryStamp(1687350897000) + numberedBeacon(2) << byByte
             << QStringList{"2023-06-21 12:34:56", "2023-06-21 12:34:57"};
         QTest::addRow("binary stamp dates the next frame only%s", how)
-            << binary + beacon(1) + beacon(2) << byByte << QStringList{"2023-06-21 12:34:56", Arrival};
+            << binary + numberedBeacon(1) + numberedBeacon(2) << byByte << QStringList{"2023-06-21 12:34:56", Arrival};
         QTest::addRow("escaped binary stamp and beacon%s", how)
             << KissBytes::binaryStamp(0x18AC0DB0000)
                    + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, 0xC0))
             << byByte << QStringList{"2023-09-23 07:04:52"};
         QTest::addRow("text stamp from the stream is no stamp%s", how)
-            << KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) << byByte << QStringList{Arrival};
+            << KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(1) << byByte << QStringList{Arrival};
         QTest::addRow("other frames between%s", how)
-            << hex("C0 00 4142 C0") + binary + hex("C0 00 4344 C0") + beacon(1) << byByte << QStringList{Arrival};
+            << hex("C0 00 4142 C0") + binary + hex("C0 00 4344 C0") + numberedBeacon(1) << byByte << QStringList{Arrival};
     }
 }
 
@@ -182,19 +167,19 @@ void TestKissTcpSource::cutOffFrame_notKept_andReconnects()
     Reception r;
     QVERIFY(r.start());
     QSignalSpy failures(r.client.get(), &LiveSource::failure);
-    QVERIFY(r.server.send(beacon(1) + beacon(2).left(30)));
+    QVERIFY(r.server.send(numberedBeacon(1) + numberedBeacon(2).left(30)));
     QVERIFY(r.waitForBeacons(1));
     r.server.dropClient();
 
     QVERIFY(r.server.waitForConnections(2));   // after about a second
-    QVERIFY(r.server.send(beacon(3).mid(5) + beacon(4)));
+    QVERIFY(r.server.send(numberedBeacon(3).mid(5) + numberedBeacon(4)));
     QVERIFY(r.waitForBeacons(2));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures[0][0].toString().contains(QLatin1String("lost")), qPrintable(failures[0][0].toString()));
 
     // The store is kept: the beacon after the break is slot 2.
     QCOMPARE(r.session.beacons().BeaconCount(), 2);
-    QCOMPARE(r.session.beacons().record(2).Values, recordOf(beacon(4)).Values);
+    QCOMPARE(r.session.beacons().record(2).Values, recordOf(numberedBeacon(4)).Values);
     // Neither the cut-off beacon nor the tail after the break is recorded.
     DecodeSession readBack;
     QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
@@ -225,7 +210,7 @@ void TestKissTcpSource::refused_retriedWithGrowingDelay_saidOnce()
     QVERIFY(server.listen(port));
     QVERIFY(server.waitForConnections(1));
     QVERIFY(QTest::qWaitFor([&] { return client.state() == LiveSource::State::Connected; }, Wait));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
 }
 
@@ -296,7 +281,7 @@ void TestKissTcpSource::lastingFailure_saidAgainAfter1_5_15_60MinutesThenHourly(
     QVERIFY(server.listen(port));
     source.retryNow();
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return failures.size() == 7 && source.state() == LiveSource::State::Connected; }, Wait));
     server.dropClient();
     server.stopListening();
@@ -331,7 +316,7 @@ void TestKissTcpSource::goodConnection_resetsTheWait()
     QVERIFY(server.listen(port));
     source.retryNow();
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
     QCOMPARE(connections.size(), 1);   // said once the connection proved good
     server.dropClient();
@@ -411,7 +396,7 @@ void TestKissTcpSource::overlongFrame_droppedAndCounted()
     QVERIFY(r.server.send(longFrame));
     QVERIFY(QTest::qWaitFor([&] { return r.decoder.droppedFrames() == 1; }, Wait));
     QVERIFY(r.decoder.bytesHeld() <= KissFrameCutter::MaxFrameLength);
-    QVERIFY(r.server.send(QByteArray(1, char(0xC0)) + beacon(1)));
+    QVERIFY(r.server.send(QByteArray(1, char(0xC0)) + numberedBeacon(1)));
     QVERIFY(r.waitForBeacons(1));
     QCOMPARE(r.decoder.droppedFrames(), 1);
     QCOMPARE(r.session.beacons().BeaconCount(), 1);
@@ -423,11 +408,11 @@ void TestKissTcpSource::burstOf10000Frames_allDecoded()
     QVERIFY(r.start());
     QByteArray burst;
     for (int i = 0; i < 10000; ++i)
-        burst += beacon(i);
+        burst += numberedBeacon(i);
     QVERIFY(r.server.send(burst));
     QVERIFY(r.waitForBeacons(10000));
     for (const int slot : {1, 5000, 10000})
-        QCOMPARE(r.session.beacons().record(slot).Values, recordOf(beacon(slot - 1)).Values);
+        QCOMPARE(r.session.beacons().record(slot).Values, recordOf(numberedBeacon(slot - 1)).Values);
     DecodeSession readBack;
     QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
     QCOMPARE(readBack.beacons().BeaconCount(), 10000);
@@ -440,7 +425,7 @@ void TestKissTcpSource::burstFarAheadOfTheReader_allDecoded()
     constexpr int Frames = 100000;   // 4.9 MB, many times any buffer on the way
     QByteArray burst;
     for (int i = 0; i < Frames; ++i)
-        burst += beacon(i);
+        burst += numberedBeacon(i);
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     QVERIFY(listener >= 0);
@@ -478,18 +463,18 @@ void TestKissTcpSource::burstFarAheadOfTheReader_allDecoded()
     ::close(listener);
     QCOMPARE(sent.get_future().get(), burst.size());
     QVERIFY2(allDecoded, qPrintable(QStringLiteral("%1 of %2").arg(session.beacons().BeaconCount()).arg(Frames)));
-    QCOMPARE(session.beacons().record(Frames).Values, recordOf(beacon(Frames - 1)).Values);
+    QCOMPARE(session.beacons().record(Frames).Values, recordOf(numberedBeacon(Frames - 1)).Values);
 }
 
 void TestKissTcpSource::stop_endsReception()
 {
     Reception r;
     QVERIFY(r.start());
-    QVERIFY(r.server.send(beacon(1)));
+    QVERIFY(r.server.send(numberedBeacon(1)));
     QVERIFY(r.waitForBeacons(1));
     r.client->stop();
     QCOMPARE(r.client->state(), LiveSource::State::Idle);
-    r.server.send(beacon(2));
+    r.server.send(numberedBeacon(2));
     QTest::qWait(1500);   // past the first retry, were there one
     QCOMPARE(r.server.connectionCount(), 1);
     QCOMPARE(r.session.beacons().BeaconCount(), 1);
@@ -517,7 +502,7 @@ void TestKissTcpSource::hostNames()
     decoder.attach(client);
     client.start();
     QVERIFY(server.waitForConnections(1));
-    QVERIFY(server.send(beacon(1)));
+    QVERIFY(server.send(numberedBeacon(1)));
     QVERIFY(QTest::qWaitFor([&] { return session.beacons().BeaconCount() == 1; }, Wait));
 }
 

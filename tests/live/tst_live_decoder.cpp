@@ -10,6 +10,7 @@
 
 #include "beacon/time_stamp.h"
 #include "session/decode_session.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using KissBytes::numberedBeacon;
 
 using KissBytes::hex;
 
@@ -52,11 +55,6 @@ constexpr qint64 Noon = 1687350896789;
 // 2023-06-21 23:59:59.999 UTC.
 constexpr qint64 LastMsOfDay = 1687391999999;
 
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-
 // An APRS position report as Dire Wolf passes it on: its text holds "/A=002034",
 // digits a log would take for a year.
 QByteArray aprs()
@@ -77,12 +75,6 @@ QByteArray aprs47()
 QString utc(qint64 msecs)
 {
     return QString::fromLatin1(UtcStampText(msecs));
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // One reception into a recording folder, frames fed as the test says.
@@ -142,41 +134,41 @@ void TestLiveDecoder::dating_data()
     const qint64 a = Noon;
     const qint64 b = Noon + 1000;
     const qint64 c = Noon + 2000;
-    QTest::addRow("TNC beacons, by arrival") << QList<QByteArray>{beacon(1), beacon(2)} << QList<qint64>{a, b}
+    QTest::addRow("TNC beacons, by arrival") << QList<QByteArray>{numberedBeacon(1), numberedBeacon(2)} << QList<qint64>{a, b}
                                              << QStringList{utc(a), utc(b)};
     QTest::addRow("binary stamps before each")
-        << QList<QByteArray>{binary + beacon(1), KissBytes::binaryStamp(1687350001000) + beacon(2)}
+        << QList<QByteArray>{binary + numberedBeacon(1), KissBytes::binaryStamp(1687350001000) + numberedBeacon(2)}
         << QList<qint64>{a, b} << QStringList{"2023-06-21 12:20:00", "2023-06-21 12:20:01"};
     QTest::addRow("binary stamp dates the next frame only")
-        << QList<QByteArray>{binary + beacon(1) + beacon(2)} << QList<qint64>{a}
+        << QList<QByteArray>{binary + numberedBeacon(1) + numberedBeacon(2)} << QList<qint64>{a}
         << QStringList{"2023-06-21 12:20:00", utc(a)};
     QTest::addRow("APRS frame holding 2034 before each beacon")
-        << QList<QByteArray>{aprs() + beacon(1), aprs() + beacon(2), aprs()} << QList<qint64>{a, a + 10, b}
+        << QList<QByteArray>{aprs() + numberedBeacon(1), aprs() + numberedBeacon(2), aprs()} << QList<qint64>{a, a + 10, b}
         << QStringList{utc(a), utc(a)};
     QTest::addRow("text stamp from the stream is no stamp")
-        << QList<QByteArray>{KissBytes::stamp("2017-06-21 12:00:00") + beacon(1)} << QList<qint64>{a}
+        << QList<QByteArray>{KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(1)} << QList<qint64>{a}
         << QStringList{utc(a)};
     QTest::addRow("APRS between binary stamp and beacon")
-        << QList<QByteArray>{binary + aprs() + beacon(1)} << QList<qint64>{a} << QStringList{utc(a)};
+        << QList<QByteArray>{binary + aprs() + numberedBeacon(1)} << QList<qint64>{a} << QStringList{utc(a)};
     QTest::addRow("stamps in a row, the last dates")
-        << QList<QByteArray>{binary + KissBytes::binaryStamp(1687350001000) + beacon(1)} << QList<qint64>{a}
+        << QList<QByteArray>{binary + KissBytes::binaryStamp(1687350001000) + numberedBeacon(1)} << QList<qint64>{a}
         << QStringList{"2023-06-21 12:20:01"};
     QTest::addRow("escaped binary stamp and beacon")
         << QList<QByteArray>{KissBytes::binaryStamp(0x18AC0DB0000)
                              + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, 0xC0))}
         << QList<qint64>{a} << QStringList{"2023-09-23 07:04:52"};
     QTest::addRow("binary stamp out of range is no stamp")
-        << QList<QByteArray>{KissBytes::binaryStamp(253402300800000) + beacon(1)} << QList<qint64>{a}
+        << QList<QByteArray>{KissBytes::binaryStamp(253402300800000) + numberedBeacon(1)} << QList<qint64>{a}
         << QStringList{utc(a)};
     QTest::addRow("command frames of a beacon's length are none")
         << QList<QByteArray>{KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x01)),
-                             KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x0F)), beacon(1)}
+                             KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x0F)), numberedBeacon(1)}
         << QList<qint64>{a, b, c} << QStringList{utc(c)};
     QTest::addRow("data frame of port 1 is a beacon")
         << QList<QByteArray>{KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, 0x10))}
         << QList<qint64>{a} << QStringList{utc(a)};
     QTest::addRow("frame split across reads")
-        << QList<QByteArray>{binary.left(4), binary.mid(4) + beacon(1).left(20), beacon(1).mid(20)}
+        << QList<QByteArray>{binary.left(4), binary.mid(4) + numberedBeacon(1).left(20), numberedBeacon(1).mid(20)}
         << QList<qint64>{a, b, c} << QStringList{"2023-06-21 12:20:00"};
 }
 
@@ -199,7 +191,7 @@ void TestLiveDecoder::dating()
     QByteArray stream;
     for (const QByteArray &piece : pieces)
         stream += piece;
-    QByteArray recording = contents(r.recorder.currentPath());
+    QByteArray recording = FileBytes(r.recorder.currentPath());
     for (const QString &time : rxTimes)
         recording.replace(KissBytes::stamp(time.toLatin1()), "");
     QCOMPARE(recording, stream);
@@ -211,9 +203,9 @@ void TestLiveDecoder::midnight_binaryStampAndItsBeaconInOneDayFile()
 {
     Reception r;
     QVERIFY(r.recorder.open(LastMsOfDay - 5000));
-    r.decoder.receive(beacon(1), LastMsOfDay - 5000);
+    r.decoder.receive(numberedBeacon(1), LastMsOfDay - 5000);
     r.decoder.receive(KissBytes::binaryStamp(LastMsOfDay), LastMsOfDay);
-    r.decoder.receive(beacon(2), LastMsOfDay + 2);
+    r.decoder.receive(numberedBeacon(2), LastMsOfDay + 2);
     QCOMPARE(r.rxTimes(), (QStringList{"2023-06-21 23:59:54", "2023-06-21 23:59:59"}));
 
     const QString first = r.dir.filePath(QStringLiteral("quendar-2023-06-21.kss"));
@@ -221,7 +213,7 @@ void TestLiveDecoder::midnight_binaryStampAndItsBeaconInOneDayFile()
     QCOMPARE(r.recorder.currentPath(), second);
     QCOMPARE(readBackTimes(first), QStringList{"2023-06-21 23:59:54"});
     QCOMPARE(readBackTimes(second), QStringList{"2023-06-21 23:59:59"});
-    QVERIFY(contents(second).startsWith(KissBytes::binaryStamp(LastMsOfDay)));
+    QVERIFY(FileBytes(second).startsWith(KissBytes::binaryStamp(LastMsOfDay)));
 }
 
 // Frames by the thousand in one second share one stamp; a beacon after a
@@ -232,12 +224,12 @@ void TestLiveDecoder::stampsInTheRecording_atMostOnePerSecondAndBeacon()
     QVERIFY(r.recorder.open(Noon));
     QByteArray burst;
     for (int i = 0; i < 1000; ++i)
-        burst += beacon(i) + hex("C0 00 41 C0");
+        burst += numberedBeacon(i) + hex("C0 00 41 C0");
     r.decoder.receive(burst, Noon);
     r.decoder.receive(burst, Noon + 1);
-    r.decoder.receive(aprs() + beacon(1) + aprs() + beacon(2), Noon + 2);
+    r.decoder.receive(aprs() + numberedBeacon(1) + aprs() + numberedBeacon(2), Noon + 2);
     r.decoder.receive(burst, Noon + 1000);
-    const QByteArray recording = contents(r.recorder.currentPath());
+    const QByteArray recording = FileBytes(r.recorder.currentPath());
     QCOMPARE(recording.count(KissBytes::stamp(UtcStampText(Noon))), 3);   // the first, and two after APRS
     QCOMPARE(recording.count(KissBytes::stamp(UtcStampText(Noon + 1000))), 1);
     int count = 0;
@@ -264,7 +256,7 @@ void TestLiveDecoder::sessionFrames_oneStampPerSecond_matchTheRecording()
     Reception r;
     QVERIFY(r.recorder.open(Noon));
     for (qsizetype i = 0; i < arrivals.size(); ++i)
-        r.decoder.receive(beacon(int(i)), arrivals[i]);
+        r.decoder.receive(numberedBeacon(int(i)), arrivals[i]);
     QCOMPARE(r.session.frameLog().count(), frames);
 
     DecodeSession readBack;
@@ -280,18 +272,18 @@ void TestLiveDecoder::sessionFrames_oneStampPerSecond_matchTheRecording()
 
 void TestLiveDecoder::mixedSenders_saidOnceNamingThem_data()
 {
-    // beacon(n) is sent by N0CALL; these by D0CALL and N0CALL-3.
+    // numberedBeacon(n) is sent by N0CALL; these by D0CALL and N0CALL-3.
     const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
     const QByteArray ssid3 = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 14, 0x67));
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<QString>("satellite");
     QTest::addColumn<QStringList>("said");
-    QTest::addRow("one sender") << beacon(1) + beacon(2) << "" << QStringList();
-    QTest::addRow("two senders") << beacon(1) + other + beacon(2) << "" << QStringList{"N0CALL", "D0CALL"};
-    QTest::addRow("three senders, said at the second") << other + beacon(1) + ssid3 << ""
+    QTest::addRow("one sender") << numberedBeacon(1) + numberedBeacon(2) << "" << QStringList();
+    QTest::addRow("two senders") << numberedBeacon(1) + other + numberedBeacon(2) << "" << QStringList{"N0CALL", "D0CALL"};
+    QTest::addRow("three senders, said at the second") << other + numberedBeacon(1) + ssid3 << ""
                                                        << QStringList{"D0CALL", "N0CALL"};
-    QTest::addRow("another station's 47 bytes") << beacon(1) + aprs47() << "" << QStringList{"N0CALL", "DL1ABC-9"};
-    QTest::addRow("satellite named") << beacon(1) + other + ssid3 << "N0CALL" << QStringList();
+    QTest::addRow("another station's 47 bytes") << numberedBeacon(1) + aprs47() << "" << QStringList{"N0CALL", "DL1ABC-9"};
+    QTest::addRow("satellite named") << numberedBeacon(1) + other + ssid3 << "N0CALL" << QStringList();
 }
 
 // No satellite named and data frames of a beacon's length from two senders:
@@ -326,7 +318,7 @@ void TestLiveDecoder::nonBeacons_notKeptInMemory()
     QByteArray large = QByteArray(1, char(0xC0)) + QByteArray(60000, 'y');
     for (int i = 0; i < 20; ++i)
         decoder.receive(small + large, Noon);
-    decoder.receive(aprs() + aprs47() + beacon(1), Noon);
+    decoder.receive(aprs() + aprs47() + numberedBeacon(1), Noon);
     QCOMPARE(session.beacons().BeaconCount(), 2);   // without --source the 47-byte APRS frame counts
     QCOMPARE(session.frameLog().count(), 3);         // one stamp shared, two beacons
     QVERIFY(decoder.bytesHeld() <= KissFrameCutter::MaxFrameLength);
@@ -342,13 +334,13 @@ void TestLiveDecoder::brokenEscape_droppedCounted_recordedAsItCame()
     const QByteArray fescLast = char(0xC0) + b.left(46) + char(0xDB) + char(0xC0);
     Reception r;
     QSignalSpy received(&r.decoder, &LiveDecoder::beaconReceived);
-    r.feed({KissBytes::binaryStamp(1687350000123) + damaged, fescLast, beacon(2)}, {Noon, Noon + 1000, Noon + 2000});
+    r.feed({KissBytes::binaryStamp(1687350000123) + damaged, fescLast, numberedBeacon(2)}, {Noon, Noon + 1000, Noon + 2000});
 
     QCOMPARE(received.count(), 1);
     QCOMPARE(r.decoder.brokenEscapeFrames(), 2);
     QCOMPARE(r.session.beacons().BeaconCount(), 1);
     QCOMPARE(r.rxTimes(), QStringList{utc(Noon + 2000)});
-    const QByteArray recording = contents(r.recorder.currentPath());
+    const QByteArray recording = FileBytes(r.recorder.currentPath());
     QVERIFY(recording.contains(damaged));
     QVERIFY(recording.contains(fescLast));
     QCOMPARE(readBackTimes(r.recorder.currentPath()), r.rxTimes());
@@ -359,12 +351,12 @@ void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
     DecodeSession session;
     LiveDecoder decoder(session, nullptr);
     QSignalSpy received(&decoder, &LiveDecoder::beaconReceived);
-    decoder.receive(beacon(1), Noon);
+    decoder.receive(numberedBeacon(1), Noon);
     decoder.hold();
-    decoder.receive(beacon(2), Noon + 1000);
+    decoder.receive(numberedBeacon(2), Noon + 1000);
     QCOMPARE(received.size(), 1);
     session.resetCount();
-    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7) + beacon(8);
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(7) + numberedBeacon(8);
     DecodeKissBytes(session, log);
     decoder.release();
     QCOMPARE(session.beacons().BeaconCount(), 3);
@@ -373,7 +365,7 @@ void TestLiveDecoder::held_beaconsAddedAfterTheLoad()
     QCOMPARE(received[1][2].toLongLong(), Noon + 1000);
     QCOMPARE(session.beacons().rxTime(2), QStringLiteral("2017-06-21 12:00:00"));
     QCOMPARE(session.beacons().rxTime(3), utc(Noon + 1000));
-    QCOMPARE(session.beacons().record(3).Values[1], (2 + 60) / 20.0);   // beacon(2) in slot 3
+    QCOMPARE(session.beacons().record(3).Values[1], (2 + 60) / 20.0);   // numberedBeacon(2) in slot 3
 }
 
 void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce_data()
@@ -391,16 +383,16 @@ void TestLiveDecoder::keptLiveBeacons_followTheLoad_announcedOnce()
     QFETCH(bool, kept);
     DecodeSession session;
     LiveDecoder decoder(session, nullptr);
-    decoder.receive(beacon(1) + beacon(2), Noon);
-    decoder.receive(beacon(3), Noon + 1000);
+    decoder.receive(numberedBeacon(1) + numberedBeacon(2), Noon);
+    decoder.receive(numberedBeacon(3), Noon + 1000);
     QSignalSpy received(&decoder, &LiveDecoder::beaconReceived);
     decoder.hold();
     session.holdLiveBeaconsFrom(2);   // slot 1 came from a log
     session.resetCount();
-    decoder.receive(beacon(4), Noon + 2000);
+    decoder.receive(numberedBeacon(4), Noon + 2000);
     if (!kept)
         session.dropLiveBeaconsKept();
-    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + beacon(7);
+    const QByteArray log = KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(7);
     DecodeKissBytes(session, log);
     decoder.release(session.liveBeaconsKept());
 
@@ -430,7 +422,7 @@ void TestLiveDecoder::fullDisk_frameWholeOrNothing_saidOnce_resumes()
 {
     QFETCH(bool, stamped);
     const auto sent = [stamped](int n, qint64 at) {
-        return stamped ? KissBytes::binaryStamp(at) + beacon(n) : beacon(n);
+        return stamped ? KissBytes::binaryStamp(at) + numberedBeacon(n) : numberedBeacon(n);
     };
     Reception r;
     QVERIFY(r.recorder.open(Noon));
@@ -525,19 +517,19 @@ void TestLiveDecoder::removedFileOrFolder_madeAgain_said()
     LiveDecoder decoder(session, &recorder);
     QSignalSpy notices(&decoder, &LiveDecoder::recordingNotice);
     QVERIFY(recorder.open(Noon));
-    decoder.receive(beacon(1), Noon);
+    decoder.receive(numberedBeacon(1), Noon);
     const QString path = recorder.currentPath();
     const QString moved = QDir(away).filePath(QFileInfo(path).fileName());
     QVERIFY(apply(change, directory, path, away));
 
-    decoder.receive(beacon(2), Noon + 1000);
-    decoder.receive(beacon(3), Noon + 2000);
+    decoder.receive(numberedBeacon(2), Noon + 1000);
+    decoder.receive(numberedBeacon(3), Noon + 2000);
     QCOMPARE(recorder.currentPath(), path);
     QCOMPARE(notices.size(), 1);
     const QString notice = notices[0][0].toString();
     QVERIFY2(notice.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(' ') + said), qPrintable(notice));
     QVERIFY2(notice.contains(utc(Noon + 1000)), qPrintable(notice));
-    const QByteArray recorded = contents(path);
+    const QByteArray recorded = FileBytes(path);
     QVERIFY(recorded.startsWith(before));
     QCOMPARE(readBackTimes(path), (QStringList{utc(Noon + 1000), utc(Noon + 2000)}));
     // What was moved away holds what it held, and nothing more.

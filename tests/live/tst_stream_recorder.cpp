@@ -1,5 +1,6 @@
 #include "read_only_folder.h"
 #include "stream_recorder.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,11 +29,6 @@ namespace {
 constexpr qint64 Noon = 1687350896789;
 constexpr qint64 Day = 86400000;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 }
 
 void TestStreamRecorder::logPath_isUtcDay_data()
@@ -71,7 +67,7 @@ void TestStreamRecorder::existingLog_appendedNeverTruncated()
     const QByteArray frame = QByteArray::fromHex("C0 00") + "one\xC0";
     QVERIFY(recorder.record(StreamRecorder::Frame{frame.mid(1, 4), frame.mid(1, 4), Noon}));
     // Written through to the system: another reader sees it at once.
-    QCOMPARE(contents(path), before + frame);
+    QCOMPARE(FileBytesOrMissing(path), before + frame);
 }
 
 void TestStreamRecorder::dayChange_startsNewLog()
@@ -82,8 +78,8 @@ void TestStreamRecorder::dayChange_startsNewLog()
     QVERIFY(recorder.record(StreamRecorder::Frame{"a", "a", Noon}));
     QVERIFY(recorder.record(StreamRecorder::Frame{"b", "b", Noon + Day}));
     QCOMPARE(recorder.currentPath(), StreamRecorder::logPath(dir.path(), Noon + Day));
-    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon)), QByteArray("\xC0" "a\xC0"));
-    QCOMPARE(contents(StreamRecorder::logPath(dir.path(), Noon + Day)), QByteArray("\xC0" "b\xC0"));
+    QCOMPARE(FileBytesOrMissing(StreamRecorder::logPath(dir.path(), Noon)), QByteArray("\xC0" "a\xC0"));
+    QCOMPARE(FileBytesOrMissing(StreamRecorder::logPath(dir.path(), Noon + Day)), QByteArray("\xC0" "b\xC0"));
 }
 
 void TestStreamRecorder::directory_data()
@@ -134,7 +130,7 @@ void TestStreamRecorder::openToday_dayFileMadeWithTheFirstFrame()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(recorder.record(StreamRecorder::Frame{"a", "a", now}));
     QCOMPARE(recorder.currentPath(), StreamRecorder::logPath(folder, now));
-    QCOMPARE(contents(recorder.currentPath()), QByteArray("\xC0" "a\xC0"));
+    QCOMPARE(FileBytesOrMissing(recorder.currentPath()), QByteArray("\xC0" "a\xC0"));
 }
 
 // Whether the day's file could be made is known before any connection.

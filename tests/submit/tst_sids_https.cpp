@@ -2,6 +2,7 @@
 
 #include "sids_sender.h"
 #include "submit_spool.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -34,12 +35,6 @@ namespace {
 const StationIdentity Station{QStringLiteral("99999"), QStringLiteral("N0CALL"), 48.1, -11.5};
 const SidsSender::Timing Quick{50, 400, 5000};
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The default configuration of the process, as it was before the test.
 struct DefaultSslConfiguration
 {
@@ -67,8 +62,8 @@ void TestSidsHttps::initTestCase()
                             "-addext", "subjectAltName=IP:127.0.0.1"});
     QVERIFY(process.waitForFinished(60000));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-    m_certificate = QSslCertificate(fileBytes(certificatePath));
-    m_key = QSslKey(fileBytes(keyPath), QSsl::Ec);
+    m_certificate = QSslCertificate(FileBytes(certificatePath));
+    m_key = QSslKey(FileBytes(keyPath), QSsl::Ec);
     QVERIFY(!m_certificate.isNull());
     QVERIFY(!m_key.isNull());
 }

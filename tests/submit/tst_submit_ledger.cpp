@@ -3,6 +3,7 @@
 #include "set_aside_format.h"
 #include "submit_options.h"
 #include "submit_spool.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -37,19 +38,6 @@ Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 const qint64 Received = 1498046400000;   // 2017-06-21 12:00:00 UTC
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 LedgerEntry entry(qint64 sent, char n)
 {
@@ -117,7 +105,7 @@ void TestSubmitLedger::sameFramesAgain_skippedAsSubmitted_orAsWaiting()
     QVERIFY(again.add(frames));
     QCOMPARE(again.alreadySubmitted(), 5);
     QCOMPARE(again.waitingCount(), 0);
-    QCOMPARE(ReadLedger(fileBytes(again.ledgerPath())).entries.size(), 3);
+    QCOMPARE(ReadLedger(FileBytes(again.ledgerPath())).entries.size(), 3);
 }
 
 // The satellite sends the same bytes on every pass: heard at another time,
@@ -139,15 +127,15 @@ void TestSubmitLedger::sameFrameOtherTime_isAnotherFrame()
 void TestSubmitLedger::takenButSpoolMarkLost_notWaitingAfterReopen()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("spool.txt")),
+    WriteFile(dir.filePath(QStringLiteral("spool.txt")),
               SpoolEntryLine(SpoolEntry{1, Received + 1, entry(0, 1).frame})
                   + SpoolEntryLine(SpoolEntry{2, Received + 2, entry(0, 2).frame}));
-    writeFile(dir.filePath(QStringLiteral("ledger.txt")), LedgerLine(entry(QDateTime::currentMSecsSinceEpoch(), 1)));
+    WriteFile(dir.filePath(QStringLiteral("ledger.txt")), LedgerLine(entry(QDateTime::currentMSecsSinceEpoch(), 1)));
     SubmitSpool spool(dir.path());
     QVERIFY(spool.open());
     QCOMPARE(spool.waitingCount(), 1);
     QCOMPARE(spool.oldest()->frame, entry(0, 2).frame);
-    QCOMPARE(ReadSpool(fileBytes(spool.spoolPath())).waiting.size(), 1);
+    QCOMPARE(ReadSpool(FileBytes(spool.spoolPath())).waiting.size(), 1);
 }
 
 void TestSubmitLedger::olderThanTheDaysKept_letGo_data()
@@ -169,12 +157,12 @@ void TestSubmitLedger::olderThanTheDaysKept_letGo()
     QTemporaryDir dir;
     const qint64 sent = QDateTime::currentMSecsSinceEpoch() - qint64(sentDaysAgo) * 24 * 3600 * 1000;
     const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 1000;
-    writeFile(dir.filePath(QStringLiteral("ledger.txt")), LedgerLine(entry(sent, 1)) + LedgerLine(entry(recent, 2)));
+    WriteFile(dir.filePath(QStringLiteral("ledger.txt")), LedgerLine(entry(sent, 1)) + LedgerLine(entry(recent, 2)));
     SubmitSpool spool(dir.path(), days);
     QVERIFY(spool.open());
     QVERIFY(spool.add({{entry(0, 1).frame, Received + 1}, {entry(0, 2).frame, Received + 2}}));
     QCOMPARE(spool.alreadySubmitted(), kept ? 2 : 1);
-    QCOMPARE(ReadLedger(fileBytes(spool.ledgerPath())).entries.size(), kept ? 2 : 1);
+    QCOMPARE(ReadLedger(FileBytes(spool.ledgerPath())).entries.size(), kept ? 2 : 1);
 }
 
 void TestSubmitLedger::readSetAsideLine_data()
@@ -236,10 +224,10 @@ void TestSubmitLedger::resubmitSetAside_framesBackInOrder_listEmptied()
     QCOMPARE(*back, 2);
     QCOMPARE(spool.waitingCount(), 3);
     QList<QByteArray> order;
-    for (const SpoolEntry &e : ReadSpool(fileBytes(spool.spoolPath())).waiting)
+    for (const SpoolEntry &e : ReadSpool(FileBytes(spool.spoolPath())).waiting)
         order << e.frame;
     QCOMPARE(order, (QList<QByteArray>{"four", "one", "three"}));
-    QCOMPARE(fileBytes(spool.setAsidePath()), QByteArray("# checked these on Monday\n"));
+    QCOMPARE(FileBytes(spool.setAsidePath()), QByteArray("# checked these on Monday\n"));
     const Result<qsizetype> none = spool.resubmitSetAside();
     QVERIFY(none);
     QCOMPARE(*none, 0);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "file_size_limit.h"
+#include "test_files.h"
 
 // The spool on disk: what a crash leaves is read back whole or not at all,
 // what the server took is not sent again, and one program holds it at a time.
@@ -38,19 +39,6 @@ QList<quint64> ids(const QList<SpoolEntry> &entries)
     for (const SpoolEntry &e : entries)
         list << e.id;
     return list;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }
@@ -154,7 +142,7 @@ void TestSubmitSpool::reopened_waitingFramesInOrder_doneOnesGone()
     QVERIFY(again.markSent());
     QCOMPARE(again.oldest()->frame, QByteArray("three"));
     // The file was written again with only what waits.
-    QCOMPARE(ReadSpool(fileBytes(again.spoolPath())).doneCount, 1);
+    QCOMPARE(ReadSpool(FileBytes(again.spoolPath())).doneCount, 1);
 }
 
 void TestSubmitSpool::allDone_fileEmptied()
@@ -164,12 +152,12 @@ void TestSubmitSpool::allDone_fileEmptied()
     QVERIFY(spool.open());
     QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
     QVERIFY(spool.markSent());
-    QVERIFY(!fileBytes(spool.spoolPath()).isEmpty());
+    QVERIFY(!FileBytes(spool.spoolPath()).isEmpty());
     QVERIFY(spool.markSent());
     QCOMPARE(spool.waitingCount(), 0);
-    QCOMPARE(fileBytes(spool.spoolPath()), QByteArray());
+    QCOMPARE(FileBytes(spool.spoolPath()), QByteArray());
     QVERIFY(spool.add({{"three", 3}}));
-    QCOMPARE(ids(ReadSpool(fileBytes(spool.spoolPath())).waiting).size(), 1);
+    QCOMPARE(ids(ReadSpool(FileBytes(spool.spoolPath())).waiting).size(), 1);
 }
 
 void TestSubmitSpool::setAside_reasonListed_notWaiting()
@@ -185,7 +173,7 @@ void TestSubmitSpool::setAside_reasonListed_notWaiting()
     QVERIFY(again.open());
     QCOMPARE(again.waitingCount(), 1);
     QCOMPARE(again.oldest()->frame, QByteArray("two"));
-    QCOMPARE(fileBytes(again.setAsidePath()), QByteArray("1970-01-01T00:00:00.001Z 6F6E65 HTTP 400 Bad Request\n"));
+    QCOMPARE(FileBytes(again.setAsidePath()), QByteArray("1970-01-01T00:00:00.001Z 6F6E65 HTTP 400 Bad Request\n"));
 }
 
 // kill -9 in the middle of a line: the next run drops the piece and adds
@@ -194,7 +182,7 @@ void TestSubmitSpool::tornTailOfACrash_nextFramesKept()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("spool.txt"));
-    writeFile(path, SpoolEntryLine(entry(1)) + SpoolEntryLine(entry(2)).left(20));
+    WriteFile(path, SpoolEntryLine(entry(1)) + SpoolEntryLine(entry(2)).left(20));
     {
         SubmitSpool spool(dir.path());
         QVERIFY(spool.open());
@@ -202,7 +190,7 @@ void TestSubmitSpool::tornTailOfACrash_nextFramesKept()
         QCOMPARE(spool.waitingCount(), 1);
         QVERIFY(spool.add({{"new", 5}}));
     }
-    const SpoolContents contents = ReadSpool(fileBytes(path));
+    const SpoolContents contents = ReadSpool(FileBytes(path));
     QCOMPARE(contents.damagedLines, 0);
     QCOMPARE(contents.waiting.size(), 2);
     QCOMPARE(contents.waiting[0].frame, entry(1).frame);
@@ -230,7 +218,7 @@ void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
     SubmitSpool spool(dir.path());
     QVERIFY(spool.open());
     QVERIFY(spool.add({{"one", 1}}));
-    const qint64 before = fileBytes(spool.spoolPath()).size();
+    const qint64 before = FileBytes(spool.spoolPath()).size();
     {
         const FileSizeLimit fullDisk(before + 10);
         QVERIFY(fullDisk.active());
@@ -240,7 +228,7 @@ void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
     }
     QCOMPARE(spool.waitingCount(), 1);
     QVERIFY(spool.add({{"three", 3}}));
-    const SpoolContents contents = ReadSpool(fileBytes(spool.spoolPath()));
+    const SpoolContents contents = ReadSpool(FileBytes(spool.spoolPath()));
     QCOMPARE(contents.damagedLines, 0);
     QCOMPARE(contents.waiting.size(), 2);
     QCOMPARE(contents.waiting[1].frame, QByteArray("three"));

@@ -57,4 +57,16 @@ inline QByteArray binaryStamp(quint64 msecsSinceEpoch, unsigned char command = 9
     return framed(frame);
 }
 
+// Beacon number n, told apart from the others by a channel byte: framed as
+// a TNC sends it, and as heard (without the KISS command byte, in upper-case
+// hex).
+inline QByteArray numberedBeacon(int n)
+{
+    return framed(withByte(beacon(), 37, quint8(n)));
+}
+inline QByteArray heardBeacon(int n)
+{
+    return withByte(beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
+}
+
 }

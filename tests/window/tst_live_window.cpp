@@ -10,6 +10,7 @@
 #include "live_source_dialog.h"
 #include "log_file_dialog.h"
 #include "stream_recorder.h"
+#include "test_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+
+using KissBytes::numberedBeacon;
+using KissBytes::heardBeacon;
 
 class TestLiveWindow : public QObject
 {
@@ -81,11 +85,6 @@ private:
 namespace {
 constexpr int Wait = 30000;
 
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-
 // The dialog as a user leaves it open for a while: the test runs meanwhile.
 class ScriptedDialog : public LogFileDialog
 {
@@ -106,16 +105,6 @@ private:
 };
 
 // As the server gets it: without the KISS command byte, in upper-case hex.
-QByteArray heard(int n)
-{
-    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 }
 
 void TestLiveWindow::init()
@@ -161,14 +150,14 @@ void TestLiveWindow::logsFirst_thenBeaconsAdded_viewFollowsTheNewest()
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 3"));
 
     startLive(false);
-    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(waitForShown(5));
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 5"));
     QCOMPARE(m_window->navigator()->value(), 1);   // it stood at slot 1 of 3, not at the end
     QCOMPARE(m_window->navigator()->maximum(), 5);
 
     m_window->navigator()->setValue(5);
-    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(3)));
     QVERIFY(waitForShown(6));
     QCOMPARE(m_window->navigator()->value(), 6);
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#6 / 6"));
@@ -179,12 +168,12 @@ void TestLiveWindow::logsFirst_thenBeaconsAdded_viewFollowsTheNewest()
 void TestLiveWindow::navigatorMovedBack_staysWhereTheUserPutIt()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1) + beacon(2) + beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2) + numberedBeacon(3)));
     QVERIFY(waitForShown(3));
     QCOMPARE(m_window->navigator()->value(), 3);   // an empty window stands at its end
 
     m_window->navigator()->setValue(2);
-    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(m_server->send(numberedBeacon(4)));
     QVERIFY(waitForShown(4));
     QCOMPARE(m_window->navigator()->value(), 2);
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#2 / 4"));
@@ -194,12 +183,12 @@ void TestLiveWindow::navigatorMovedBack_staysWhereTheUserPutIt()
 void TestLiveWindow::selectedChannel_kept()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     QCOMPARE(m_window->highlightedChannel(), 3);   // the first beacons show as after a log
 
     m_window->option(5)->click();
-    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(2)));
     QVERIFY(waitForShown(2));
     QCOMPARE(m_window->highlightedChannel(), 5);
     QVERIFY(m_window->option(5)->isChecked());
@@ -215,7 +204,7 @@ void TestLiveWindow::fastFrames_refreshedAtMostFiveTimesASecond()
     elapsed.start();
     int sent = 0;
     while (elapsed.elapsed() < 1200) {
-        QVERIFY(m_server->send(beacon(sent) + beacon(sent + 1)));
+        QVERIFY(m_server->send(numberedBeacon(sent) + numberedBeacon(sent + 1)));
         sent += 2;
         QTest::qWait(5);
     }
@@ -238,9 +227,9 @@ void TestLiveWindow::eachRefresh_drawsTheChartOnce()
     QList<int> drawnAtRefresh;
     QObject watcher;
     connect(&m_window->view(), &BeaconView::refreshed, &watcher, [&] { drawnAtRefresh << int(drawn.size()); });
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
-    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(2)));
     QVERIFY(waitForShown(2));
     QCOMPARE(drawnAtRefresh, (QList<int>{1, 2}));
     QCOMPARE(drawn.first().at(0).toInt(), 3);
@@ -250,7 +239,7 @@ void TestLiveWindow::eachRefresh_drawsTheChartOnce()
 void TestLiveWindow::lostConnection_saidOnTheStatusLine()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     m_server->dropClient();
     QVERIFY(QTest::qWaitFor([&] { return status().contains(QLatin1String("lost")); }, Wait));
@@ -265,7 +254,7 @@ void TestLiveWindow::lostConnection_saidOnTheStatusLine()
 void TestLiveWindow::exports_namedAfterTheDaysRecording()
 {
     startLive(true);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     const QString recording = m_window->form->liveReception()->recordingPath();
     QVERIFY(recording.startsWith(m_dir->path() + QLatin1String("/quendar-")));
@@ -280,7 +269,7 @@ void TestLiveWindow::exports_namedAfterTheDaysRecording()
 void TestLiveWindow::withoutRecordingOrLog_exportsSayNoInputFile()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     MenuItem(*m_window->form, "WriteCSVFile")->trigger();
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon; no input file").arg(m_server->port()));
@@ -307,7 +296,7 @@ void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
     QFETCH(int, loaded);
     QFETCH(int, kept);
     startLive(true);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     const QString recording = m_window->form->liveReception()->recordingPath();
 
@@ -318,8 +307,8 @@ void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
     file.close();
     const LogFileChoice choice = chosen ? LogFileChoice{LogFileChoice::Chosen, {log}} : LogFileChoice{};
     ScriptedDialog dialog(choice, [&] {
-        QVERIFY(m_server->send(beacon(2)));
-        QVERIFY(QTest::qWaitFor([&] { return fileBytes(recording).endsWith(beacon(2)); }, Wait));
+        QVERIFY(m_server->send(numberedBeacon(2)));
+        QVERIFY(QTest::qWaitFor([&] { return FileBytes(recording).endsWith(numberedBeacon(2)); }, Wait));
     });
     m_window->form->LoadLogFiles(dialog);
     QVERIFY(m_window->form->liveReception());
@@ -334,11 +323,11 @@ void TestLiveWindow::openKissfile_receptionAndRecordingGoOn()
     if (chosen)
         QCOMPARE(m_window->store().rxTime(1), QStringLiteral("2017-06-21 12:00:01"));
 
-    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(3)));
     QVERIFY(waitForShown(loaded + kept + 2));
     QVERIFY2(status() == QStringLiteral("Connected to 127.0.0.1:%1, %2 beacons").arg(m_server->port()).arg(loaded + kept + 2),
              qPrintable(status()));
-    QVERIFY(fileBytes(recording).endsWith(beacon(3)));
+    QVERIFY(FileBytes(recording).endsWith(numberedBeacon(3)));
     QCOMPARE(m_server->connectionCount(), 1);
 }
 
@@ -352,13 +341,13 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/a-station-recording-folder-")
                                             + QString(40, QLatin1Char('x')) + QStringLiteral("-XXXXXX"));
     startLive(true);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     const QString recording = m_window->form->liveReception()->recordingPath();
     {
         FileSizeLimit limit(rlim_t(QFileInfo(recording).size() + 10));
         QVERIFY(limit.active());
-        QVERIFY(m_server->send(beacon(2)));
+        QVERIFY(m_server->send(numberedBeacon(2)));
         QVERIFY(waitForShown(2));
     }
     const QString state = QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; not recorded: ").arg(m_server->port());
@@ -371,14 +360,14 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
     QLineEdit *line = m_window->statusLine();
     QVERIFY(line->fontMetrics().horizontalAdvance(shown()) < line->width());
 
-    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(3)));
     QVERIFY(waitForShown(3));
     QVERIFY2(!status().contains(QLatin1String("not recorded")), qPrintable(status()));
     QVERIFY2(status().contains(QLatin1String(" was interrupted from ")) && status().endsWith(QLatin1String(" UTC and goes on")),
              qPrintable(status()));
-    QVERIFY(fileBytes(recording).endsWith(beacon(3)));
+    QVERIFY(FileBytes(recording).endsWith(numberedBeacon(3)));
     // Still said after the next beacon, gone once the user acts.
-    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(m_server->send(numberedBeacon(4)));
     QVERIFY(waitForShown(4));
     QVERIFY2(status().contains(QLatin1String(" was interrupted from ")), qPrintable(status()));
     userActs();
@@ -391,17 +380,17 @@ void TestLiveWindow::recordingFails_saidOnTheStatusLine()
 void TestLiveWindow::dayFileMovedAway_madeAgain_saidOnTheStatusLine()
 {
     startLive(true);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     const QString recording = m_window->form->liveReception()->recordingPath();
     const QString archived = m_dir->filePath(QStringLiteral("archived.kss"));
     QVERIFY(QFile::rename(recording, archived));
 
-    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(2)));
     QVERIFY(waitForShown(2));
-    QVERIFY(QTest::qWaitFor([&] { return fileBytes(recording).endsWith(beacon(2)); }, Wait));
-    QVERIFY(fileBytes(archived).endsWith(beacon(1)));
-    QVERIFY(!fileBytes(archived).contains(beacon(2)));
+    QVERIFY(QTest::qWaitFor([&] { return FileBytes(recording).endsWith(numberedBeacon(2)); }, Wait));
+    QVERIFY(FileBytes(archived).endsWith(numberedBeacon(1)));
+    QVERIFY(!FileBytes(archived).contains(numberedBeacon(2)));
     QVERIFY2(status().startsWith(QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; ").arg(m_server->port())
                                  + QDir::toNativeSeparators(recording) + QLatin1String(" was moved away")),
              qPrintable(status()));
@@ -415,7 +404,7 @@ void TestLiveWindow::dayFileMovedAway_madeAgain_saidOnTheStatusLine()
 void TestLiveWindow::loadFailure_staysBesideTheLiveState_untilTheUserActs()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     const QString missing = m_dir->filePath(QStringLiteral("missing.kss"));
     ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {missing}}, [] {});
@@ -423,7 +412,7 @@ void TestLiveWindow::loadFailure_staysBesideTheLiveState_untilTheUserActs()
     const QString said = QDir::toNativeSeparators(missing) + QLatin1String(" cannot be opened");
     QVERIFY2(status().startsWith(QLatin1String("Connected to ")) && status().endsWith(QLatin1String("; ") + said),
              qPrintable(status()));
-    QVERIFY(m_server->send(beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(2)));
     QVERIFY(QTest::qWaitFor([&] { return status().contains(QLatin1String(", 1 beacon; ")); }, Wait));
     QVERIFY2(status().endsWith(QLatin1String("; ") + said), qPrintable(status()));
     userActs();
@@ -436,7 +425,7 @@ void TestLiveWindow::loadFailure_staysBesideTheLiveState_untilTheUserActs()
 void TestLiveWindow::loadWhileLive_viewAtTheFirst_thenFollowsTheNewest()
 {
     startLive(false);
-    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(waitForShown(2));
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#2 / 2"));
 
@@ -450,11 +439,11 @@ void TestLiveWindow::loadWhileLive_viewAtTheFirst_thenFollowsTheNewest()
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#1 / 5"));
     QCOMPARE(m_window->navigator()->value(), 1);
 
-    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(3)));
     QVERIFY(waitForShown(6));
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#6 / 6"));
     QCOMPARE(m_window->navigator()->value(), 6);
-    QVERIFY(m_server->send(beacon(4)));
+    QVERIFY(m_server->send(numberedBeacon(4)));
     QVERIFY(waitForShown(7));
     QCOMPARE(m_window->navigatorText()->text(), QStringLiteral("#7 / 7"));
 }
@@ -465,7 +454,7 @@ void TestLiveWindow::mixedSenders_saidOnTheStatusLine()
 {
     const QByteArray other = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 'D' << 1));
     startLive(false);
-    QVERIFY(m_server->send(beacon(1) + other));
+    QVERIFY(m_server->send(numberedBeacon(1) + other));
     QVERIFY(waitForShown(2));
     QVERIFY2(status().contains(QLatin1String("more than one sender (N0CALL, D0CALL)")), qPrintable(status()));
     QVERIFY2(status().contains(QLatin1String("--source CALL or SOURCE = CALL in conf.ini, or in File > Receive live...")),
@@ -552,11 +541,11 @@ void TestLiveWindow::receiveLiveMenu_tcpChosen_startsStopsAndIsRemembered()
     MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
-    QVERIFY(m_server->send(beacon(1)));
+    QVERIFY(m_server->send(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 1 beacon").arg(m_server->port()));
     QVERIFY(form.liveReception()->recordingPath().startsWith(folder + QLatin1String("/quendar-")));
-    QVERIFY(fileBytes(form.liveReception()->recordingPath()).endsWith(beacon(1)));
+    QVERIFY(FileBytes(form.liveReception()->recordingPath()).endsWith(numberedBeacon(1)));
     QVERIFY(!MenuItem(form, "MenuFileLive")->isEnabled());
     QVERIFY(MenuItem(form, "MenuFileLiveStop")->isEnabled());
 
@@ -601,7 +590,7 @@ void TestLiveWindow::receiveLiveMenu_serialDeviceTyped_starts()
     MenuItem(*m_window->form, "MenuFileLive")->trigger();
     QVERIFY(m_window->form->liveReception());
     QVERIFY(QTest::qWaitFor([&] { return status().startsWith(QLatin1String("Connected")); }, Wait));
-    QVERIFY(pty.write(beacon(1)));
+    QVERIFY(pty.write(numberedBeacon(1)));
     QVERIFY(waitForShown(1));
     QCOMPARE(status(), "Connected to " + pty.device() + " at 19200 baud, 1 beacon");
     QVERIFY(m_window->form->liveReception()->recordingPath().isEmpty());
@@ -711,7 +700,7 @@ void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
     MenuItem(*window.form, "MenuFileLive")->trigger();
     QCOMPARE(offered, QStringLiteral("D0CALL"));
     QVERIFY(m_server->waitForConnections(1));
-    QVERIFY(m_server->send(beacon(1) + ssid3 + beacon(2) + ssid3));
+    QVERIFY(m_server->send(numberedBeacon(1) + ssid3 + numberedBeacon(2) + ssid3));
     QVERIFY(QTest::qWaitFor([&] { return window.store().BeaconCount() == 2; }, Wait));
     QTest::qWait(100);
     QCOMPARE(window.store().BeaconCount(), 2);
@@ -725,7 +714,7 @@ void TestLiveWindow::satelliteField_fromConfIniUntilSaved_usedLiveAndForLogs()
     const QString log = m_dir->filePath(QStringLiteral("mixed.kss"));
     QFile file(log);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(KissBytes::stamp("2017-06-21 12:00:00") + beacon(1) + ssid3 + beacon(2));
+    file.write(KissBytes::stamp("2017-06-21 12:00:00") + numberedBeacon(1) + ssid3 + numberedBeacon(2));
     file.close();
     ScriptedDialog dialog(LogFileChoice{LogFileChoice::Chosen, {log}}, [] {});
     next.form->LoadLogFiles(dialog);
@@ -780,7 +769,7 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
     MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
-    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(QTest::qWaitFor([&] {
         return status().contains(QLatin1String("; submitted 0, 2 waiting, 0 set aside, submitting to "))
                && status().contains(QLatin1String("failed (HTTP 500"));
@@ -789,19 +778,19 @@ void TestLiveWindow::receiveLiveWithSubmit_countsAndFailureOnTheStatusLine_remem
                             Wait));
     QCOMPARE(status(), QStringLiteral("Connected to 127.0.0.1:%1, 2 beacons; submitted 2, 0 waiting, 0 set aside")
                            .arg(m_server->port()));
-    QCOMPARE(sids.frames(), (QByteArrayList{heard(1), heard(1), heard(2)}));
+    QCOMPARE(sids.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(1), heardBeacon(2)}));
 
     // Stopped while the server hangs: the third beacon stays in the spool.
     sids.answerAlways(SidsTestServer::Answer::Hang);
-    QVERIFY(m_server->send(beacon(3)));
+    QVERIFY(m_server->send(numberedBeacon(3)));
     QVERIFY(sids.waitForRequests(4));
     MenuItem(form, "MenuFileLiveStop")->trigger();
     QCOMPARE(status(), QStringLiteral("Live reception from 127.0.0.1:%1 ended, 3 beacons; submitted 2, 1 waiting, "
                                       "0 set aside")
                            .arg(m_server->port()));
     QVERIFY(!form.liveReception());
-    QVERIFY(fileBytes(data.dir.filePath(QStringLiteral("quendar/submit/spool.txt")))
-                .contains(heard(3)));
+    QVERIFY(FileBytes(data.dir.filePath(QStringLiteral("quendar/submit/spool.txt")))
+                .contains(heardBeacon(3)));
 
     WindowFixture again;
     LiveChoice offered;
@@ -879,7 +868,7 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
     MenuItem(form, "MenuFileLive")->trigger();
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
-    QVERIFY(m_server->send(beacon(1) + beacon(2)));
+    QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(QTest::qWaitFor([&] { receive(); return received.count("{\"slot\":") == 2; }, Wait));
     MenuItem(form, "MenuFileLiveStop")->trigger();
     subscriber.kill();

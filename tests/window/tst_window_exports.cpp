@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 #include "log_file_dialog.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -17,12 +18,6 @@ private slots:
     void afterLoad_sameBytesAsBatchProgram();
     void logOfWorkListNamedLikeExport_isKept();
 };
-
-static QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 static QString writeLog(const QString &path)
 {
@@ -85,12 +80,12 @@ void TestWindowExports::afterLoad_sameBytesAsBatchProgram()
     batch.start(QStringLiteral(QUENDAR_DECODE), {QStringLiteral("--tlm"), QStringLiteral("--beacon"), QStringLiteral("2"), batchLog});
     QVERIFY(batch.waitForFinished() && batch.exitCode() == 0);
 
-    const QByteArray csv = contents(dir.filePath(QStringLiteral("window/pass.csv")));
+    const QByteArray csv = FileBytes(dir.filePath(QStringLiteral("window/pass.csv")));
     QVERIFY(csv.contains(localeName == QLatin1String("de_DE") ? ";4,65;" : ";4.65;"));
-    QCOMPARE(csv, contents(dir.filePath(QStringLiteral("batch/pass.csv"))));
-    const QByteArray report = contents(dir.filePath(QStringLiteral("window/pass.tlm")));
+    QCOMPARE(csv, FileBytes(dir.filePath(QStringLiteral("batch/pass.csv"))));
+    const QByteArray report = FileBytes(dir.filePath(QStringLiteral("window/pass.tlm")));
     QVERIFY(report.contains(localeName == QLatin1String("de_DE") ? "4,10" : "4.10"));   // slot 2's voltage
-    QCOMPARE(report, contents(dir.filePath(QStringLiteral("batch/pass.tlm"))));
+    QCOMPARE(report, FileBytes(dir.filePath(QStringLiteral("batch/pass.tlm"))));
 }
 
 // pass.csv and pass.kss chosen together: pass.kss is read last, and its CSV
@@ -99,7 +94,7 @@ void TestWindowExports::logOfWorkListNamedLikeExport_isKept()
 {
     QTemporaryDir dir;
     const QString csvLog = writeLog(dir.filePath(QStringLiteral("pass.csv")));
-    const QByteArray logBytes = contents(csvLog);
+    const QByteArray logBytes = FileBytes(csvLog);
     WindowFixture window;
     Form1 &form = *window.form;
     PresetLogFileDialog dialog({writeLog(dir.filePath(QStringLiteral("pass.kss"))), csvLog});
@@ -109,7 +104,7 @@ void TestWindowExports::logOfWorkListNamedLikeExport_isKept()
     MenuItem(form, "WriteCSVFile")->trigger();
     QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(csvLog) + QStringLiteral(" could not be written: it is one of the logs read"));
-    QCOMPARE(contents(csvLog), logBytes);
+    QCOMPARE(FileBytes(csvLog), logBytes);
     MenuItem(form, "WriteTLMFile")->trigger();
     QCOMPARE(StatusLine(form)->text(),
              QDir::toNativeSeparators(dir.filePath(QStringLiteral("pass.tlm"))) + QStringLiteral(" has been written"));

@@ -8,12 +8,16 @@
 
 #include <QFile>
 #include "spool_format.h"
+#include "test_files.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+
+using KissBytes::numberedBeacon;
+using KissBytes::heardBeacon;
 
 class TestWindowSubmit : public QObject
 {
@@ -27,22 +31,6 @@ private slots:
     void stopSignal_exitZero_waitingFramesKept();
     void kissTcpWithMqtt_linesReachTheBroker();
 };
-
-namespace {
-QByteArray beacon(int n)
-{
-    return KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)));
-}
-QByteArray heard(int n)
-{
-    return KissBytes::withByte(KissBytes::beacon(), 37, quint8(n)).mid(1).toHex().toUpper();
-}
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-}
 
 // The first window leaves a frame in the spool (the server hangs) and is
 // killed; the second sends it before the beacons it receives itself.
@@ -62,7 +50,7 @@ void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
         window.setProcessEnvironment(home.environment());
         window.start(QStringLiteral(QUENDAR_DECODER), arguments);
         QVERIFY(tnc.waitForConnections(1));
-        QVERIFY(tnc.send(beacon(1)));
+        QVERIFY(tnc.send(numberedBeacon(1)));
         QVERIFY(server.waitForRequests(1));
         window.kill();
         QVERIFY(window.waitForFinished(10000));
@@ -71,11 +59,11 @@ void TestWindowSubmit::kissTcpWithSubmit_beaconsReachTheServer_earlierRunFirst()
     window.setProcessEnvironment(home.environment());
     window.start(QStringLiteral(QUENDAR_DECODER), arguments);
     QVERIFY(tnc.waitForConnections(2));
-    QVERIFY(tnc.send(beacon(2) + beacon(3)));
+    QVERIFY(tnc.send(numberedBeacon(2) + numberedBeacon(3)));
     QVERIFY(server.waitForRequests(4));
     window.kill();
     QVERIFY(window.waitForFinished(10000));
-    QCOMPARE(server.frames(), (QByteArrayList{heard(1), heard(1), heard(2), heard(3)}));
+    QCOMPARE(server.frames(), (QByteArrayList{heardBeacon(1), heardBeacon(1), heardBeacon(2), heardBeacon(3)}));
     QCOMPARE(SidsTestServer::field(server.requests().last().body, "source"), QByteArray("N0CALL"));
     QVERIFY2(window.readAllStandardError().contains("1 frame of an earlier run is waiting"), "said once");
 }
@@ -144,14 +132,14 @@ void TestWindowSubmit::stopSignal_exitZero_waitingFramesKept()
                                                               QStringLiteral("127.0.0.1:%1").arg(tnc.port())}
                                                       + submitTo(server));
     QVERIFY(tnc.waitForConnections(1));
-    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(tnc.send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(server.waitForRequests(1));
-    QVERIFY(QTest::qWaitFor([&] { return ReadSpool(readFile(home.spoolPath())).waiting.size() == 2; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return ReadSpool(FileBytes(home.spoolPath())).waiting.size() == 2; }, 10000));
     ::kill(pid_t(window.processId()), signal);
     QVERIFY(window.waitForFinished(10000));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);
-    QCOMPARE(ReadSpool(readFile(home.spoolPath())).waiting.size(), 2);
+    QCOMPARE(ReadSpool(FileBytes(home.spoolPath())).waiting.size(), 2);
 }
 
 // The window publishes what it receives as the batch program prints it.
@@ -174,7 +162,7 @@ void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
                  {"-platform", "offscreen", "--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port()), "--mqtt",
                   QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port())});
     QVERIFY(tnc.waitForConnections(1));
-    QVERIFY(tnc.send(beacon(1) + beacon(2)));
+    QVERIFY(tnc.send(numberedBeacon(1) + numberedBeacon(2)));
     QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.count("{\"slot\":") == 2; }, 10000));
     QVERIFY(received.contains("{\"slot\":1,") && received.contains("{\"slot\":2,"));
     ::kill(pid_t(window.processId()), SIGTERM);
