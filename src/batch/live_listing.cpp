@@ -15,6 +15,8 @@
 #include "mqtt_publisher.h"
 
 #include "export/json_lines.h"
+#include "limits/beacon_levels.h"
+#include "limits/limit_watch.h"
 #include "session/decode_session.h"
 
 #include <QCoreApplication>
@@ -127,7 +129,7 @@ void endPublisher(MqttPublisher &publisher)
 
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
                    const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
-                   const std::optional<MqttSetup> &mqtt)
+                   const std::optional<MqttSetup> &mqtt, const LimitSet &limits)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -164,17 +166,31 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     bool quietEnd = false;   // the reader went away and nothing is recorded: a pipeline's quiet end
 
     QByteArray line;
-    // Offered even when nothing is printed any more: the closing count holds it.
-    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
-        line.resize(0);
-        AppendBeaconJson(line, session.beacons(), slot);
-        // The broker gets the line as printed, without its line end, and
-        // whether or not anyone reads standard output.
+    // The broker gets a line as printed, without its line end, and whether
+    // or not anyone reads standard output. Offered even when nothing is
+    // printed any more: the closing count holds it.
+    const auto printLine = [&] {
         if (publisher)
             publisher->publish(line);
         line += '\n';
         output.append(line);
-    });
+    };
+    const std::optional<BeaconLevels> levels = limits.any() ? std::optional<BeaconLevels>(limits) : std::nullopt;
+    LimitWatch watch(limits);
+    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder,
+                     [&](int slot, const QByteArray &frame, qint64 rxMsecs) {
+                         line.resize(0);
+                         AppendBeaconJson(line, session.beacons(), slot, levels ? &*levels : nullptr);
+                         printLine();
+                         if (!watch.any())
+                             return;
+                         const auto *bytes = reinterpret_cast<const unsigned char *>(frame.constData());
+                         for (const LimitEvent &event : watch.update(bytes, slot, rxMsecs)) {
+                             say(LimitEventText(event, limits));
+                             line = LimitEventJson(event, limits);
+                             printLine();
+                         }
+                     });
     // After the line: the line never waits for the spool.
     if (submission)
         submission->attach(decoder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beacon/beacon_source.h"
+#include "limits/channel_limits.h"
 #include "mqtt_options.h"
 
 #include <QString>
@@ -17,7 +18,9 @@ struct SubmitSetup;
 // `submit` when given, publishing each line with `mqtt` when given, until
 // SIGINT or SIGTERM. Returns the exit status: 0; 1 when the recording cannot
 // be written at start; 3 when standard output cannot be written, or the
-// submission or MQTT spool at start or for some beacon.
+// submission or MQTT spool at start or for some beacon. With `limits`, a
+// channel leaving its range or coming back is said on standard error and
+// printed (and published) as a line of its own, {"event":"limit",...}.
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
                    const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
-                   const std::optional<MqttSetup> &mqtt = std::nullopt);
+                   const std::optional<MqttSetup> &mqtt = std::nullopt, const LimitSet &limits = {});

@@ -3,9 +3,12 @@
 #include "export_text.h"
 
 #include "beacon/beacon_store.h"
+#include "limits/beacon_levels.h"
 #include "text/date_text.h"
 
 #include <charconv>
+#include <optional>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +25,7 @@ constexpr char PortKey[] = "],\"port\":";
 constexpr char End[] = "}";
 constexpr char ObserversKey[] = ",\"observers\":[";
 constexpr char ObserversEnd[] = "]}";
+constexpr char LimitsKey[] = ",\"limits\":{";
 constexpr qsizetype IntegerLength = 10;   // a quint32 or a slot
 
 template <qsizetype N>
@@ -103,7 +107,7 @@ private:
 class BeaconJson
 {
 public:
-    BeaconJson() : m_tables(jsonTables())
+    explicit BeaconJson(const BeaconLevels *levels = nullptr) : m_tables(jsonTables()), m_levels(levels)
     {
         const qsizetype charWidth = m_tables.chars.width();
         m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
@@ -111,6 +115,11 @@ public:
                     + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
         for (const ByteTexts &numbers : m_tables.numbers)
             m_longest += numbers.width();
+        if (m_levels) {
+            m_longest += sizeof LimitsKey;
+            for (const Channel &channel : Channels)
+                m_longest += qsizetype(std::strlen(channel.caption) + std::strlen(LimitLevelName(LimitLevel::YellowHigh)) + 6);
+        }
     }
 
     // The most bytes write() puts out for a slot.
@@ -151,12 +160,43 @@ public:
         out = put(out, PortKey);
         // The KISS port is the high nibble of the command byte.
         out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
+        if (m_levels && m_levels->anyOut(frame))
+            out = writeLimits(out, frame);
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);
         return put(out, End);
     }
 
 private:
+    // Only a beacon with a value out of its range says which, by caption.
+    char *writeLimits(char *out, const unsigned char *frame) const
+    {
+        out = put(out, LimitsKey);
+        bool first = true;
+        for (int c = 0; c < ChannelCount; ++c) {
+            const LimitLevel level = m_levels->levelIn(frame, c);
+            if (level == LimitLevel::InRange)
+                continue;
+            if (!std::exchange(first, false))
+                *out++ = ',';
+            out = putText(out, Channels[size_t(c)].caption);
+            *out++ = ':';
+            out = putText(out, LimitLevelName(level));
+        }
+        *out++ = '}';
+        return out;
+    }
+    // A string of the tables, which holds nothing to escape.
+    static char *putText(char *out, const char *text)
+    {
+        const size_t length = std::strlen(text);
+        *out++ = '"';
+        std::memcpy(out, text, length);
+        out += length;
+        *out++ = '"';
+        return out;
+    }
+
     // Only a beacon of a database export lists the stations that heard it.
     char *writeObservers(char *out, const QStringList &observers) const
     {
@@ -229,6 +269,7 @@ private:
     }
 
     const JsonTables &m_tables;
+    const BeaconLevels *m_levels;
     CachedString m_address;
     CachedString m_rxTime;
     qsizetype m_longest;
@@ -238,9 +279,11 @@ private:
 };
 }
 
-bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
+bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits)
 {
-    BeaconJson json;
+    const std::optional<BeaconLevels> levels =
+        limits && limits->any() ? std::optional<BeaconLevels>(*limits) : std::nullopt;
+    BeaconJson json(levels ? &*levels : nullptr);
     BlockOutput out(device);
     const int count = store.BeaconCount();
     for (int slot = 1; slot <= count && out.ok(); ++slot) {
@@ -251,9 +294,9 @@ bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
     return out.flush();
 }
 
-void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
+void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot, const BeaconLevels *levels)
 {
-    BeaconJson json;
+    BeaconJson json(levels);
     const qsizetype start = out.size();
     out.resize(start + json.longest(store, slot));
     out.truncate(json.write(out.data() + start, store, slot) - out.constData());
