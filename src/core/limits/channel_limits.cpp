@@ -1,5 +1,6 @@
 #include "channel_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 LimitLevel ChannelLimits::levelOf(double value) const
@@ -30,14 +31,20 @@ std::optional<double> ChannelLimits::limitOf(LimitLevel level) const
 ChannelLimits ChannelLimits::narrowed() const
 {
     ChannelLimits inner = *this;
-    const auto move = [](std::optional<double> &limit, double by) {
-        if (limit)
-            *limit += by;
+    if (hysteresis <= 0)
+        return inner;
+    // A value exactly the hysteresis inside is back: 3.7 + 0.1 must not
+    // stay below 3.8 for the last bit of a binary fraction.
+    const auto move = [this](std::optional<double> &limit, double direction) {
+        if (!limit)
+            return;
+        const double slack = 1e-9 * std::max({1.0, std::abs(*limit), hysteresis});
+        *limit += direction * (hysteresis - slack);
     };
-    move(inner.redLow, hysteresis);
-    move(inner.yellowLow, hysteresis);
-    move(inner.yellowHigh, -hysteresis);
-    move(inner.redHigh, -hysteresis);
+    move(inner.redLow, 1);
+    move(inner.yellowLow, 1);
+    move(inner.yellowHigh, -1);
+    move(inner.redHigh, -1);
     return inner;
 }
 

@@ -27,7 +27,8 @@ struct ChannelLimits
     LimitLevel levelOf(double value) const;
     // The limit a value of `level` lies beyond; none for InRange.
     std::optional<double> limitOf(LimitLevel level) const;
-    // The same limits moved inwards by the hysteresis.
+    // The same limits moved inwards by the hysteresis (a value the whole
+    // hysteresis inside, rounding aside, is inside them).
     ChannelLimits narrowed() const;
 };
 

@@ -194,12 +194,15 @@ LimitsReading ParseLimits(QByteArrayView text, const QString &path)
     LimitsParser parser(reading);
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    // Lines end in LF, CR LF or CR alone, as conf.ini's may.
     int number = 0;
     while (!text.isEmpty()) {
-        qsizetype end = text.indexOf('\n');
-        if (end < 0)
-            end = text.size();
+        qsizetype end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
         parser.line(++number, QString::fromUtf8(text.first(end)));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            ++end;
         text = text.sliced(std::min(end + 1, text.size()));
     }
     return reading;
