@@ -3,6 +3,7 @@
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
+#include "limits/limit_watch.h"
 #include "settings/settings_file.h"
 
 #include <QMainWindow>
@@ -67,6 +68,8 @@ private:
     void buildMenus();
     void writeExport(const ExportFormat &format);
     void ReadSettings(const QString &programDir);
+    void readLimits(const QString &programDir);
+    void watchLimits(const QByteArray &frame, int slot, qint64 rxMsecs);
 
     void MenuFileOpen_Click();
     void MnuInfo_Click();
@@ -96,6 +99,8 @@ private:
     QtLogFileDialog m_openDialog;
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up
+    LimitSet m_limits;                // of limits.ini, as read at start-up
+    std::unique_ptr<LimitWatch> m_limitWatch;   // during live reception with limits
 
     QString CurrentLogPath;
     QString ImagePath;                // prefix of snapshot files
