@@ -23,6 +23,7 @@ private slots:
     void eventText();
     void eventJson_saysStateLimitAndTime();
     void missingFile_setsNothingAndSaysNothing();
+    void shippedExample_readsWithoutAProblem();
     void unreadableFile_isSaid();
     void location_data();
     void location();
@@ -275,6 +276,14 @@ void TestLimits::missingFile_setsNothingAndSaysNothing()
     const LimitsReading reading = ReadLimitsFile(dir.filePath(QStringLiteral("limits.ini")));
     QVERIFY(!reading.limits.any());
     QVERIFY(reading.problems.isEmpty());
+}
+
+void TestLimits::shippedExample_readsWithoutAProblem()
+{
+    const LimitsReading reading = ReadLimitsFile(QStringLiteral(LIMITS_EXAMPLE));
+    QCOMPARE(reading.problemTexts(), QStringList());
+    QVERIFY(reading.limits.channels[Voltage].any());
+    QCOMPARE(reading.limits.valueName(Mode, 3), QStringLiteral("nominal"));
 }
 
 void TestLimits::unreadableFile_isSaid()
