@@ -160,7 +160,7 @@ public:
         out = put(out, PortKey);
         // The KISS port is the high nibble of the command byte.
         out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
-        if (m_levels && m_levels->anyOut(frame))
+        if (m_levels)
             out = writeLimits(out, frame);
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);
@@ -171,30 +171,38 @@ private:
     // Only a beacon with a value out of its range says which, by caption.
     char *writeLimits(char *out, const unsigned char *frame) const
     {
-        out = put(out, LimitsKey);
-        bool first = true;
+        const char *const start = out;
         for (int c = 0; c < ChannelCount; ++c) {
             const LimitLevel level = m_levels->levelIn(frame, c);
             if (level == LimitLevel::InRange)
                 continue;
-            if (!std::exchange(first, false))
+            if (out == start)
+                out = put(out, LimitsKey);
+            else
                 *out++ = ',';
-            out = putText(out, Channels[size_t(c)].caption);
-            *out++ = ':';
-            out = putText(out, LimitLevelName(level));
+            const QByteArray &text = limitTexts()[size_t(c)][size_t(level)];
+            std::memcpy(out, text.constData(), size_t(text.size()));
+            out += text.size();
         }
-        *out++ = '}';
+        if (out != start)
+            *out++ = '}';
         return out;
     }
-    // A string of the tables, which holds nothing to escape.
-    static char *putText(char *out, const char *text)
+    // "Caption":"red_low" by channel and level, made once for the program's run.
+    using LimitTexts = std::array<std::array<QByteArray, LimitLevelCount>, ChannelCount>;
+    static const LimitTexts &limitTexts()
     {
-        const size_t length = std::strlen(text);
-        *out++ = '"';
-        std::memcpy(out, text, length);
-        out += length;
-        *out++ = '"';
-        return out;
+        static const LimitTexts texts = [] {
+            LimitTexts made;
+            for (int c = 0; c < ChannelCount; ++c) {
+                for (int l = 0; l < LimitLevelCount; ++l) {
+                    made[size_t(c)][size_t(l)] = QByteArray("\"") + Channels[size_t(c)].caption + "\":\""
+                                                 + LimitLevelName(LimitLevel(l)) + '"';
+                }
+            }
+            return made;
+        }();
+        return texts;
     }
 
     // Only a beacon of a database export lists the stations that heard it.
@@ -283,7 +291,7 @@ bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet 
 {
     const std::optional<BeaconLevels> levels =
         limits && limits->any() ? std::optional<BeaconLevels>(*limits) : std::nullopt;
-    BeaconJson json(levels ? &*levels : nullptr);
+    BeaconJson json(levels && levels->any() ? &*levels : nullptr);
     BlockOutput out(device);
     const int count = store.BeaconCount();
     for (int slot = 1; slot <= count && out.ok(); ++slot) {
@@ -296,7 +304,7 @@ bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet 
 
 void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot, const BeaconLevels *levels)
 {
-    BeaconJson json(levels);
+    BeaconJson json(levels && levels->any() ? levels : nullptr);
     const qsizetype start = out.size();
     out.resize(start + json.longest(store, slot));
     out.truncate(json.write(out.data() + start, store, slot) - out.constData());

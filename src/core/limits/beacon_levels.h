@@ -17,17 +17,8 @@ public:
     {
         return level(channel, frame[Channels[size_t(channel)].offset]);
     }
-    // Whether any value of a beacon frame is out of its range.
-    bool anyOut(const unsigned char *frame) const
-    {
-        if (!m_watched)
-            return false;
-        for (int c = 0; c < ChannelCount; ++c) {
-            if (levelIn(frame, c) != LimitLevel::InRange)
-                return true;
-        }
-        return false;
-    }
+    // Whether any channel has a limit.
+    bool any() const { return m_watched; }
     bool watched(int channel) const { return m_channelWatched[size_t(channel)]; }
 
 private:

@@ -11,6 +11,7 @@
 // Where a value stands against its channel's limits. A value equal to a
 // limit is still on the safe side of it: only beyond it does the colour change.
 enum class LimitLevel : unsigned char { InRange, YellowLow, YellowHigh, RedLow, RedHigh };
+constexpr int LimitLevelCount = 5;
 
 // The safe ranges of one channel; any limit may be missing. `hysteresis` is
 // how far a value must come back inside a limit before a watch takes it as
