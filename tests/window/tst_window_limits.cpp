@@ -1,6 +1,9 @@
 #include "window_fixture.h"
 #include "channel_chart.h"
+#include "kiss_test_server.h"
 #include "limit_bands.h"
+
+#include "kiss_tcp_source.h"
 
 #include <QTest>
 
@@ -20,6 +23,7 @@ private slots:
     void chart_drawsTheChannelsLimitsAsBands();
     void fileSettingNothing_looksAsWithout();
     void badLine_saidOnTheStatusLineWithFileAndLine();
+    void live_channelLeavingItsRange_saidOnceOnTheStatusLine();
 };
 
 namespace {
@@ -148,6 +152,32 @@ void TestWindowLimits::badLine_saidOnTheStatusLineWithFileAndLine()
              qPrintable(window->statusLine()->toolTip()));
     // The good line holds: 8.5 V is red.
     QCOMPARE(boxPixel(window->valueBox(Voltage)), ValueBoxRed);
+}
+
+// 4.5 V, 3.0 V twice, 4.5 V: the start and the end each said once, beside
+// the connection's state, until the user acts.
+void TestWindowLimits::live_channelLeavingItsRange_saidOnceOnTheStatusLine()
+{
+    const auto window = windowWith(BatteryLimits, VoltageOffset, 30);
+    KissTestServer server;
+    QVERIFY(server.listen());
+    window->form->startLiveReception(
+        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()}), nullptr);
+    QVERIFY(server.waitForConnections(1));
+    QByteArray stream;
+    for (const int b : {30, 0, 0, 30}) {
+        // 2026-12-13 04:12:09 UTC
+        stream += KissBytes::binaryStamp(1797135129000)
+                  + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset, static_cast<unsigned char>(b)));
+    }
+    QVERIFY(server.send(stream));
+    const auto status = [&] { return window->statusLine()->toolTip(); };
+    QVERIFY2(QTest::qWaitFor([&] { return status().contains(QLatin1String("back within limits")); }, 20000),
+             qPrintable(status()));
+    QCOMPARE(status().count(QLatin1String("Batt Voltage 3 V below red low 3.5 V since 2026-12-13 04:12:09")), 1);
+    QCOMPARE(status().count(QLatin1String("Batt Voltage 4.5 V back within limits since 2026-12-13 04:12:09")), 1);
+    QCOMPARE(status().count(QLatin1String("Batt Voltage")), 2);
+    QVERIFY(status().startsWith(QLatin1String("Connected to ")));
 }
 
 QTEST_MAIN(TestWindowLimits)
