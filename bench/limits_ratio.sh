@@ -1,7 +1,7 @@
 #!/bin/sh
 # What a limits file costs the batch program: the JSON listing of one log to
 # /dev/null and --summary, each without limits and with LIMITS, a process
-# each, in turn, so that the ratio (with over without) is taken run by run.
+# each, in turn (which goes first alternating), so that the ratio (with over without) is taken run by run.
 # The file is found as the program finds it, in $XDG_CONFIG_HOME/quendar/;
 # without limits that folder is empty. Seconds from the shell's clock around
 # each process, and processor time (user and system, /usr/bin/time) for a
@@ -31,10 +31,18 @@ seconds() {
 seconds without --summary >/dev/null   # the log into the page cache
 i=0
 while [ $i -lt "$runs" ]; do
-    a=$(seconds without)
-    b=$(seconds with)
-    c=$(seconds without --summary)
-    d=$(seconds with --summary)
+    # Which goes first alternates, so neither always finds the other's leftovers.
+    if [ $((i % 2)) -eq 0 ]; then
+        a=$(seconds without)
+        b=$(seconds with)
+        c=$(seconds without --summary)
+        d=$(seconds with --summary)
+    else
+        b=$(seconds with)
+        a=$(seconds without)
+        d=$(seconds with --summary)
+        c=$(seconds without --summary)
+    fi
     echo "{\"listing\": $a, \"listing_limits\": $b, \"summary\": $c, \"summary_limits\": $d}" >>"$work/runs"
     i=$((i + 1))
 done

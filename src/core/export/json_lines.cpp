@@ -172,18 +172,15 @@ private:
     char *writeLimits(char *out, const unsigned char *frame) const
     {
         const char *const start = out;
-        for (int c = 0; c < ChannelCount; ++c) {
-            const LimitLevel level = m_levels->levelIn(frame, c);
-            if (level == LimitLevel::InRange)
-                continue;
+        m_levels->forEachOut(frame, [&](int channel, LimitLevel level) {
             if (out == start)
                 out = put(out, LimitsKey);
             else
                 *out++ = ',';
-            const QByteArray &text = limitTexts()[size_t(c)][size_t(level)];
+            const QByteArray &text = limitTexts()[size_t(channel)][size_t(level)];
             std::memcpy(out, text.constData(), size_t(text.size()));
             out += text.size();
-        }
+        });
         if (out != start)
             *out++ = '}';
         return out;
