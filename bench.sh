@@ -171,6 +171,7 @@ jq -r '
     row("6. limits: JSON listing with the example limits file, 200 MB log, s"; $k.listing_limits_s; 2; ""; null),
     row("6. limits: JSON listing, limits / none, in turn"; $k.listing_ratio; 2; "<= 1.1"; $k.listing_ratio.median <= 1.1),
     row("6. limits: JSON listing, limits / none, processor time"; $k.listing_cpu_ratio; 2; ""; null),
+    row("6. limits: JSON listing, fastest run with limits / fastest without"; one($k.listing_best_ratio); 2; ""; null),
     row("6. limits: --summary, limits / none, in turn"; $k.summary_ratio; 2; "<= 1.1"; $k.summary_ratio.median <= 1.1),
     row("7. live: server write to JSON line, \($v.latency_frames) frames one by one, ms"; $v.latency_ms; 3; "< 2"; $v.latency_ms.median < 2),
     row("7. live: the same, 99th percentile, ms"; one($v.latency_p99_ms); 3; "< 10"; $v.latency_p99_ms < 10),

@@ -54,6 +54,7 @@ jq -s --arg out "$out_of_range" "
      listing_s: (map(.listing.s) | $stats), listing_limits_s: (map(.listing_limits.s) | $stats),
      listing_ratio: (map(.listing_limits.s / .listing.s) | $stats),
      listing_cpu_ratio: (map(.listing_limits.cpu / .listing.cpu) | $stats),
+     listing_best_ratio: ((map(.listing_limits.s) | min) / (map(.listing.s) | min)),
      summary_s: (map(.summary.s) | $stats), summary_limits_s: (map(.summary_limits.s) | $stats),
      summary_ratio: (map(.summary_limits.s / .summary.s) | $stats),
      summary_cpu_ratio: (map(.summary_limits.cpu / .summary.cpu) | $stats)}" \
@@ -63,6 +64,7 @@ jq -r '
     "JSON listing, limits        \(.listing_limits_s.median) s (min \(.listing_limits_s.min), max \(.listing_limits_s.max))",
     "  with / without            \(.listing_ratio.median) (min \(.listing_ratio.min), max \(.listing_ratio.max)), \(.runs) pairs",
     "  processor time, the same  \(.listing_cpu_ratio.median) (min \(.listing_cpu_ratio.min), max \(.listing_cpu_ratio.max))",
+    "  fastest with / fastest without  \(.listing_best_ratio)",
     "--summary, no limits        \(.summary_s.median) s",
     "--summary, limits           \(.summary_limits_s.median) s",
     "  with / without            \(.summary_ratio.median) (min \(.summary_ratio.min), max \(.summary_ratio.max))",
