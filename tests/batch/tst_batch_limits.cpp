@@ -1,6 +1,7 @@
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
+#include "mosquitto_broker.h"
 #include "station_home.h"
 
 #include <QProcess>
@@ -23,6 +24,7 @@ private slots:
     void exports_unchangedByLimits_data();
     void exports_unchangedByLimits();
     void live_limitChangesSaidOnceAndPrintedAsEvents();
+    void live_eventsPublishedWithTheBeacons();
 };
 
 namespace {
@@ -244,6 +246,52 @@ void TestBatchLimits::live_limitChangesSaidOnceAndPrintedAsEvents()
     QCOMPARE(err.count("Batt Voltage 3.65 V below yellow low 3.7 V since 2026-12-13 04:12:09"), 1);
     QCOMPARE(err.count("Batt Voltage 4.5 V back within limits since 2026-12-13 04:12:09"), 1);
     QCOMPARE(err.count("Batt Voltage"), 3);
+}
+
+// The team's broker gets the event lines among the beacons', as printed.
+void TestBatchLimits::live_eventsPublishedWithTheBeacons()
+{
+    MosquittoBroker broker;
+    if (!broker.isAvailable())
+        QSKIP(qPrintable(broker.errorString()));
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QProcess subscriber;
+    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("quendar/beacons")));
+    QByteArray received;
+    const auto receivedLines = [&] {
+        received += subscriber.readAllStandardOutput();
+        QByteArrayList lines;
+        for (const QByteArray &line : received.split('\n')) {
+            if (line.startsWith('{'))
+                lines.append(line);
+        }
+        return lines;
+    };
+    QVERIFY(QTest::qWaitFor([&] { receivedLines(); return received.contains("SUBACK"); }, 30000));
+
+    StationHome home;
+    writeLimits(home, BatteryLimits);
+    KissTestServer server;
+    QVERIFY(server.listen());
+    LiveDecodeProcess live({QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                            QStringLiteral("--mqtt"),
+                            QStringLiteral("mqtt://127.0.0.1:%1/quendar/beacons").arg(broker.port())},
+                           home.environment());
+    QVERIFY(server.waitForConnections(1));
+    QVERIFY(server.send(beacon(30) + beacon(0) + beacon(30)));
+    QVERIFY2(live.waitForLines(5), live.errors().constData());
+    QVERIFY2(QTest::qWaitFor([&] { return receivedLines() == live.lines(); }, 30000), received.constData());
+    QCOMPARE(live.stop(SIGINT), 0);
+    subscriber.kill();
+    subscriber.waitForFinished(5000);
+    QByteArrayList events;
+    for (const QByteArray &line : live.lines()) {
+        if (line.startsWith("{\"event\":\"limit\""))
+            events.append(line);
+    }
+    QCOMPARE(events.size(), 2);
+    QVERIFY(events[0].contains("\"state\":\"red_low\""));
+    QVERIFY(events[1].contains("\"state\":\"in_range\""));
 }
 
 QTEST_MAIN(TestBatchLimits)
