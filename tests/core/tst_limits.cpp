@@ -159,6 +159,8 @@ void TestLimits::parse_data()
         << QByteArray("; battery\n\n[Batt Voltage]\nred_low = 3.5\nyellow_low=3.7\n# the top\n"
                       "yellow_high = 8.2 ; volts\nred_high = 8.4\nhysteresis = 0.05\n")
         << "Batt Voltage: 3.5 3.7 8.2 8.4 h0.05" << "";
+    QTest::addRow("comment after a section")
+        << QByteArray("[Batt Voltage] ; the battery\nred_low = 3.5 # volts\n") << "Batt Voltage: 3.5 - - - h0" << "";
     QTest::addRow("any limit may be missing")
         << QByteArray("[Battery Temperature]\nred_high = 45\n") << "Battery Temperature: - - - 45 h0" << "";
     QTest::addRow("caption in any case, CR LF and CR line ends, a BOM")

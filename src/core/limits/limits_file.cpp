@@ -76,7 +76,7 @@ public:
         if (text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
             return;
         if (text.startsWith(QLatin1Char('[')))
-            return section(text);
+            return section(withoutComment(text));
         const qsizetype equals = text.indexOf(QLatin1Char('='));
         if (equals < 0)
             return problem(QStringLiteral("\"%1\" is neither a [channel] nor a key = value").arg(text));
