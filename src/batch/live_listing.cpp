@@ -5,6 +5,7 @@
 
 #include "live_source.h"
 #include "live_decoder.h"
+#include "live_limits.h"
 #include "live_status.h"
 #include "stop_signals.h"
 
@@ -15,8 +16,6 @@
 #include "mqtt_publisher.h"
 
 #include "export/json_lines.h"
-#include "limits/beacon_levels.h"
-#include "limits/limit_watch.h"
 #include "session/decode_session.h"
 
 #include <QCoreApplication>
@@ -175,22 +174,18 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         line += '\n';
         output.append(line);
     };
-    const std::optional<BeaconLevels> levels = limits.any() ? std::optional<BeaconLevels>(limits) : std::nullopt;
-    LimitWatch watch(limits);
-    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder,
-                     [&](int slot, const QByteArray &frame, qint64 rxMsecs) {
-                         line.resize(0);
-                         AppendBeaconJson(line, session.beacons(), slot, levels ? &*levels : nullptr);
-                         printLine();
-                         if (!watch.any())
-                             return;
-                         const auto *bytes = reinterpret_cast<const unsigned char *>(frame.constData());
-                         for (const LimitEvent &event : watch.update(bytes, slot, rxMsecs)) {
-                             say(LimitEventText(event, limits));
-                             line = LimitEventJson(event, limits);
-                             printLine();
-                         }
-                     });
+    LiveLimits liveLimits(limits);
+    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
+        line.resize(0);
+        AppendBeaconJson(line, session.beacons(), slot, liveLimits.levels());
+        printLine();
+    });
+    liveLimits.attach(decoder);
+    QObject::connect(&liveLimits, &LiveLimits::changed, &liveLimits, [&](const QString &text, const QByteArray &event) {
+        say(text);
+        line = event;
+        printLine();
+    });
     // After the line: the line never waits for the spool.
     if (submission)
         submission->attach(decoder);

@@ -3,7 +3,7 @@
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
-#include "limits/limit_watch.h"
+#include "limits/channel_limits.h"
 #include "settings/settings_file.h"
 
 #include <QMainWindow>
@@ -69,7 +69,7 @@ private:
     void writeExport(const ExportFormat &format);
     void ReadSettings(const QString &programDir);
     void readLimits(const QString &programDir);
-    void watchLimits(const QByteArray &frame, int slot, qint64 rxMsecs);
+    void limitChanged(const QString &text);
 
     void MenuFileOpen_Click();
     void MnuInfo_Click();
@@ -100,7 +100,6 @@ private:
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up
     LimitSet m_limits;                // of limits.ini, as read at start-up
-    std::unique_ptr<LimitWatch> m_limitWatch;   // during live reception with limits
 
     QString CurrentLogPath;
     QString ImagePath;                // prefix of snapshot files

@@ -38,8 +38,20 @@ LiveReception::LiveReception(DecodeSession &session, std::unique_ptr<LiveSource>
 void LiveReception::publish(int slot)
 {
     m_line.resize(0);
-    AppendBeaconJson(m_line, m_session.beacons(), slot);
+    AppendBeaconJson(m_line, m_session.beacons(), slot, m_limits ? m_limits->levels() : nullptr);
     m_publisher->publish(m_line);
+}
+
+// Attached after the publisher: an event is published after its beacon.
+void LiveReception::setLimits(const LimitSet &limits)
+{
+    m_limits = std::make_unique<LiveLimits>(limits);
+    m_limits->attach(m_decoder);
+    connect(m_limits.get(), &LiveLimits::changed, this, [this](const QString &text, const QByteArray &line) {
+        if (m_publisher)
+            m_publisher->publish(line);
+        emit limitChanged(text);
+    });
 }
 
 // The submission says what an earlier run left as it starts: the window

@@ -2,6 +2,7 @@
 
 #include "kiss_tcp_source.h"
 #include "live_decoder.h"
+#include "live_limits.h"
 #include "live_submission.h"
 #include "mqtt_publisher.h"
 #include "pace.h"
@@ -31,6 +32,10 @@ public:
                   std::unique_ptr<StreamRecorder> recorder, std::unique_ptr<LiveSubmission> submission = nullptr,
                   std::unique_ptr<MqttPublisher> publisher = nullptr);
 
+    // Before start: the beacons' published lines name the values out of
+    // range, and a channel leaving its range or coming back is published
+    // and told.
+    void setLimits(const LimitSet &limits);
     void start();
     // What waits to be submitted stays in the spool.
     void stop();
@@ -49,6 +54,8 @@ signals:
     void stateChanged();
     // Something to say once on standard error.
     void said(const QString &message);
+    // A channel left its range or came back.
+    void limitChanged(const QString &message);
 
 private:
     void publish(int slot);
@@ -59,6 +66,7 @@ private:
     LiveDecoder m_decoder;
     std::unique_ptr<LiveSubmission> m_submission;
     std::unique_ptr<MqttPublisher> m_publisher;
+    std::unique_ptr<LiveLimits> m_limits;
     QByteArray m_line;   // the JSON line published, kept for its capacity
     Pace m_pace{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
 };

@@ -30,9 +30,8 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
     connect(&m_live->decoder(), &LiveDecoder::recordingResumed, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::recordingNotice, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::sendersMixed, this, &Form1::sendersMixed);
-    m_limitWatch = m_limits.any() ? std::make_unique<LimitWatch>(m_limits) : nullptr;
-    connect(&m_live->decoder(), &LiveDecoder::beaconReceived, this,
-            [this](int slot, const QByteArray &frame, qint64 rxMsecs) { watchLimits(frame, slot, rxMsecs); });
+    m_live->setLimits(m_limits);
+    connect(m_live.get(), &LiveReception::limitChanged, this, &Form1::limitChanged);
     m_liveFirstSlot = m_session.beacons().BeaconCount() + 1;
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())

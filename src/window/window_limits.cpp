@@ -24,14 +24,8 @@ void Form1::readLimits(const QString &programDir)
 
 // Live, a channel leaving its range or coming back is said once, on standard
 // error and on the status line until the user has seen it.
-void Form1::watchLimits(const QByteArray &frame, int slot, qint64 rxMsecs)
+void Form1::limitChanged(const QString &text)
 {
-    if (!m_limitWatch)
-        return;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(frame.constData());
-    for (const LimitEvent &event : m_limitWatch->update(bytes, slot, rxMsecs)) {
-        const QString text = LimitEventText(event, m_limits);
-        sayOnStandardError(text);
-        addLiveNote(text);
-    }
+    sayOnStandardError(text);
+    addLiveNote(text);
 }

@@ -4,6 +4,8 @@
 #include "limit_bands.h"
 
 #include "kiss_tcp_source.h"
+#include "mosquitto_broker.h"
+#include "mqtt_options.h"
 
 #include <QTest>
 
@@ -24,6 +26,7 @@ private slots:
     void fileSettingNothing_looksAsWithout();
     void badLine_saidOnTheStatusLineWithFileAndLine();
     void live_channelLeavingItsRange_saidOnceOnTheStatusLine();
+    void live_publishedLinesNameLimits_eventsPublished();
 };
 
 namespace {
@@ -178,6 +181,57 @@ void TestWindowLimits::live_channelLeavingItsRange_saidOnceOnTheStatusLine()
     QCOMPARE(status().count(QLatin1String("Batt Voltage 4.5 V back within limits since 2026-12-13 04:12:09")), 1);
     QCOMPARE(status().count(QLatin1String("Batt Voltage")), 2);
     QVERIFY(status().startsWith(QLatin1String("Connected to ")));
+}
+
+// With --mqtt the window publishes what the batch program prints: the
+// beacon's line naming the limit passed, and the events after their beacons.
+void TestWindowLimits::live_publishedLinesNameLimits_eventsPublished()
+{
+    MosquittoBroker broker;
+    if (!broker.isAvailable())
+        QSKIP(qPrintable(broker.errorString()));
+    QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+    QProcess subscriber;
+    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
+    QByteArray received;
+    const auto lines = [&] {
+        received += subscriber.readAllStandardOutput();
+        QByteArrayList found;
+        for (const QByteArray &line : received.split('\n')) {
+            if (line.startsWith('{'))
+                found.append(line);
+        }
+        return found;
+    };
+    QVERIFY(QTest::qWaitFor([&] { lines(); return received.contains("SUBACK"); }, 20000));
+
+    QTemporaryDir spool;   // outlives the window, whose publisher holds its lock
+    const auto window = windowWith(BatteryLimits, VoltageOffset, 30);
+    const Result<MqttSetup> setup =
+        ReadMqttSetup(QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port()), SettingsValues());
+    QVERIFY(setup.ok());
+    auto publisher = std::make_unique<MqttPublisher>(setup->address, setup->login, spool.path());
+    QVERIFY(publisher->open().ok());
+    KissTestServer server;
+    QVERIFY(server.listen());
+    window->form->startLiveReception(
+        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()}), nullptr, nullptr,
+        std::move(publisher));
+    QVERIFY(server.waitForConnections(1));
+    QByteArray stream;
+    for (const int b : {30, 0, 30})
+        stream += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset, static_cast<unsigned char>(b)));
+    QVERIFY(server.send(stream));
+    QVERIFY2(QTest::qWaitFor([&] { return lines().size() >= 5; }, 20000), received.constData());
+    const QByteArrayList published = lines();
+    subscriber.kill();
+    subscriber.waitForFinished(5000);
+    QCOMPARE(published.size(), 5);
+    QVERIFY(published[0].startsWith("{\"slot\":") && !published[0].contains("\"limits\""));
+    QVERIFY(published[1].endsWith(",\"limits\":{\"Batt Voltage\":\"red_low\"}}"));
+    QVERIFY(published[2].startsWith("{\"event\":\"limit\",\"channel\":\"Batt Voltage\",\"state\":\"red_low\""));
+    QVERIFY(published[3].startsWith("{\"slot\":") && !published[3].contains("\"limits\""));
+    QVERIFY(published[4].startsWith("{\"event\":\"limit\",\"channel\":\"Batt Voltage\",\"state\":\"in_range\""));
 }
 
 QTEST_MAIN(TestWindowLimits)
