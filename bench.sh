@@ -52,6 +52,7 @@ bench load365 xvfb-run -a build-bench/bench/load_bench 7 "$tmp"/year/*.kss
 bench load200 xvfb-run -a build-bench/bench/load_bench 3 "$big"
 bench startup env QT_QPA_PLATFORM=offscreen build-bench/bench/startup_bench 15
 bench exports bench/export_bench.sh build-bench/src/batch/quendar-decode "$big" 5
+bench limits bench/limits_ratio.sh build-bench/src/batch/quendar-decode "$big" data/limits.ini 7
 bench live build-bench/bench/live_bench build-bench/src/batch/quendar-decode 10000 1000000
 bench livemem build-bench/bench/live_memory_bench build-bench/src/batch/quendar-decode 300 2000000 5
 bench livewin xvfb-run -a build-bench/bench/live_window_bench 10 1000 0
@@ -84,6 +85,7 @@ jq -n \
     --slurpfile load200 "$tmp/load200.json" \
     --slurpfile startup "$tmp/startup.json" \
     --slurpfile exports "$tmp/exports.json" \
+    --slurpfile limits "$tmp/limits.json" \
     --slurpfile live "$tmp/live.json" \
     --slurpfile livemem "$tmp/livemem.json" \
     --slurpfile livewin "$tmp/livewin.json" \
@@ -97,7 +99,7 @@ jq -n \
                grown_ratio: ($grown[0] | map_values(. * 1e6 / $log_bytes))}),
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
-      exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
+      exports: $exports[0], limits: $limits[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
       submit: $submit[0], mqtt: $mqtt[0]}' \
     >bench/results.json
 
@@ -165,6 +167,12 @@ jq -r '
     row("6. peak memory, --csv, MB"; $x.csv.peak_mb; 0; "<= --summary + 1"; $x.csv.peak_mb.median <= $x.summary.peak_mb.median + 1),
     row("6. peak memory, --tlm, MB"; $x.tlm.peak_mb; 0; "<= --summary + 1"; $x.tlm.peak_mb.median <= $x.summary.peak_mb.median + 1),
     row("6. peak memory, JSON listing, MB"; $x.listing.peak_mb; 0; "<= --summary + 1"; $x.listing.peak_mb.median <= $x.summary.peak_mb.median + 1),
+    .limits as $k |
+    row("6. limits: JSON listing with the example limits file, 200 MB log, s"; $k.listing_limits_s; 2; ""; null),
+    row("6. limits: JSON listing, limits / none, in turn"; $k.listing_ratio; 2; "<= 1.1"; $k.listing_ratio.median <= 1.1),
+    row("6. limits: JSON listing, limits / none, processor time"; $k.listing_cpu_ratio; 2; ""; null),
+    row("6. limits: JSON listing, fastest run with limits / fastest without"; one($k.listing_best_ratio); 2; ""; null),
+    row("6. limits: --summary, limits / none, in turn"; $k.summary_ratio; 2; "<= 1.1"; $k.summary_ratio.median <= 1.1),
     row("7. live: server write to JSON line, \($v.latency_frames) frames one by one, ms"; $v.latency_ms; 3; "< 2"; $v.latency_ms.median < 2),
     row("7. live: the same, 99th percentile, ms"; one($v.latency_p99_ms); 3; "< 10"; $v.latency_p99_ms < 10),
     row("7. live: \($v.burst_frames) frames sent at once, frames/s"; one($v.frames_per_s); 0; ">= 100000"; $v.frames_per_s >= 100000),

@@ -12,7 +12,7 @@ cmake --build build-fuzz
 
 seeds=build-fuzz/seeds
 gen=build-fuzz/samples/generator/quendar-genlog
-mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs" "$seeds/spool" "$seeds/reason" "$seeds/ledger" "$seeds/mqtt"
+mkdir -p "$seeds/kiss" "$seeds/settings" "$seeds/satnogs" "$seeds/spool" "$seeds/reason" "$seeds/ledger" "$seeds/mqtt" "$seeds/limits"
 "$gen" --beacons 3 --stamp-every 2 "$seeds/kiss/iso.kss"
 "$gen" --beacons 3 --stamp-every 2 --german-stamps --shared-fend "$seeds/kiss/german-shared.kss"
 "$gen" --beacons 8 --stamp-every 0 "$seeds/kiss/no-stamps.kss"
@@ -22,6 +22,8 @@ cp samples/*.kss "$seeds/kiss/"
 cp tests/data/satnogs/*.csv "$seeds/satnogs/"
 printf '# snapshots\r\nIMAGE_PATH = /tmp/pics/\r\nSCREENSHOT=yes\r\n' > "$seeds/settings/crlf.ini"
 printf 'image_path=/a=b/\nScreenShot = NO\n #x=1\n' > "$seeds/settings/lf.ini"
+cp data/limits.ini "$seeds/limits/example.ini"
+printf '[Batt Voltage]\r\nred_low = 3,5\r\nyellow_low=3.7 ; V\r\n[Mode]\r\n3 = nominal\r\nred_high = 1e999\r\n[x\r\n' > "$seeds/limits/bad.ini"
 printf 'NORAD = 99999\nCALLSIGN=N0CALL\nLOCATION = 48.1,-11.5\nSUBMIT_URL=http://127.0.0.1/\n' > "$seeds/settings/station.ini"
 # A spool as the programs write it (the checksums are CRC-32 of each line's
 # text), and one a crash cut in the middle of a line.
@@ -44,6 +46,7 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
     name=$(basename "$target")
     case "$name" in
         *settings*) corpus="$seeds/settings" ;;
+        *limits*) corpus="$seeds/limits" ;;
         *satnogs*) corpus="$seeds/satnogs" ;;
         *spool*) corpus="$seeds/spool" ;;
         *ledger*) corpus="$seeds/ledger" ;;

@@ -1,7 +1,9 @@
 #include "listing.h"
 
+#include "beacon/beacon_store.h"
 #include "export/export_text.h"
 #include "export/json_lines.h"
+#include "limits/beacon_levels.h"
 #include "session/decode_session.h"
 
 #include <QFile>
@@ -23,10 +25,10 @@ struct StandardOutput : QFile
 };
 }
 
-Result<> PrintBeacons(const DecodeSession &session)
+Result<> PrintBeacons(const DecodeSession &session, const LimitSet &limits)
 {
     StandardOutput out;
-    return out.written(WriteJsonLines(out, session.beacons()));
+    return out.written(WriteJsonLines(out, session.beacons(), &limits));
 }
 
 Result<> PrintFrames(const DecodeSession &session)
@@ -41,11 +43,34 @@ Result<> PrintFrames(const DecodeSession &session)
     return device.written(out.flush());
 }
 
-Result<> PrintSummary(const DecodeSession &session)
+namespace {
+// "out of range: Batt Voltage 12, Batt Temperature 0": beacons with the
+// channel beyond any of its limits, for each channel that has one.
+QByteArray outOfRangeLine(const BeaconStore &store, const LimitSet &limits)
+{
+    const BeaconLevels levels(limits);
+    std::array<qint64, ChannelCount> counts{};
+    const int count = store.BeaconCount();
+    for (int slot = 1; slot <= count; ++slot) {
+        const unsigned char *frame = store.beaconFrame(slot);
+        for (int c = 0; c < ChannelCount; ++c)
+            counts[size_t(c)] += levels.levelIn(frame, c) != LimitLevel::InRange;
+    }
+    QByteArrayList parts;
+    for (int c = 0; c < ChannelCount; ++c) {
+        if (levels.watched(c))
+            parts.append(QByteArray(Channels[size_t(c)].caption) + ' ' + QByteArray::number(counts[size_t(c)]));
+    }
+    return parts.isEmpty() ? QByteArray() : "out of range: " + parts.join(", ") + '\n';
+}
+}
+
+Result<> PrintSummary(const DecodeSession &session, const LimitSet &limits)
 {
     StandardOutput out;
-    const QByteArray line = QByteArray("frames=") + QByteArray::number(session.frameLog().count()) + " beacons="
-                            + QByteArray::number(session.beacons().BeaconCount()) + " stamps="
-                            + QByteArray::number(session.stampCount()) + '\n';
+    QByteArray line = QByteArray("frames=") + QByteArray::number(session.frameLog().count()) + " beacons="
+                      + QByteArray::number(session.beacons().BeaconCount()) + " stamps="
+                      + QByteArray::number(session.stampCount()) + '\n';
+    line += outOfRangeLine(session.beacons(), limits);
     return out.written(out.write(line) == line.size());
 }

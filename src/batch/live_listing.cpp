@@ -89,7 +89,7 @@ void endPublisher(MqttPublisher &publisher)
 }
 }
 
-int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> &source)
+int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> &source, const LimitSet &limits)
 {
     DecodeSession session;
     session.setBeaconSource(source);
@@ -124,11 +124,21 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
 
     QByteArray line;
     // Offered even when nothing is printed any more: the closing count holds it.
-    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
-        line.resize(0);
-        AppendBeaconJson(line, session.beacons(), slot);
+    const auto printLine = [&] {
         line += '\n';
         output.append(line);
+    };
+    QObject::connect(&decoder, &LiveDecoder::beaconReceived, &decoder, [&](int slot) {
+        line.resize(0);
+        AppendBeaconJson(line, session.beacons(), slot, run.limitLevels());
+        printLine();
+    });
+    // An event follows its beacon's line; the run publishes it too.
+    run.setLimits(limits);
+    QObject::connect(&run, &LiveRun::limitChanged, &run, [&](const QString &text, const QByteArray &event) {
+        say(text);
+        line = event;
+        printLine();
     });
     QObject::connect(&output, &LineOutput::overflowed, &output, [] {
         say(QStringLiteral("standard output is not read fast enough; lines are dropped until it is"));

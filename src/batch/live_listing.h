@@ -3,6 +3,7 @@
 #include "live_run.h"
 
 #include "beacon/beacon_source.h"
+#include "limits/channel_limits.h"
 
 #include <optional>
 
@@ -12,5 +13,7 @@
 // data frames of `source`, when given, are beacons. Returns the exit status:
 // 0; ExitNotRecorded when the recording cannot be written at start;
 // ExitUnwritten when standard output cannot be written, or the submission or
-// MQTT spool at start or for some beacon.
-int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> &source);
+// MQTT spool at start or for some beacon. With `limits`, a channel leaving
+// its range or coming back is said on standard error and printed (and
+// published) as a line of its own, {"event":"limit",...}.
+int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> &source, const LimitSet &limits = {});

@@ -8,6 +8,7 @@
 #include "live_run_options.h"
 
 #include "quendar_version.h"
+#include "limits/limits_file.h"
 #include "session/decode_session.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -51,6 +52,16 @@ void sayWhatWasDropped(const DecodeSession &session, const QString &path)
         std::fprintf(stderr, "quendar-decode: %s: frames with a broken escape dropped: %lld\n",
                      qPrintable(QDir::toNativeSeparators(path)), qlonglong(broken));
     }
+}
+
+// limits.ini, its bad lines said and left out; without the file nothing has
+// limits.
+LimitSet readLimits()
+{
+    const LimitsReading reading = ReadLimitsFile(LimitsFilePath(QCoreApplication::applicationDirPath()));
+    for (const QString &problem : reading.problemTexts())
+        std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(problem));
+    return reading.limits;
 }
 
 // False when a log cannot be opened: the logs after it are not read.
@@ -111,7 +122,7 @@ int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const s
         if (!IsLiveRunOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
     }
-    return RunLiveListing(setup, source);
+    return RunLiveListing(setup, source, readLimits());
 }
 }
 
@@ -176,9 +187,10 @@ int main(int argc, char *argv[])
     const bool allRead = decodeLogs(session, logs);
     if (exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
-    const Result<> printed = parser.isSet(options.summary) ? PrintSummary(session)
+    const LimitSet limits = parser.isSet(options.frames) ? LimitSet() : readLimits();
+    const Result<> printed = parser.isSet(options.summary) ? PrintSummary(session, limits)
                              : parser.isSet(options.frames) ? PrintFrames(session)
-                                                            : PrintBeacons(session);
+                                                            : PrintBeacons(session, limits);
     if (!printed) {
         std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n",
                      qPrintable(printed.failure().reason));

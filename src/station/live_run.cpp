@@ -83,7 +83,7 @@ LiveRun::~LiveRun() = default;
 const QByteArray &LiveRun::beaconLine(int slot)
 {
     m_line.resize(0);
-    AppendBeaconJson(m_line, m_session.beacons(), slot);
+    AppendBeaconJson(m_line, m_session.beacons(), slot, limitLevels());
     return m_line;
 }
 
@@ -94,8 +94,22 @@ void LiveRun::publish(int slot)
     m_parts.publisher->publish(beaconLine(slot));
 }
 
+void LiveRun::setLimits(const LimitSet &limits)
+{
+    m_limits = std::make_unique<LiveLimits>(limits);
+    connect(m_limits.get(), &LiveLimits::changed, this, [this](const QString &text, const QByteArray &line) {
+        if (m_parts.publisher)
+            m_parts.publisher->publish(line);
+        emit limitChanged(text, line);
+    });
+}
+
 void LiveRun::start()
 {
+    // After a program's own handling of each beacon (its line): an event
+    // follows its beacon.
+    if (m_limits)
+        m_limits->attach(m_decoder);
     if (m_parts.submission)
         m_parts.submission->attach(m_decoder);
     if (m_parts.publisher)

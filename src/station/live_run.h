@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_decoder.h"
+#include "live_limits.h"
 #include "live_source.h"
 #include "live_source_kind.h"
 #include "live_submission.h"
@@ -60,6 +61,12 @@ public:
     LiveRun(DecodeSession &session, Parts parts);
     ~LiveRun() override;
 
+    // Before start: each beacon's line names the values out of range, and a
+    // channel leaving its range or coming back is published and told.
+    void setLimits(const LimitSet &limits);
+    // For AppendBeaconJson: null without limits.
+    const BeaconLevels *limitLevels() const { return m_limits ? m_limits->levels() : nullptr; }
+
     // The submission says what an earlier run left as it starts: whoever
     // listens to said() is connected by now, and a program's own handling
     // of each beacon (its line) comes before the spool.
@@ -84,6 +91,9 @@ signals:
     void stateChanged();
     // Something to say once: on standard error, in the window's notes.
     void said(const QString &message);
+    // A channel left its range or came back: the sentence, and the JSON line
+    // of the event (already published).
+    void limitChanged(const QString &text, const QByteArray &line);
 
 private:
     void publish(int slot);
@@ -91,6 +101,7 @@ private:
     DecodeSession &m_session;
     Parts m_parts;
     LiveDecoder m_decoder;
+    std::unique_ptr<LiveLimits> m_limits;
     QByteArray m_line;   // kept for its capacity
     bool m_spoolFailureSaid = false;
 };

@@ -3,12 +3,14 @@
 #include "channel_chart.h"
 #include "channel_rows.h"
 #include "chart_frame.h"
+#include "limit_bands.h"
 #include "fitting_line_edit.h"
 #include "navigator_text.h"
 #include "window_look.h"
 
 #include "beacon/beacon_store.h"
 #include "text/locale_digits.h"
+#include "text/number_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +82,11 @@ void BeaconView::InitChannels()
     m_rows->labelRows();
 }
 
+void BeaconView::setLimits(const LimitSet &limits)
+{
+    m_limits = limits;
+}
+
 void BeaconView::clearValues()
 {
     m_rows->clearValues();
@@ -143,11 +150,29 @@ void BeaconView::ShowBeacon()
     // slot would otherwise read as a beacon in SAFE mode with zero values.
     const bool stored = m_slot >= 1 && m_slot <= m_store.BeaconCount();
     const BeaconRecord record = stored ? m_store.record(m_slot) : BeaconRecord();
-    m_rows->showValues(ShownChannelRows(stored ? &record : nullptr));
+    ChannelRowTexts rows = ShownChannelRows(stored ? &record : nullptr);
+    showLimits(rows, stored ? &record : nullptr);
+    m_rows->showValues(rows);
     Label1->setText(record.AddressText);
     // The stamp's text, its digits as the rest of the window has them.
     Label3->setText(LocaleDigits(record.RxTime));
     Label4->setText(record.ObcTime);
+}
+
+// The boxes' colours, and a value's name beside its number where the limits
+// file names it ("3 nominal"). Without limits nothing changes.
+void BeaconView::showLimits(ChannelRowTexts &rows, const BeaconRecord *record)
+{
+    std::array<LimitLevel, ChannelCount> levels{};
+    if (record && m_limits.any()) {
+        for (int c = 0; c < ChannelCount; ++c) {
+            const double value = record->Values[size_t(c)];
+            levels[size_t(c)] = m_limits.levelOf(c, value);
+            if (const QString name = m_limits.valueName(c, value); !name.isEmpty())
+                rows[size_t(c)].value = NumberText(value) + QLatin1Char(' ') + name;
+        }
+    }
+    m_rows->showLevels(levels);
 }
 
 void BeaconView::Check1_Click(bool bars)
@@ -167,6 +192,7 @@ void BeaconView::DrawChannelChart(int channel)
         chart.setSeriesPenWidth(LinePenWidth);
     }
     chart.setRowCount(m_store.BeaconCount());
+    SetLimitBands(chart, chart.axisRect(), m_limits.channels[size_t(channel)]);
     const int rows = chart.rowCount();
     if (rows > AutoLabelRows)
         chart.setLabelDivisions(LabelDivisions(rows));

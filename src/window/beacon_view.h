@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beacon/channel_table.h"
+#include "limits/channel_limits.h"
 
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
 
     // Captions and units of the channel rows.
     void InitChannels();
+    // The limits the value boxes and the chart show; none unless set.
+    void setLimits(const LimitSet &limits);
     void clearValues();
     // What the window shows after each log: channel 3 selected and marked,
     // then the navigator over the new count.
@@ -68,6 +71,7 @@ private:
     void ShowBeacon();
     void DrawChannelChart(int channel);
     void Check1_Click(bool bars);
+    void showLimits(ChannelRowTexts &rows, const BeaconRecord *record);
 
     const BeaconStore &m_store;
     ChannelRows *m_rows = nullptr;
@@ -81,4 +85,5 @@ private:
     int m_slot = 1;
     bool m_followNewest = false;
     bool m_bars = true;
+    LimitSet m_limits;
 };

@@ -102,13 +102,34 @@ void ChannelRows::showValues(const ChannelRowTexts &rows)
 
 void ChannelRows::highlight(int channel)
 {
+    m_selected = channel;
     for (int i = 0; i < ChannelCount; ++i) {
-        if (i == channel)
-            continue;
-        SetColour(Text1[i], QPalette::Base, ValueBoxWhite);
-        unmark(Option1[i]);
+        if (i != channel)
+            unmark(Option1[i]);
     }
-    SetColour(Text1[channel], QPalette::Base, ValueBoxSelected);
+    paintBoxes();
+}
+
+void ChannelRows::showLevels(const std::array<LimitLevel, ChannelCount> &levels)
+{
+    if (levels == m_levels)
+        return;
+    m_levels = levels;
+    paintBoxes();
+}
+
+// A limit passed outweighs the selection: it is what the operator must see.
+void ChannelRows::paintBoxes()
+{
+    for (int i = 0; i < ChannelCount; ++i) {
+        const LimitLevel level = m_levels[size_t(i)];
+        const QColor colour = IsRed(level)                   ? ValueBoxRed
+                              : level != LimitLevel::InRange ? ValueBoxYellow
+                              : m_selected < 0               ? ValueBoxInitial
+                              : i == m_selected              ? ValueBoxSelected
+                                                             : ValueBoxWhite;
+        SetColour(Text1[i], QPalette::Base, colour);
+    }
 }
 
 void ChannelRows::mark(int channel)

@@ -3,6 +3,7 @@
 #include "frame_box.h"
 
 #include "beacon/channel_table.h"
+#include "limits/channel_limits.h"
 
 #include <array>
 
@@ -29,6 +30,8 @@ public:
     // buttons unmarked; the channel's own button is left as it stands.
     void highlight(int channel);
     void mark(int channel);
+    // The boxes of values beyond a limit turn yellow or red, selected or not.
+    void showLevels(const std::array<LimitLevel, ChannelCount> &levels);
 
 signals:
     // The user clicked the option button of `channel`.
@@ -36,8 +39,11 @@ signals:
 
 private:
     void buildRow(int channel);
+    void paintBoxes();
 
     std::array<QRadioButton *, ChannelCount> Option1{};
     std::array<QLineEdit *, ChannelCount> Text1{};
     std::array<QLabel *, ChannelCount> Label2{};
+    int m_selected = -1;   // none before the first selection
+    std::array<LimitLevel, ChannelCount> m_levels{};
 };

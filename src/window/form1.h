@@ -3,6 +3,7 @@
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
+#include "limits/channel_limits.h"
 #include "settings/settings_file.h"
 
 #include <QMainWindow>
@@ -63,6 +64,8 @@ private:
     void buildMenus();
     void writeExport(const ExportFormat &format);
     void ReadSettings(const QString &programDir);
+    void readLimits(const QString &programDir);
+    void limitChanged(const QString &text);
 
     void MenuFileOpen_Click();
     void MnuInfo_Click();
@@ -92,6 +95,7 @@ private:
     QtLogFileDialog m_openDialog;
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up
+    LimitSet m_limits;                // of limits.ini, as read at start-up
 
     QString CurrentLogPath;
     QString ImagePath;                // prefix of snapshot files

@@ -28,6 +28,8 @@ void Form1::startLiveReception(std::unique_ptr<LiveRun> run)
     connect(&m_live->decoder(), &LiveDecoder::recordingResumed, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::recordingNotice, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::sendersMixed, this, &Form1::sendersMixed);
+    m_live->setLimits(m_limits);
+    connect(m_live.get(), &LiveReception::limitChanged, this, &Form1::limitChanged);
     m_liveFirstSlot = m_session.beacons().BeaconCount() + 1;
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())

@@ -19,4 +19,5 @@ void Form1::ReadSettings(const QString &programDir)
     }
     if (values.showSnapshotButton)
         Command1->setVisible(*values.showSnapshotButton);
+    readLimits(programDir);
 }

@@ -19,6 +19,10 @@ public:
 
     explicit LiveReception(std::unique_ptr<LiveRun> run);
 
+    // Before start: the beacons' published lines name the values out of
+    // range, and a channel leaving its range or coming back is published
+    // and told.
+    void setLimits(const LimitSet &limits) { m_run->setLimits(limits); }
     void start() { m_run->start(); }
     // What waits to be submitted stays in the spool.
     void stop() { m_run->stop(); }
@@ -37,6 +41,8 @@ signals:
     void stateChanged();
     // Something to say once on standard error.
     void said(const QString &message);
+    // A channel left its range or came back.
+    void limitChanged(const QString &message);
 
 private:
     std::unique_ptr<LiveRun> m_run;

@@ -7,3 +7,6 @@
 inline const QColor ValueBoxInitial{0xF0, 0xF0, 0xF0};
 inline const QColor ValueBoxSelected{0xFF, 0xFF, 0xC0};
 inline const QColor ValueBoxWhite{0xFF, 0xFF, 0xFF};
+// A value beyond a yellow or a red limit, whether selected or not.
+inline const QColor ValueBoxYellow{0xFF, 0xD8, 0x30};
+inline const QColor ValueBoxRed{0xFF, 0x60, 0x60};

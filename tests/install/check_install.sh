@@ -98,7 +98,8 @@ doc="$root/share/doc/quendar-decoder"
 gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "$doc/changelog.Debian.gz missing or no gzip file"
 gzip -dc "$doc/changelog.Debian.gz" | head -1 | grep -q '^quendar-decoder ([0-9.]*-[0-9]*) ' \
     || fail "$doc/changelog.Debian.gz does not start with a quendar-decoder (VERSION-RELEASE) entry"
-ok "share/doc/quendar-decoder: copyright, changelog.Debian.gz"
+[ -f "$doc/examples/limits.ini" ] || fail "$doc/examples/limits.ini missing"
+ok "share/doc/quendar-decoder: copyright, changelog.Debian.gz, examples/limits.ini"
 
 [ -f "$sample" ] || fail "sample log $sample missing"
 out=$(mktemp)

@@ -3,9 +3,12 @@
 #include "export_text.h"
 
 #include "beacon/beacon_store.h"
+#include "limits/beacon_levels.h"
 #include "text/date_text.h"
 
 #include <charconv>
+#include <optional>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +25,7 @@ constexpr char PortKey[] = "],\"port\":";
 constexpr char End[] = "}";
 constexpr char ObserversKey[] = ",\"observers\":[";
 constexpr char ObserversEnd[] = "]}";
+constexpr char LimitsKey[] = ",\"limits\":{";
 constexpr qsizetype IntegerLength = 10;   // a quint32 or a slot
 
 template <qsizetype N>
@@ -103,7 +107,7 @@ private:
 class BeaconJson
 {
 public:
-    BeaconJson() : m_tables(jsonTables())
+    explicit BeaconJson(const BeaconLevels *levels = nullptr) : m_tables(jsonTables()), m_levels(levels)
     {
         const qsizetype charWidth = m_tables.chars.width();
         m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
@@ -111,6 +115,11 @@ public:
                     + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
         for (const ByteTexts &numbers : m_tables.numbers)
             m_longest += numbers.width();
+        if (m_levels) {
+            m_longest += sizeof LimitsKey;
+            for (const Channel &channel : Channels)
+                m_longest += qsizetype(std::strlen(channel.caption) + std::strlen(LimitLevelName(LimitLevel::YellowHigh)) + 6);
+        }
     }
 
     // The most bytes write() puts out for a slot.
@@ -151,12 +160,48 @@ public:
         out = put(out, PortKey);
         // The KISS port is the high nibble of the command byte.
         out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
+        if (m_levels)
+            out = writeLimits(out, frame);
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);
         return put(out, End);
     }
 
 private:
+    // Only a beacon with a value out of its range says which, by caption.
+    char *writeLimits(char *out, const unsigned char *frame) const
+    {
+        const char *const start = out;
+        m_levels->forEachOut(frame, [&](int channel, LimitLevel level) {
+            if (out == start)
+                out = put(out, LimitsKey);
+            else
+                *out++ = ',';
+            const QByteArray &text = limitTexts()[size_t(channel)][size_t(level)];
+            std::memcpy(out, text.constData(), size_t(text.size()));
+            out += text.size();
+        });
+        if (out != start)
+            *out++ = '}';
+        return out;
+    }
+    // "Caption":"red_low" by channel and level, made once for the program's run.
+    using LimitTexts = std::array<std::array<QByteArray, LimitLevelCount>, ChannelCount>;
+    static const LimitTexts &limitTexts()
+    {
+        static const LimitTexts texts = [] {
+            LimitTexts made;
+            for (int c = 0; c < ChannelCount; ++c) {
+                for (int l = 0; l < LimitLevelCount; ++l) {
+                    made[size_t(c)][size_t(l)] = QByteArray("\"") + Channels[size_t(c)].caption + "\":\""
+                                                 + LimitLevelName(LimitLevel(l)) + '"';
+                }
+            }
+            return made;
+        }();
+        return texts;
+    }
+
     // Only a beacon of a database export lists the stations that heard it.
     char *writeObservers(char *out, const QStringList &observers) const
     {
@@ -229,6 +274,7 @@ private:
     }
 
     const JsonTables &m_tables;
+    const BeaconLevels *m_levels;
     CachedString m_address;
     CachedString m_rxTime;
     qsizetype m_longest;
@@ -238,9 +284,11 @@ private:
 };
 }
 
-bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
+bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits)
 {
-    BeaconJson json;
+    const std::optional<BeaconLevels> levels =
+        limits && limits->any() ? std::optional<BeaconLevels>(*limits) : std::nullopt;
+    BeaconJson json(levels && levels->any() ? &*levels : nullptr);
     BlockOutput out(device);
     const int count = store.BeaconCount();
     for (int slot = 1; slot <= count && out.ok(); ++slot) {
@@ -251,9 +299,9 @@ bool WriteJsonLines(QIODevice &device, const BeaconStore &store)
     return out.flush();
 }
 
-void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot)
+void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot, const BeaconLevels *levels)
 {
-    BeaconJson json;
+    BeaconJson json(levels && levels->any() ? levels : nullptr);
     const qsizetype start = out.size();
     out.resize(start + json.longest(store, slot));
     out.truncate(json.write(out.data() + start, store, slot) - out.constData());

@@ -8,3 +8,5 @@
 // since a program installed under /usr/bin has a directory the user cannot
 // edit.
 QString SettingsFilePath(const QString &programDir);
+// The same rule for another of the program's files, limits.ini.
+QString ConfigFilePath(const QString &programDir, const QString &fileName);

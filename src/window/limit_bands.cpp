@@ -1,0 +1,52 @@
+#include "limit_bands.h"
+
+#include <qcustomplot.h>
+
+namespace {
+const QString BandName = QStringLiteral("limitBand");
+
+// A band from `low` to `high` in plot coordinates; a missing side reaches
+// the edge of the axis rect.
+void addBand(QCustomPlot &plot, QCPAxisRect *axisRect, std::optional<double> low, std::optional<double> high,
+             LimitLevel level)
+{
+    auto *band = new QCPItemRect(&plot);
+    band->setObjectName(BandName);
+    band->setClipAxisRect(axisRect);
+    band->setClipToAxisRect(true);
+    band->setLayer(QStringLiteral("grid"));   // under the series, over the background
+    band->setPen(Qt::NoPen);
+    band->setBrush(LimitBandColour(level));
+    const auto place = [axisRect](QCPItemPosition *corner, double xRatio, std::optional<double> y, double yRatio) {
+        corner->setAxes(axisRect->axis(QCPAxis::atBottom), axisRect->axis(QCPAxis::atLeft));
+        corner->setAxisRect(axisRect);
+        corner->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        corner->setTypeY(y ? QCPItemPosition::ptPlotCoords : QCPItemPosition::ptAxisRectRatio);
+        corner->setCoords(xRatio, y.value_or(yRatio));
+    };
+    place(band->topLeft, 0, high, 0);
+    place(band->bottomRight, 1, low, 1);
+}
+}
+
+QColor LimitBandColour(LimitLevel level)
+{
+    return IsRed(level) ? QColor(0xFF, 0x40, 0x40, 0x50) : QColor(0xFF, 0xD0, 0x00, 0x50);
+}
+
+void SetLimitBands(QCustomPlot &plot, QCPAxisRect *axisRect, const ChannelLimits &limits)
+{
+    for (int i = plot.itemCount() - 1; i >= 0; --i) {
+        QCPAbstractItem *item = plot.item(i);
+        if (item->objectName() == BandName && item->clipAxisRect() == axisRect)
+            plot.removeItem(item);
+    }
+    if (limits.redLow)
+        addBand(plot, axisRect, std::nullopt, limits.redLow, LimitLevel::RedLow);
+    if (limits.yellowLow)
+        addBand(plot, axisRect, limits.redLow, limits.yellowLow, LimitLevel::YellowLow);
+    if (limits.yellowHigh)
+        addBand(plot, axisRect, limits.yellowHigh, limits.redHigh, LimitLevel::YellowHigh);
+    if (limits.redHigh)
+        addBand(plot, axisRect, limits.redHigh, std::nullopt, LimitLevel::RedHigh);
+}

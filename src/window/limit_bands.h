@@ -1,0 +1,16 @@
+#pragma once
+
+#include "limits/channel_limits.h"
+
+class QCPAxisRect;
+class QCustomPlot;
+
+// Draws a channel's limits behind the plots of `axisRect` (its bottom and
+// left axes) as bands across its whole width: red beyond a red limit, yellow
+// between a red and a yellow one or beyond a yellow limit alone. The bands
+// drawn there before are taken away first, so a chart calls this whenever it
+// shows another channel; limits that set nothing leave the plot as it was.
+void SetLimitBands(QCustomPlot &plot, QCPAxisRect *axisRect, const ChannelLimits &limits);
+
+// The bands' colours, seen through: the series stays readable over them.
+QColor LimitBandColour(LimitLevel level);
