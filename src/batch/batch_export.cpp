@@ -13,13 +13,13 @@
 namespace {
 const QString BeaconName = QStringLiteral("beacon");
 
-bool report(const ExportOutcome &outcome)
+bool report(const Result<QString> &saved)
 {
-    if (outcome.result == ExportOutcome::Written) {
-        std::printf("%s\n", qPrintable(outcome.status));
+    if (saved) {
+        std::printf("%s\n", qPrintable(ExportStatusText(saved)));
         return true;
     }
-    std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(outcome.status));
+    std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(ExportStatusText(saved)));
     return false;
 }
 }
@@ -46,9 +46,9 @@ Result<ExportRequest> ReadExportRequest(const QCommandLineParser &parser)
     bool number = false;
     request.shownSlot = parser.value(BeaconName).toInt(&number);
     if (!number || request.shownSlot < 1)
-        return Failure{QStringLiteral("quendar-decode: --beacon takes a beacon number from 1 on"), {}};
+        return Failure{QStringLiteral("--beacon takes a beacon number from 1 on"), {}, {}};
     if (parser.isSet(BeaconName) && !request.formats.contains(&TlmExport))
-        return Failure{QStringLiteral("quendar-decode: --beacon goes with --tlm"), {}};
+        return Failure{QStringLiteral("--beacon goes with --tlm"), {}, {}};
     return request;
 }
 

@@ -32,7 +32,7 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
 {
     SubmitSpool spool(SubmitSpool::defaultDirectory(), setup.ledgerDays);
     if (const Result<> opened = spool.open(); !opened) {
-        say(opened.failure().reason);
+        say(FailureText(opened.failure()));
         return ExitUnwritten;
     }
     if (spool.waitingCount() > 0)
@@ -42,7 +42,7 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
     if (setup.resubmitSetAside) {
         const Result<qsizetype> back = spool.resubmitSetAside();
         if (!back) {
-            say(back.failure().reason);
+            say(FailureText(back.failure()));
             return ExitUnwritten;
         }
         say(ResubmittedText(*back));
@@ -66,7 +66,7 @@ int SubmitBeacons(const DecodeSession &session, const SubmitSetup &setup)
     if (others > 0)
         say(QStringLiteral("beacons of a database export, heard by other stations, are not submitted: %1").arg(others));
     if (const Result<> added = spool.add(frames); !added) {
-        say(added.failure().reason);
+        say(FailureText(added.failure()));
         return ExitUnwritten;
     }
     if (spool.alreadyWaiting() > 0)

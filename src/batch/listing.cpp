@@ -21,7 +21,7 @@ struct StandardOutput : QFile
         std::fflush(stdout);   // what printf wrote before stays ahead of it
         open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    Result<> written(bool ok) const { return ok ? Done() : Result<>(Failure{errorString(), {}}); }
+    Result<> written(bool ok) const { return ok ? Done() : Result<>(Failure{{}, errorString(), {}}); }
 };
 }
 

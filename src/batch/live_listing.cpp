@@ -96,7 +96,7 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
     LiveRun::Part failedPart = LiveRun::Part::Recording;
     Result<std::unique_ptr<LiveRun>> opened = LiveRun::open(session, setup, CountsIntervalMs, &failedPart);
     if (!opened) {
-        say(opened.failure().reason);
+        say(FailureText(opened.failure()));
         return failedPart == LiveRun::Part::Recording ? ExitNotRecorded : ExitUnwritten;
     }
     LiveRun &run = *opened.value();

@@ -72,7 +72,7 @@ bool decodeLogs(DecodeSession &session, const QStringList &logs)
     const Result<> read = session.decodeLogs(logs, steps);
     if (!read) {
         std::fprintf(stderr, "quendar-decode: %s: %s\n", qPrintable(QDir::toNativeSeparators(read.failure().path)),
-                     qPrintable(read.failure().reason));
+                     qPrintable(FailureText(read.failure())));
     }
     return read.ok();
 }
@@ -82,12 +82,12 @@ int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
 {
     for (const QString &name : parser.optionNames()) {
         if (!IsSubmitOption(name))
-            return usageError(parser, QStringLiteral("quendar-decode: --submit prints no listing and writes no export"));
+            return usageError(parser, QStringLiteral("--submit prints no listing and writes no export"));
     }
     const SettingsValues settings = ReadSettingsFile(SettingsFilePath(QCoreApplication::applicationDirPath()));
     const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
     if (!setup)
-        return stationError(parser, settings, setup.failure().reason);
+        return stationError(parser, settings, FailureText(setup.failure()));
     DecodeSession session;
     if (!decodeLogs(session, logs))
         return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
@@ -117,10 +117,10 @@ int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const s
 {
     const QString live = QLatin1String("--") + setup.source.kind->option;
     if (!parser.positionalArguments().isEmpty())
-        return usageError(parser, QStringLiteral("quendar-decode: %1 reads no log").arg(live));
+        return usageError(parser, QStringLiteral("%1 reads no log").arg(live));
     for (const QString &name : parser.optionNames()) {
         if (!IsLiveRunOption(name))
-            return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
+            return usageError(parser, QStringLiteral("%1 prints the beacons only").arg(live));
     }
     return RunLiveListing(setup, source, readLimits());
 }
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     options.addTo(parser);
 
     if (!parser.parse(app.arguments()))
-        return usageError(parser, QLatin1String("quendar-decode: ") + parser.errorText());
+        return usageError(parser, parser.errorText());
     if (parser.isSet(help)) {
         std::printf("%s", qPrintable(parser.helpText()));
         return 0;
@@ -158,29 +158,29 @@ int main(int argc, char *argv[])
     const QString settingsPath = SettingsFilePath(QCoreApplication::applicationDirPath());
     const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
     if (!source)
-        return usageError(parser, source.failure().reason);
+        return usageError(parser, FailureText(source.failure()));
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
         return usageError(parser,
-                          QStringLiteral("quendar-decode: --norad, --callsign, --location and --submit-url go with --submit"));
+                          QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"));
     const Result<std::optional<LiveRunSetup>> live = ReadLiveRunOptions(parser, settingsPath);
     if (!live && !live.failure().path.isEmpty())
-        return stationError(parser, ReadSettingsFile(settingsPath), live.failure().reason);
+        return stationError(parser, ReadSettingsFile(settingsPath), FailureText(live.failure()));
     if (!live)
-        return usageError(parser, live.failure().reason);
+        return usageError(parser, FailureText(live.failure()));
     if (*live)
         return runLive(parser, **live, *source);
     if (SubmitRequested(parser))
         return runSubmit(parser, logs);
     if (logs.isEmpty())
-        return usageError(parser, QStringLiteral("quendar-decode: no log given"));
+        return usageError(parser, QStringLiteral("no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))
-        return usageError(parser, QStringLiteral("quendar-decode: --frames and --summary exclude each other"));
+        return usageError(parser, QStringLiteral("--frames and --summary exclude each other"));
     const Result<ExportRequest> request = ReadExportRequest(parser);
     if (!request)
-        return usageError(parser, request.failure().reason);
+        return usageError(parser, FailureText(request.failure()));
     const ExportRequest &exports = *request;
     if (exports.any() && (parser.isSet(options.frames) || parser.isSet(options.summary)))
-        return usageError(parser, QStringLiteral("quendar-decode: --csv and --tlm print no listing"));
+        return usageError(parser, QStringLiteral("--csv and --tlm print no listing"));
 
     DecodeSession session;
     session.setBeaconSource(*source);
@@ -193,7 +193,7 @@ int main(int argc, char *argv[])
                                                             : PrintBeacons(session, limits);
     if (!printed) {
         std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n",
-                     qPrintable(printed.failure().reason));
+                     qPrintable(FailureText(printed.failure())));
         return ExitUnwritten;
     }
     return allRead ? 0 : ExitUnreadable;

@@ -98,7 +98,7 @@ void LiveDecoder::record(const StreamRecorder::Frame &frame)
     if (!notice.isEmpty())
         emit recordingNotice(notice);
     if (!written && m_recordingError.isEmpty()) {
-        m_recordingError = written.failure().reason;
+        m_recordingError = FailureText(written.failure());
         m_failedSinceMsecs = frame.arrivalMsecs;
         emit recordingFailed(m_recordingError);
     } else if (written && !m_recordingError.isEmpty() && !frame.isStamp) {

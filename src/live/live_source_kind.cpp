@@ -61,11 +61,11 @@ Result<std::optional<LiveSourceAddress>> ReadLiveSourceOption(const QCommandLine
             continue;
         if (chosen) {
             return Failure{QStringLiteral("--%1 and --%2 exclude each other").arg(chosen->kind->option, kind->option),
-                           {}};
+                           {}, {}};
         }
         const QString value = parser.value(kind->option);
         if (!kind->accepts(value))
-            return Failure{value + QLatin1Char(' ') + kind->notValue, {}};
+            return Failure{value + QLatin1Char(' ') + kind->notValue, {}, {}};
         chosen = LiveSourceAddress{kind, value};
     }
     return chosen;

@@ -41,7 +41,7 @@ QByteArray timeSetBy(QByteArrayView bytes)
 
 Failure cannotWrite(const QString &path, int error)
 {
-    return Failure{shown(path) + QLatin1String(" cannot be written: ") + systemReason(error), path};
+    return Failure{shown(path) + QLatin1String(" cannot be written"), systemReason(error), path};
 }
 
 void appendFramed(QByteArray &out, QByteArrayView escaped)
@@ -93,14 +93,13 @@ Result<> StreamRecorder::prepareFolder()
 {
     const QFileInfo folder(m_directory);
     if (folder.exists() && !folder.isDir())
-        return Failure{shown(m_directory) + QLatin1String(" is not a directory"), m_directory};
+        return Failure{shown(m_directory) + QLatin1String(" is not a directory"), {}, m_directory};
     if (!folder.exists()) {
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(m_directory).toStdString(), error);
         if (error) {
-            return Failure{shown(m_directory) + QLatin1String(" cannot be made: ")
-                               + QString::fromLocal8Bit(error.message().c_str()),
-                           m_directory};
+            return Failure{shown(m_directory) + QLatin1String(" cannot be made"),
+                           QString::fromLocal8Bit(error.message().c_str()), m_directory};
         }
     }
     return Done();

@@ -37,7 +37,7 @@ Result<std::optional<BeaconSource>> ReadBeaconSourceOption(const QCommandLinePar
     const QString call = parser.value(SourceOption);
     if (const std::optional<BeaconSource> source = BeaconSource::parse(call))
         return std::optional(*source);
-    return Failure{call + QLatin1String(" is no call sign"), {}};
+    return Failure{call + QLatin1String(" is no call sign"), {}, {}};
 }
 
 Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser &parser, const QString &settingsPath)
@@ -48,7 +48,7 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
     if (!*source) {
         for (const QString &option : {RecordOption, QStringLiteral("mqtt")}) {
             if (parser.isSet(option))
-                return Failure{QStringLiteral("--%1 needs %2").arg(option, LiveSourceOptionsText()), {}};
+                return Failure{QStringLiteral("--%1 needs %2").arg(option, LiveSourceOptionsText()), {}, {}};
         }
         return std::optional<LiveRunSetup>();
     }
@@ -57,7 +57,7 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
     if (SubmitRequested(parser)) {
         const Result<SubmitSetup> submit = ReadSubmitSetup(parser, settings);
         if (!submit)
-            return Failure{submit.failure().reason, settingsPath};
+            return Failure{submit.failure().what, submit.failure().reason, settingsPath};
         setup.submit = *submit;
     }
     if (MqttRequested(parser)) {

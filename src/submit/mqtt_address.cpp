@@ -15,8 +15,7 @@ QString MqttAddress::text() const
 Result<MqttAddress> ParseMqttAddress(const QString &text, const QString &what)
 {
     const auto refused = [&](const QString &why) {
-        return Failure{QStringLiteral("%1 takes mqtt[s]://[user@]host[:port]/topic, not \"%2\": %3").arg(what, text, why),
-                       {}};
+        return Failure{QStringLiteral("%1 takes mqtt[s]://[user@]host[:port]/topic, not \"%2\"").arg(what, text), why, {}};
     };
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
@@ -26,7 +25,7 @@ Result<MqttAddress> ParseMqttAddress(const QString &text, const QString &what)
         return Failure{QStringLiteral("%1 takes no password: put it in conf.ini (MQTT_PASSWORD) or in the "
                                       "environment (QUENDAR_MQTT_PASSWORD), where other users cannot read it")
                            .arg(what),
-                       {}};
+                       {}, {}};
     if (url.host().isEmpty())
         return refused(QStringLiteral("no host"));
     MqttAddress address;

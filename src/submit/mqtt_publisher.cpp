@@ -87,7 +87,7 @@ void MqttPublisher::drain(int timeoutMs)
 bool MqttPublisher::publish(const QByteArray &line)
 {
     if (const Result<quint64> added = m_spool.add(line); !added) {
-        emit spoolFailed(added.failure().reason);
+        emit spoolFailed(FailureText(added.failure()));
         return false;
     }
     emit countsChanged();
@@ -214,7 +214,7 @@ void MqttPublisher::onAcknowledged(quint64 generation, int messageId)
     const quint64 id = found.value();
     m_inFlight.erase(found);
     if (const Result<> written = m_spool.acknowledge(id); !written)
-        emit spoolFailed(written.failure().reason);
+        emit spoolFailed(FailureText(written.failure()));
     ++m_published;
     emit countsChanged();
     pump();

@@ -23,7 +23,7 @@ QString MqttSpool::path() const
 
 Failure MqttSpool::failure(const QString &what, const QString &reason) const
 {
-    return Failure{QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(m_directory), reason), m_directory};
+    return Failure{what + QLatin1Char(' ') + QDir::toNativeSeparators(m_directory), reason, m_directory};
 }
 
 Result<> MqttSpool::open()

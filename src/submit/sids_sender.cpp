@@ -62,7 +62,7 @@ bool SidsSender::submit(const QByteArray &frame, qint64 msecs)
 bool SidsSender::submit(const QList<SubmitSpool::Frame> &frames)
 {
     if (const Result<> added = m_spool.add(frames); !added) {
-        emit spoolFailed(added.failure().reason);
+        emit spoolFailed(FailureText(added.failure()));
         return false;
     }
     emit countsChanged();
@@ -222,7 +222,7 @@ void SidsSender::recordOutcome()
         // frame taken in the spool.
         if (!m_spoolFailing) {
             m_spoolFailing = true;
-            emit spoolFailed(written.failure().reason);
+            emit spoolFailed(FailureText(written.failure()));
         }
         m_retry.start(m_retryDelayMs);
         m_retryDelayMs = std::min(m_retryDelayMs * 2, m_timing.lastRetryMs);

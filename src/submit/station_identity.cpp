@@ -71,20 +71,20 @@ Result<StationIdentity> ReadStationIdentity(const StationTexts &texts, const Sta
         return Failure{QStringLiteral("%1: %2 %3 missing%4")
                            .arg(wording.need, names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"),
                                 wording.where),
-                       {}};
+                       {}, {}};
     }
     if (!isNorad(*texts.norad))
-        return Failure{QStringLiteral("%1 takes the satellite's catalogue number, not %2").arg(wording.norad, *texts.norad), {}};
+        return Failure{QStringLiteral("%1 takes the satellite's catalogue number, not %2").arg(wording.norad, *texts.norad), {}, {}};
     if (!isCallsign(*texts.callsign)) {
         return Failure{
-            QStringLiteral("%1 takes a call sign without blanks, not \"%2\"").arg(wording.callsign, *texts.callsign), {}};
+            QStringLiteral("%1 takes a call sign without blanks, not \"%2\"").arg(wording.callsign, *texts.callsign), {}, {}};
     }
     const std::optional<Location> location = ParseLocation(*texts.location);
     if (!location) {
         return Failure{QStringLiteral("%1 takes LAT,LON in decimal degrees, north and east positive, or a "
                                       "Maidenhead locator, not \"%2\"")
                            .arg(wording.location, *texts.location),
-                       {}};
+                       {}, {}};
     }
     return StationIdentity{*texts.norad, *texts.callsign, location->latitude, location->longitude};
 }

@@ -30,7 +30,7 @@ Result<> SubmitLedger::open(qint64 nowMsecs)
     QByteArray bytes;
     if (earlier.exists()) {
         if (!earlier.open(QIODevice::ReadOnly))
-            return Failure{earlier.errorString(), m_path};
+            return Failure{{}, earlier.errorString(), m_path};
         bytes = earlier.readAll();
         earlier.close();
     }
@@ -42,7 +42,7 @@ Result<> SubmitLedger::open(qint64 nowMsecs)
     // ledger of a station running for years stays the size of its last days.
     QSaveFile fresh(m_path);
     if (!fresh.open(QIODevice::WriteOnly))
-        return Failure{fresh.errorString(), m_path};
+        return Failure{{}, fresh.errorString(), m_path};
     for (const LedgerEntry &entry : contents.entries) {
         if (nowMsecs - entry.sentMsecs > m_keepMsecs)
             continue;
@@ -50,20 +50,20 @@ Result<> SubmitLedger::open(qint64 nowMsecs)
         fresh.write(LedgerLine(entry));
     }
     if (!fresh.commit())
-        return Failure{fresh.errorString(), m_path};
+        return Failure{{}, fresh.errorString(), m_path};
 
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return Failure{m_file.errorString(), m_path};
+        return Failure{{}, m_file.errorString(), m_path};
     return Done();
 }
 
 Result<> SubmitLedger::add(const QByteArray &frame, qint64 receivedMsecs, qint64 nowMsecs)
 {
     if (!m_file.isOpen())
-        return Failure{QStringLiteral("not open"), m_path};
+        return Failure{{}, QStringLiteral("not open"), m_path};
     if (const std::optional<QString> reason = AppendWhole(m_file, LedgerLine(LedgerEntry{nowMsecs, receivedMsecs, frame})))
-        return Failure{*reason, m_path};
+        return Failure{{}, *reason, m_path};
     m_keys.insert(key(frame, receivedMsecs));
     return Done();
 }

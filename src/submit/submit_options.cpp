@@ -95,7 +95,7 @@ Result<SubmitSetup> ReadSubmitSetup(const QCommandLineParser &parser, const Sett
     if (!days)
         return Failure{QStringLiteral("LEDGER_DAYS in conf.ini takes a number of days from 1 to 3650, not \"%1\"")
                            .arg(settings.ledgerDays.value_or(QString())),
-                       {}};
+                       {}, {}};
     setup.value().ledgerDays = *days;
     setup.value().resubmitSetAside = parser.isSet(ResubmitName);
     return setup;
@@ -121,6 +121,6 @@ Result<SubmitSetup> ReadSubmitSetup(const StationTexts &texts, const std::option
     const QString text = urlText.value_or(QLatin1String(DefaultSubmitUrl));
     const std::optional<QUrl> url = ParseSubmitUrl(text);
     if (!url)
-        return Failure{QStringLiteral("%1 takes an https:// or http:// address, not \"%2\"").arg(wording.url, text), {}};
+        return Failure{QStringLiteral("%1 takes an https:// or http:// address, not \"%2\"").arg(wording.url, text), {}, {}};
     return SubmitSetup{*station, *url};
 }

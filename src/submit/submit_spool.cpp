@@ -59,7 +59,7 @@ QByteArray SubmitSpool::key(const QByteArray &frame, qint64 msecs)
 
 Failure SubmitSpool::failure(const QString &what, const QString &reason) const
 {
-    return Failure{QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(m_directory), reason), m_directory};
+    return Failure{what + QLatin1Char(' ') + QDir::toNativeSeparators(m_directory), reason, m_directory};
 }
 
 Result<> SubmitSpool::open()
@@ -88,7 +88,7 @@ Result<> SubmitSpool::open()
         earlier.close();
     }
     if (const Result<> ledger = m_ledger.open(QDateTime::currentMSecsSinceEpoch()); !ledger)
-        return failure(QStringLiteral("the submission ledger cannot be written in"), ledger.failure().reason);
+        return failure(QStringLiteral("the submission ledger cannot be written in"), FailureText(ledger.failure()));
     SpoolContents contents = ReadSpool(bytes);
     m_nextId = contents.nextId;
     m_damagedLines = contents.damagedLines + m_ledger.damagedLines();
@@ -188,7 +188,7 @@ Result<> SubmitSpool::markSent()
     Q_ASSERT(!m_waiting.isEmpty());
     const SpoolEntry &oldest = m_waiting.constFirst();
     if (const Result<> ledger = m_ledger.add(oldest.frame, oldest.msecs, QDateTime::currentMSecsSinceEpoch()); !ledger)
-        return failure(QStringLiteral("the submission ledger cannot be written in"), ledger.failure().reason);
+        return failure(QStringLiteral("the submission ledger cannot be written in"), FailureText(ledger.failure()));
     const Result<> written = append(SpoolSentLine(oldest.id), false);
     removeOldest();
     Q_UNUSED(written);

@@ -111,7 +111,7 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     const QString settingsPath = SettingsFilePath(programDir);
     const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
     if (!source)
-        return refuseUsage(source.failure().reason, exitCode);
+        return refuseUsage(FailureText(source.failure()), exitCode);
     commandLine.source = *source;
     commandLine.sourceGiven = parser.isSet(QStringLiteral("source"));
     if (StationOptionGiven(parser) && !SubmitRequested(parser))
@@ -119,11 +119,11 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                            exitCode);
     const Result<std::optional<LiveRunSetup>> live = ReadLiveRunOptions(parser, settingsPath);
     if (!live && !live.failure().path.isEmpty()) {
-        return refuseUsage(live.failure().reason, exitCode,
+        return refuseUsage(FailureText(live.failure()), exitCode,
                            MissingStationKeys(parser, ReadSettingsFile(settingsPath)), settingsPath);
     }
     if (!live)
-        return refuseUsage(live.failure().reason, exitCode);
+        return refuseUsage(FailureText(live.failure()), exitCode);
     if (!*live && SubmitRequested(parser))
         return refuseUsage(QStringLiteral("--submit needs ") + LiveSourceOptionsText(), exitCode);
     commandLine.live = *live;

@@ -12,5 +12,5 @@
 void Form1::writeExport(const ExportFormat &format)
 {
     const ChannelRowTexts rows = m_view->shownRows();
-    showStatus(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows}).status);
+    showStatus(ExportStatusText(SaveExport(format, CurrentLogPath, List3, {m_session.beacons(), rows})));
 }

@@ -67,7 +67,7 @@ void Form1::MenuFileLive_Click()
     if (choice.submit) {
         const Result<SubmitSetup> submit = choice.submitSetup();
         if (!submit) {
-            showStatus(submit.failure().reason + QLatin1String("; live reception not started"));
+            showStatus(FailureText(submit.failure()) + QLatin1String("; live reception not started"));
             return;
         }
         // The days the ledger keeps are conf.ini's, as on the command line.
@@ -77,7 +77,7 @@ void Form1::MenuFileLive_Click()
     if (choice.mqtt) {
         const Result<MqttSetup> mqtt = choice.mqttSetup(m_confIni);
         if (!mqtt) {
-            showStatus(mqtt.failure().reason + QLatin1String("; live reception not started"));
+            showStatus(FailureText(mqtt.failure()) + QLatin1String("; live reception not started"));
             return;
         }
         setup.mqtt = *mqtt;
@@ -86,7 +86,7 @@ void Form1::MenuFileLive_Click()
     // starts nothing, as on the command line.
     Result<std::unique_ptr<LiveRun>> run = LiveRun::open(m_session, setup, LiveReception::RefreshIntervalMs);
     if (!run) {
-        showStatus(run.failure().reason + QLatin1String("; live reception not started"));
+        showStatus(FailureText(run.failure()) + QLatin1String("; live reception not started"));
         return;
     }
     startLiveReception(std::move(run.value()));

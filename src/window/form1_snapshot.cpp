@@ -43,14 +43,14 @@ Result<> savePicture(const QImage &picture, const char *format, const QString &p
     bytes.open(QIODevice::WriteOnly);
     QImageWriter writer(&bytes, format);
     if (!writer.write(picture))
-        return Failure{writer.errorString(), path};
+        return Failure{{}, writer.errorString(), path};
     return SaveWhole(path, bytes.data());
 }
 
 // "<path> saved" and its like, or why it could not be.
 QString savedText(const Result<> &saved, const QString &path, QLatin1String done)
 {
-    return saved ? path + done : path + QLatin1String(" could not be saved: ") + saved.failure().reason;
+    return saved ? path + done : path + QLatin1String(" could not be saved: ") + FailureText(saved.failure());
 }
 
 // Both pictures on one line: the bitmap with its folder, the copy beside it
@@ -59,7 +59,7 @@ QString bothText(const QString &bitmap, const QString &png, const Result<> &pngS
 {
     const QString copy = QFileInfo(png).fileName();
     if (!pngSaved)
-        return bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" could not be saved: ") + pngSaved.failure().reason;
+        return bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" could not be saved: ") + FailureText(pngSaved.failure());
     return converter ? bitmap + QLatin1String(" saved, ") + copy + QLatin1String(" converted and saved")
                      : bitmap + QLatin1String(" and ") + copy + QLatin1String(" saved");
 }

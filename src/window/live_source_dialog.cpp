@@ -347,14 +347,14 @@ void LiveSourceDialog::accept()
     }
     if (m_submit->isChecked()) {
         if (const Result<SubmitSetup> setup = choice().submitSetup(); !setup) {
-            m_submitError->setText(asSentence(setup.failure().reason));
+            m_submitError->setText(asSentence(FailureText(setup.failure())));
             m_submitError->show();
             return;
         }
     }
     if (m_mqtt->isChecked()) {
         if (const Result<MqttAddress> address = ParseMqttAddress(m_mqttUrl->text().trimmed(), MqttFieldName); !address) {
-            m_mqttError->setText(address.failure().reason);
+            m_mqttError->setText(FailureText(address.failure()));
             m_mqttError->show();
             return;
         }

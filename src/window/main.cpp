@@ -31,7 +31,7 @@ QString programDirectory(const QString &argv0)
 
 int notStarted(const Failure &failure)
 {
-    std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(failure.reason));
+    std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(FailureText(failure)));
     return ExitNotStarted;
 }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include "file_size_limit.h"
 #include "test_files.h"
 
@@ -31,7 +33,7 @@ private slots:
 
 private:
     void kinds();
-    ExportOutcome save(const QString &logPath, const QStringList &logsOfLoad = {}) const;
+    Result<QString> save(const QString &logPath, const QStringList &logsOfLoad = {}) const;
     QByteArray expectedBytes() const;
 
     std::unique_ptr<DecodeSession> m_state;
@@ -61,7 +63,7 @@ static const ExportFormat &formatOf(const QString &extension)
     qFatal("no export format writes %s files", qPrintable(extension));
 }
 
-ExportOutcome TestExportFile::save(const QString &logPath, const QStringList &logsOfLoad) const
+Result<QString> TestExportFile::save(const QString &logPath, const QStringList &logsOfLoad) const
 {
     QFETCH(QString, extension);
     const ChannelRowTexts rows = ShownChannelRows(m_state->beacons(), 1);
@@ -83,10 +85,10 @@ void TestExportFile::noInputFile_writesNothing()
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const ExportOutcome outcome = save(QString());
+    const Result<QString> outcome = save(QString());
     QDir::setCurrent(before);
-    QCOMPARE(outcome.result, ExportOutcome::NoInputFile);
-    QCOMPARE(outcome.status, QStringLiteral("no input file"));
+    QVERIFY(!outcome.ok());
+    QCOMPARE(ExportStatusText(outcome), QStringLiteral("no input file"));
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
@@ -116,9 +118,9 @@ void TestExportFile::written_replacesOlderFileWhole()
     if (olderFile)
         WriteFile(output, QByteArray(5000, 'x'));   // longer than the export: no tail may remain
 
-    const ExportOutcome outcome = save(dir.filePath("week.25/pass.kss"));
-    QCOMPARE(outcome.result, ExportOutcome::Written);
-    QCOMPARE(outcome.status, QDir::toNativeSeparators(output) + " has been written");
+    const Result<QString> outcome = save(dir.filePath("week.25/pass.kss"));
+    QVERIFY(outcome.ok());
+    QCOMPARE(ExportStatusText(outcome), QDir::toNativeSeparators(output) + " has been written");
     QCOMPARE(FileBytesOrMissing(output), expectedBytes());
 }
 
@@ -162,9 +164,9 @@ void TestExportFile::logOfLoadInExportsPlace_isKept()
     for (const QString &log : logs)
         logPaths << dir.filePath(log);
 
-    const ExportOutcome outcome = save(logPaths.last(), logPaths);
-    QCOMPARE(outcome.result, ExportOutcome::Failed);
-    QCOMPARE(outcome.status, QDir::toNativeSeparators(dir.filePath("pass" + extension))
+    const Result<QString> outcome = save(logPaths.last(), logPaths);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(ExportStatusText(outcome), QDir::toNativeSeparators(dir.filePath("pass" + extension))
                                  + " could not be written: it is one of the logs read");
     for (const QString &name : files)
         QCOMPARE(FileBytesOrMissing(dir.filePath(name)), name.toLatin1());
@@ -181,11 +183,11 @@ void TestExportFile::directoryIsRegularFile_reportsNotWritten()
     WriteFile(dir.filePath("plain"), "not a directory");
     const QString output = dir.filePath("plain/pass" + extension);
 
-    const ExportOutcome outcome = save(dir.filePath("plain/pass.kss"));
-    QCOMPARE(outcome.result, ExportOutcome::Failed);
-    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
-             qPrintable(outcome.status));
-    QVERIFY(outcome.status.size() > (QDir::toNativeSeparators(output) + " could not be written: ").size());
+    const Result<QString> outcome = save(dir.filePath("plain/pass.kss"));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(ExportStatusText(outcome).startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
+             qPrintable(ExportStatusText(outcome)));
+    QVERIFY(ExportStatusText(outcome).size() > (QDir::toNativeSeparators(output) + " could not be written: ").size());
 }
 
 void TestExportFile::fileSizeLimit_keepsOlderFile()
@@ -198,16 +200,17 @@ void TestExportFile::fileSizeLimit_keepsOlderFile()
     WriteFile(output, older);
     QVERIFY(expectedBytes().size() > 100);
 
-    ExportOutcome outcome;
+    std::optional<Result<QString>> saved;
     {
         const FileSizeLimit fullDisk(100);
         QVERIFY(fullDisk.active());
-        outcome = save(dir.filePath("pass.kss"));
+        saved = save(dir.filePath("pass.kss"));
     }
+    const Result<QString> &outcome = *saved;
 
-    QCOMPARE(outcome.result, ExportOutcome::Failed);
-    QVERIFY2(outcome.status.startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
-             qPrintable(outcome.status));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(ExportStatusText(outcome).startsWith(QDir::toNativeSeparators(output) + " could not be written: "),
+             qPrintable(ExportStatusText(outcome)));
     QCOMPARE(FileBytesOrMissing(output), older);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pass" + extension});
 #else

@@ -298,10 +298,10 @@ void TestKissReader::unreadableFile_changesNothing()
     const Result<> notThere = state.DecodeKissFile(missing);
     QVERIFY(!notThere);
     QCOMPARE(notThere.failure().path, missing);
-    QVERIFY(!notThere.failure().reason.isEmpty());
+    QVERIFY(!FailureText(notThere.failure()).isEmpty());
     const Result<> folder = state.DecodeKissFile(dir.path());
     QVERIFY(!folder);
-    QCOMPARE(folder.failure().reason, QStringLiteral("Is a directory"));
+    QCOMPARE(FailureText(folder.failure()), QStringLiteral("Is a directory"));
     QCOMPARE(state.frameLog().count(), 0);
     QCOMPARE(state.beacons().BeaconCount(), 0);
 }

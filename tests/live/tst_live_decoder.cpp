@@ -107,7 +107,7 @@ QStringList readBackTimes(const QString &path, int *count = nullptr)
     DecodeSession readBack;
     readBack.setBeaconSource(BeaconSource::parse(QStringLiteral("N0CALL")));
     if (const Result<> read = readBack.DecodeKissFile(path); !read)
-        return {read.failure().reason};
+        return {FailureText(read.failure())};
     QStringList times;
     for (int slot = 1; slot <= readBack.beacons().BeaconCount(); ++slot)
         times << readBack.beacons().rxTime(slot);

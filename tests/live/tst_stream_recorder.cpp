@@ -108,7 +108,7 @@ void TestStreamRecorder::directory()
     const Result<> opened = recorder.open(Noon);
     QCOMPARE(opened.ok(), error.isEmpty());
     if (!opened)
-        QVERIFY2(opened.failure().reason.endsWith(error), qPrintable(opened.failure().reason));
+        QVERIFY2(FailureText(opened.failure()).endsWith(error), qPrintable(FailureText(opened.failure())));
     if (error.isEmpty())
         QVERIFY(QFile::exists(StreamRecorder::logPath(dir.filePath(name), Noon)));
 }
@@ -143,8 +143,8 @@ void TestStreamRecorder::openToday_folderNotWritable_refused()
         QSKIP("no read-only folder can be had here");
     const auto opened = StreamRecorder::openToday(dir.path());
     QVERIFY(!opened);
-    QVERIFY2(opened.failure().reason.startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1String(" cannot be written: ")),
-             qPrintable(opened.failure().reason));
+    QVERIFY2(FailureText(opened.failure()).startsWith(QDir::toNativeSeparators(dir.path()) + QLatin1String(" cannot be written: ")),
+             qPrintable(FailureText(opened.failure())));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 #else
     QSKIP("the read-only folder uses Linux mounts");

@@ -46,10 +46,10 @@ void TestMqttSpool::parseAddress()
     const Result<MqttAddress> address = ParseMqttAddress(text);
     if (parsed.startsWith(QLatin1String("--"))) {
         QVERIFY(!address);
-        QVERIFY2(address.failure().reason.startsWith(parsed), qPrintable(address.failure().reason));
-        QVERIFY(!address.failure().reason.contains(QLatin1String("secret")));
+        QVERIFY2(FailureText(address.failure()).startsWith(parsed), qPrintable(FailureText(address.failure())));
+        QVERIFY(!FailureText(address.failure()).contains(QLatin1String("secret")));
     } else {
-        QVERIFY2(address, address ? "" : qPrintable(address.failure().reason));
+        QVERIFY2(address, address ? "" : qPrintable(FailureText(address.failure())));
         QCOMPARE(address->text(), parsed);
     }
 }
@@ -119,7 +119,7 @@ void TestMqttSpool::secondProgram_refusedWhileHeld()
     MqttSpool second(dir.path());
     const Result<> refused = second.open();
     QVERIFY(!refused);
-    QVERIFY2(refused.failure().reason.contains("another program is using it"), qPrintable(refused.failure().reason));
+    QVERIFY2(FailureText(refused.failure()).contains("another program is using it"), qPrintable(FailureText(refused.failure())));
 }
 
 QTEST_APPLESS_MAIN(TestMqttSpool)

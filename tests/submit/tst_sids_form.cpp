@@ -135,7 +135,7 @@ void TestSidsForm::stationIdentity()
     const Result<StationIdentity> station = ReadStationIdentity({part(0), part(1), part(2)});
     QCOMPARE(station.ok(), error.isEmpty());
     if (!station)
-        QVERIFY2(station.failure().reason.contains(error), qPrintable(station.failure().reason));
+        QVERIFY2(FailureText(station.failure()).contains(error), qPrintable(FailureText(station.failure())));
     if (station) {
         QCOMPARE(station->latitude, 48.1);
         QCOMPARE(station->longitude, -11.5);

@@ -128,7 +128,7 @@ void TestSubmitSpool::reopened_waitingFramesInOrder_doneOnesGone()
     {
         SubmitSpool spool(dir.path());
         const Result<> opened = spool.open();
-        QVERIFY2(opened, opened ? "" : qPrintable(opened.failure().reason));
+        QVERIFY2(opened, opened ? "" : qPrintable(FailureText(opened.failure())));
         QVERIFY(spool.add({{"one", 1}, {"two", 2}}));
         QVERIFY(spool.add({{"three", 3}}));
         QVERIFY(spool.markSent());
@@ -205,7 +205,7 @@ void TestSubmitSpool::secondProgram_refusedWhileHeld()
     SubmitSpool second(dir.path());
     const Result<> refused = second.open();
     QVERIFY(!refused);
-    QVERIFY2(refused.failure().reason.contains("another program is using it"), qPrintable(refused.failure().reason));
+    QVERIFY2(FailureText(refused.failure()).contains("another program is using it"), qPrintable(FailureText(refused.failure())));
     first.reset();
     SubmitSpool third(dir.path());
     QVERIFY(third.open());
@@ -224,7 +224,7 @@ void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
         QVERIFY(fullDisk.active());
         const Result<> added = spool.add({{QByteArray(100, 'x'), 2}});
         QVERIFY(!added);
-        QVERIFY2(!added.failure().reason.isEmpty(), "no reason given");
+        QVERIFY2(!FailureText(added.failure()).isEmpty(), "no reason given");
     }
     QCOMPARE(spool.waitingCount(), 1);
     QVERIFY(spool.add({{"three", 3}}));

@@ -7,9 +7,9 @@
 #include <QSaveFile>
 
 namespace {
-ExportOutcome failed(const QString &nativePath, const QString &reason)
+Failure failed(const QString &nativePath, const QString &reason)
 {
-    return {ExportOutcome::Failed, nativePath + QLatin1String(" could not be written: ") + reason};
+    return Failure{{}, reason, nativePath};
 }
 
 // A log may be missing: the window names exports after the log it tried
@@ -57,17 +57,17 @@ Result<> SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure{file.errorString(), path};
+        return Failure{{}, file.errorString(), path};
     if (!write(file)) {
         // The first failed write set the reason; a writer that failed without
         // writing could not make its content.
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                                     : QStringLiteral("the content could not be made");
         file.cancelWriting();
-        return Failure{reason, path};
+        return Failure{{}, reason, path};
     }
     if (!file.commit())
-        return Failure{file.errorString(), path};
+        return Failure{{}, file.errorString(), path};
     return Done();
 }
 
@@ -76,11 +76,11 @@ Result<> SaveWhole(const QString &path, const QByteArray &bytes)
     return SaveWhole(path, [&bytes](QIODevice &out) { return WriteAll(out, bytes.constData(), bytes.size()); });
 }
 
-ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
+Result<QString> SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
                          const ExportInput &input)
 {
     if (currentLogPath.isEmpty())
-        return {ExportOutcome::NoInputFile, QStringLiteral("no input file")};
+        return Failure{QStringLiteral("no input file"), {}, {}};
     const QString path = ExportPath(currentLogPath, QLatin1String(format.extension));
     const QString nativePath = QDir::toNativeSeparators(path);
     // A log named like its export (pass.csv beside pass.kss) would be lost to it.
@@ -88,6 +88,16 @@ ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPa
         return failed(nativePath, LogOfLoadReason);
 
     if (const Result<> saved = SaveWhole(path, [&](QIODevice &out) { return format.write(out, input); }); !saved)
-        return failed(nativePath, saved.failure().reason);
-    return {ExportOutcome::Written, nativePath + QLatin1String(" has been written")};
+        return failed(nativePath, FailureText(saved.failure()));
+    return nativePath;
+}
+
+QString ExportStatusText(const Result<QString> &saved)
+{
+    if (saved)
+        return *saved + QLatin1String(" has been written");
+    const Failure &failure = saved.failure();
+    if (failure.path.isEmpty())
+        return FailureText(failure);
+    return failure.path + QLatin1String(" could not be written: ") + failure.reason;
 }

@@ -11,13 +11,6 @@
 
 class QIODevice;
 
-// What became of an export, and the status line that tells the user.
-struct ExportOutcome
-{
-    enum Result { Written, NoInputFile, Failed };
-    Result result;
-    QString status;   // "<path> has been written", "<path> could not be written: <why>", "no input file"
-};
 
 // The export file beside a log: the log's path with the extension of its file
 // name (from the last "." of the file name on) replaced by `extension`, which
@@ -40,6 +33,12 @@ Result<> SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &
 Result<> SaveWhole(const QString &path, const QByteArray &bytes);
 
 // The file of `format` beside the log decoded last (`currentLogPath`, empty
-// before any); never over one of `logsOfLoad`, the logs of that load.
-ExportOutcome SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
+// before any); never over one of `logsOfLoad`, the logs of that load. Gives
+// the path written, as the user writes it.
+Result<QString> SaveExport(const ExportFormat &format, const QString &currentLogPath, const QStringList &logsOfLoad,
                          const ExportInput &input);
+
+// What became of an export, as the status line and the batch program say it:
+// "<path> has been written", "<path> could not be written: <why>", "no input
+// file".
+QString ExportStatusText(const Result<QString> &saved);

@@ -6,14 +6,31 @@
 #include <utility>
 #include <variant>
 
-// Why something could not be done, in the system's own words where it gave
-// them ("No space left on device"), and the file it concerns. The edges (the
-// status line, standard error) put the two into their sentences.
+// Why something could not be done: what failed, in words that name what it
+// concerns ("/x/pass.csv cannot be written"; empty where the edge words it
+// itself), the system's own reason where it gave one ("No space left on
+// device"), and the file or address concerned. The edges (the status line,
+// standard error, a dialog) make their sentences of these, with FailureText
+// or words of their own, and add the program's name; nothing before them does.
 struct Failure
 {
-    QString reason;
-    QString path;   // empty when no one file is concerned
+    Failure(QString whatFailed, QString systemReason, QString concerned)
+        : what(std::move(whatFailed)), reason(std::move(systemReason)), path(std::move(concerned))
+    {
+    }
+
+    QString what;
+    QString reason;   // empty when the system gave none
+    QString path;     // empty when no one file or address is concerned
 };
+
+// "what: reason", or either alone.
+inline QString FailureText(const Failure &failure)
+{
+    if (failure.what.isEmpty() || failure.reason.isEmpty())
+        return failure.what + failure.reason;
+    return failure.what + QLatin1String(": ") + failure.reason;
+}
 
 // What a step that can fail gives back: its value, or the failure. Never
 // dropped unread: a write whose failure nobody looks at is a loss reported

@@ -50,9 +50,9 @@ void DecodeSession::frameEnded(qsizetype index, bool escapeBroken)
 Result<> DecodeSession::openLog(QFile &file, const QString &path)
 {
     if (QFileInfo(path).isDir())
-        return Failure{QStringLiteral("Is a directory"), path};
+        return Failure{{}, QStringLiteral("Is a directory"), path};
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{file.errorString(), path};
+        return Failure{{}, file.errorString(), path};
     m_skippedRows = {};
     m_brokenEscapeFrames = 0;
     return Done();

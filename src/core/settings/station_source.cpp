@@ -9,7 +9,7 @@ Result<std::optional<BeaconSource>> StationBeaconSource(const SettingsValues &se
     const std::optional<BeaconSource> source = BeaconSource::parse(*settings.source);
     if (!source)
         return Failure{QStringLiteral("%1: SOURCE = %2 is no call sign").arg(QDir::toNativeSeparators(path), *settings.source),
-                       path};
+                       {}, path};
     return source;
 }
 

@@ -23,9 +23,7 @@ QString PathFromHome(const QString &path)
 QString UsageErrorText(const QString &program, const QString &reason, const QStringList &settingsKeys,
                        const QString &settingsPath)
 {
-    // Some reasons come with the program's name already.
-    const QString prefix = program + QLatin1String(": ");
-    QString text = reason.startsWith(prefix) ? reason : prefix + reason;
+    QString text = program + QLatin1String(": ") + reason;
     text += QStringLiteral("\nTry '%1 --help'").arg(program);
     if (!settingsKeys.isEmpty() && !settingsPath.isEmpty())
         text += QStringLiteral(", or set %1 in %2").arg(listed(settingsKeys), PathFromHome(settingsPath));
