@@ -4,6 +4,7 @@
 #include "beacon_view.h"
 #include "info_box.h"
 #include "satellite_picture.h"
+#include "trends_window.h"
 #include "window_look.h"
 
 #include "export/export_formats.h"

@@ -7,6 +7,7 @@
 #include "export/export_file.h"
 #include "export/export_formats.h"
 #include "text/locale_digits.h"
+#include "trend/gap_pieces.h"
 #include "trend/span_export.h"
 
 #include <QCheckBox>
@@ -217,14 +218,14 @@ void TrendsWindow::showUntimed()
     m_untimed->setVisible(!untimed.empty());
     if (untimed.empty())
         return;
-    QStringList slots;
+    QStringList shown;
     for (size_t i = 0; i < untimed.size() && i < 10; ++i)
-        slots << QString::number(untimed[i]);
+        shown << QString::number(untimed[i]);
     if (untimed.size() > 10)
-        slots << QStringLiteral("...");
+        shown << QStringLiteral("...");
     m_untimed->setText(LocaleDigits(QStringLiteral("%1 beacon(s) without a trusted reception time, not on the time axis: %2")
                                         .arg(untimed.size())
-                                        .arg(slots.join(QStringLiteral(", ")))));
+                                        .arg(shown.join(QStringLiteral(", ")))));
 }
 
 Result<> TrendsWindow::exportSpan(const ExportFormat &format, const QString &path) const
