@@ -4,9 +4,14 @@
 // replotted, and the memory the window adds to the store.
 // Usage: trends_bench [STEPS [OPENINGS]]; prints a table and one line of JSON.
 //        trends_bench --write LOG DAYS: writes DAYS of the year's log and ends.
+//        trends_bench --look LOG [BUTTON]: the program over LOG with Trends
+//        open, every channel ticked, BUTTON ("Span24h", "LastPass"...) clicked,
+//        for a look at it (a screenshot) until closed.
 #include "bench_stats.h"
 #include "year_log.h"
 
+#include "beacon_view.h"
+#include "form1.h"
 #include "session/decode_session.h"
 #include "trend_plot.h"
 #include "trends_window.h"
@@ -16,6 +21,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -82,14 +89,41 @@ void step(TrendPlot &plot, int n, std::mt19937 &random)
 }
 }
 
+int look(QApplication &app, const QString &log, const QString &button)
+{
+    QTemporaryDir programDir;
+    DecodeSession state;
+    Form1 main(state, programDir.path());
+    main.setCommandLineLogs({log});
+    main.showCentred();
+    main.loadCommandLineLogs();
+    main.MenuViewTrends_Click();
+    auto *trends = app.findChild<TrendsWindow *>();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<TrendsWindow *>(top))
+            trends = window;
+    }
+    auto *list = trends->findChild<QListWidget *>(QStringLiteral("TrendChannels"));
+    for (int channel = 0; channel < list->count(); ++channel)
+        list->item(channel)->setCheckState(Qt::Checked);
+    if (!button.isEmpty()) {
+        if (auto *clicked = trends->findChild<QPushButton *>(button))
+            clicked->click();
+    }
+    trends->move(0, 0);
+    return app.exec();
+}
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--write") {
         QFile out(QString::fromLocal8Bit(argv[2]));
         const QByteArray log = YearLog(QByteArray(argv[3]).toInt(), PassesPerDay, BeaconsPerPass);
         return out.open(QIODevice::WriteOnly) && out.write(log) == log.size() ? 0 : 1;
     }
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--look")
+        return look(app, QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     const int steps = argc > 1 ? QByteArray(argv[1]).toInt() : 400;
     const int openings = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
 
@@ -101,6 +135,15 @@ int main(int argc, char *argv[])
     }
     const double storeMb = residentMb() - before;
     const int beacons = state.beacons().BeaconCount();
+
+    // Trends opens from the main window, shown over the store: the toolkit's
+    // fonts and buffers are there before it.
+    QTemporaryDir programDir;
+    Form1 main(state, programDir.path());
+    main.findChild<BeaconView *>()->refreshAfterLog();
+    main.showCentred();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
 
     // The memory of a window with every channel ticked, before any other
     // window was made and freed, whose memory the allocator would keep.

@@ -15,9 +15,8 @@ void TimeAxisTicker::generate(const QCPRange &range, const QLocale &, QChar, int
         subTicks->clear();
     if (tickLabels)
         tickLabels->clear();
-    for (const qint64 tick : made.ticks) {
+    for (const qint64 tick : made.ticks)
         ticks << double(tick) / 1000;
-        if (tickLabels)
-            *tickLabels << TimeTickLabel(tick, made.unit, locale);
-    }
+    if (tickLabels)
+        *tickLabels = TimeTickLabels(made, locale);
 }

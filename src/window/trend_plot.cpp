@@ -50,6 +50,7 @@ void TrendPlot::setChannels(const QList<int> &channels)
 {
     plotLayout()->clear();
     clearPlottables();
+    clearItems();
     m_bands.clear();
     for (const int channel : channels)
         addBand(channel);
@@ -75,7 +76,17 @@ void TrendPlot::addBand(int channel)
     rect->axis(QCPAxis::atTop)->setTicker(m_ticker);
     rect->axis(QCPAxis::atTop)->setTickLabels(false);
     rect->axis(QCPAxis::atRight)->setTickLabels(false);
-    rect->axis(QCPAxis::atLeft)->setLabel(AxisCaption(channel));
+    // The caption inside the band, at its top left: written along the value
+    // axis it would not fit a band of eight.
+    auto *caption = new QCPItemText(this);
+    caption->setClipToAxisRect(false);
+    caption->position->setType(QCPItemPosition::ptAxisRectRatio);
+    caption->position->setAxisRect(rect);
+    caption->position->setCoords(0.005, 0.02);
+    caption->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->setText(AxisCaption(channel));
+    caption->setBrush(QColor(255, 255, 255, 200));
+    caption->setPadding(QMargins(2, 0, 2, 0));
     auto *line = new QCPGraph(time, rect->axis(QCPAxis::atLeft));
     line->setAdaptiveSampling(false);
     line->setPen(QPen(QColor(0, 70, 160), 1));
@@ -137,6 +148,8 @@ void TrendPlot::drawBand(Band &band, const TrendColumns &columns)
     band.points->setData(band.trace.pointKeys, band.trace.pointValues, true);
     band.rect->axis(QCPAxis::atBottom)->setRange(double(m_span.begin) / 1000, double(m_span.end) / 1000);
     band.rect->axis(QCPAxis::atTop)->setRange(band.rect->axis(QCPAxis::atBottom)->range());
+    // A value label every 30 pixels at most, or they overlap.
+    band.rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::max(band.rect->height() / 30, 2));
     const ValueAxis values = ValueAxisFor(m_index, band.channel, columns);
     band.rect->axis(QCPAxis::atLeft)->setRange(values.low, values.high);
     band.rect->axis(QCPAxis::atRight)->setRange(values.low, values.high);

@@ -22,6 +22,7 @@ private slots:
     void ticks_neverMoreThanAsked_data();
     void ticks_neverMoreThanAsked();
     void labels_inTheLocalesDigits();
+    void labels_dateOnlyWhereItChanges();
     void zoomedAndPanned_data();
     void zoomedAndPanned();
     void clamped_keepsBeaconsInView_data();
@@ -65,7 +66,14 @@ void TestTimeAxis::ticks_followTheZoom()
     QVERIFY(ticks.ticks.size() >= 2);
     QVERIFY(std::is_sorted(ticks.ticks.begin(), ticks.ticks.end()));
     QVERIFY(ticks.ticks.front() >= begin && ticks.ticks.back() <= end);
-    QCOMPARE(TimeTickLabel(ticks.ticks.front(), ticks.unit, QLocale::c()), firstLabel);
+    const QStringList labels = TimeTickLabels(ticks, QLocale::c());
+    QCOMPARE(labels.size(), qsizetype(ticks.ticks.size()));
+    QCOMPARE(labels.front(), firstLabel);
+    // The second line only where it changes.
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        const QString before = labels[i - 1].section(QLatin1Char('\n'), 1), now = labels[i].section(QLatin1Char('\n'), 1);
+        QVERIFY(now.isEmpty() || now != before);
+    }
 }
 
 void TestTimeAxis::ticks_neverMoreThanAsked_data()
@@ -94,6 +102,18 @@ void TestTimeAxis::labels_inTheLocalesDigits()
     const QString label = TimeTickLabel(UtcMsecs(2024, 3, 2, 6, 5, 9), TickUnit::Second, arabic);
     QVERIFY(label.startsWith(QString::fromUtf8("٠٦:٠٥:٠٩")));
     QCOMPARE(TrendTimeText(UtcMsecs(2024, 3, 2, 6, 5, 9), QLocale::c()), QStringLiteral("2024-03-02 06:05:09 UTC"));
+}
+
+void TestTimeAxis::labels_dateOnlyWhereItChanges()
+{
+    const TimeTicks ticks = MakeTimeTicks(UtcMsecs(2024, 12, 31, 22), UtcMsecs(2025, 1, 1, 2), 8);
+    QCOMPARE(TimeTickLabels(ticks, QLocale::c()),
+             (QStringList{QStringLiteral("22:00\n31 Dec 2024"), QStringLiteral("23:00"), QStringLiteral("00:00\n1 Jan 2025"),
+                          QStringLiteral("01:00"), QStringLiteral("02:00")}));
+    const TimeTicks months = MakeTimeTicks(UtcMsecs(2024, 10, 15), UtcMsecs(2025, 3, 15), 8);
+    QCOMPARE(TimeTickLabels(months, QLocale::c()),
+             (QStringList{QStringLiteral("Nov\n2024"), QStringLiteral("Dec"), QStringLiteral("Jan\n2025"), QStringLiteral("Feb"),
+                          QStringLiteral("Mar")}));
 }
 
 void TestTimeAxis::zoomedAndPanned_data()

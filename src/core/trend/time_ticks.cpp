@@ -132,19 +132,50 @@ TimeTicks MakeTimeTicks(qint64 begin, qint64 end, int maxTicks)
     return result;
 }
 
-QString TimeTickLabel(qint64 msecs, TickUnit unit, const QLocale &locale)
+namespace {
+QString SecondLineFormat(TickUnit unit)
+{
+    switch (unit) {
+    case TickUnit::Second:
+    case TickUnit::Minute:
+    case TickUnit::Hour: return QStringLiteral("d MMM yyyy");
+    case TickUnit::Day:
+    case TickUnit::Month: return QStringLiteral("yyyy");
+    case TickUnit::Year: break;
+    }
+    return QString();
+}
+}
+
+QString TimeTickLabel(qint64 msecs, TickUnit unit, const QLocale &locale, bool secondLine)
 {
     const QDateTime time = Utc(msecs);
     QString format;
     switch (unit) {
-    case TickUnit::Second: format = QStringLiteral("hh:mm:ss\nd MMM yyyy"); break;
+    case TickUnit::Second: format = QStringLiteral("hh:mm:ss"); break;
     case TickUnit::Minute:
-    case TickUnit::Hour: format = QStringLiteral("hh:mm\nd MMM yyyy"); break;
-    case TickUnit::Day: format = QStringLiteral("d MMM\nyyyy"); break;
-    case TickUnit::Month: format = QStringLiteral("MMM\nyyyy"); break;
+    case TickUnit::Hour: format = QStringLiteral("hh:mm"); break;
+    case TickUnit::Day: format = QStringLiteral("d MMM"); break;
+    case TickUnit::Month: format = QStringLiteral("MMM"); break;
     case TickUnit::Year: format = QStringLiteral("yyyy"); break;
     }
+    const QString second = SecondLineFormat(unit);
+    if (secondLine && !second.isEmpty())
+        format += QLatin1Char('\n') + second;
     return LocaleDigits(locale.toString(time, format), locale);
+}
+
+QStringList TimeTickLabels(const TimeTicks &ticks, const QLocale &locale)
+{
+    QStringList labels;
+    const QString second = SecondLineFormat(ticks.unit);
+    QString previous;
+    for (const qint64 tick : ticks.ticks) {
+        const QString line = second.isEmpty() ? QString() : Utc(tick).toString(second);
+        labels << TimeTickLabel(tick, ticks.unit, locale, line != previous);
+        previous = line;
+    }
+    return labels;
 }
 
 QString TrendTimeText(qint64 msecs, const QLocale &locale)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,7 +25,11 @@ TimeTicks MakeTimeTicks(qint64 begin, qint64 end, int maxTicks);
 // A tick's label in UTC, as fine as the unit: the time of day for seconds to
 // hours, with the date on a second line; the day and month, the month, or
 // the year. Month names and digits are the locale's.
-QString TimeTickLabel(qint64 msecs, TickUnit unit, const QLocale &locale = QLocale());
+QString TimeTickLabel(qint64 msecs, TickUnit unit, const QLocale &locale = QLocale(), bool secondLine = true);
+
+// The labels of all ticks: the second line (the date, or the year) only on
+// the first tick and where it changes, so the axis does not repeat it.
+QStringList TimeTickLabels(const TimeTicks &ticks, const QLocale &locale = QLocale());
 
 // An instant as the window writes it beside a value: date and time in UTC,
 // to the second, in the locale's digits.

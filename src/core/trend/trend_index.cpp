@@ -24,6 +24,12 @@ void TrendIndex::rebuild(const BeaconStore &store)
 {
     clear();
     m_storeResets = store.resetNumber();
+    // Grown a push at a time, the columns would hold up to twice their size.
+    const size_t count = size_t(store.BeaconCount());
+    m_msecs.reserve(count);
+    m_slots.reserve(count);
+    for (auto &bytes : m_bytes)
+        bytes.reserve(count);
     if (append(store, 1)) {
         rebuildPyramids();
         return;
