@@ -87,6 +87,7 @@ void TrendPlot::addBand(int channel)
     caption->setText(AxisCaption(channel));
     caption->setBrush(QColor(255, 255, 255, 200));
     caption->setPadding(QMargins(2, 0, 2, 0));
+    caption->setLayer(QStringLiteral("legend"));   // over the line
     auto *line = new QCPGraph(time, rect->axis(QCPAxis::atLeft));
     line->setAdaptiveSampling(false);
     line->setPen(QPen(QColor(0, 70, 160), 1));
@@ -286,6 +287,7 @@ void TrendPlot::resizeEvent(QResizeEvent *event)
 void TrendPlot::leaveEvent(QEvent *event)
 {
     QCustomPlot::leaveEvent(event);
+    hideMarker();
     emit pointed(QString());
 }
 
@@ -294,16 +296,43 @@ void TrendPlot::point(const QPointF &pos)
     const Band *band = bandAt(pos);
     const qsizetype i = band ? m_index.nearest(msecsAt(pos.x())) : -1;
     if (i < 0) {
+        hideMarker();
         emit pointed(QString());
         return;
     }
     const double value = m_index.value(band->channel, i);
+    markBeacon(*band, m_index.msecs(i), value);
     const Channel &channel = Channels[size_t(band->channel)];
     QString text = TrendTimeText(m_index.msecs(i)) + QLatin1String("   ") + QLatin1String(channel.caption)
         + QLatin1Char(' ') + LocaleDigits(ChannelDisplayText(band->channel, value));
     if (*channel.unit)
         text += QLatin1Char(' ') + QLatin1String(channel.unit);
     emit pointed(text + QLatin1String("   ") + LocaleDigits(QStringLiteral("beacon %1").arg(m_index.slot(i))));
+}
+
+// A ring round the beacon the text below is about.
+void TrendPlot::markBeacon(const Band &band, qint64 msecs, double value)
+{
+    if (!m_marker) {
+        m_marker = new QCPItemTracer(this);
+        m_marker->setStyle(QCPItemTracer::tsCircle);
+        m_marker->setSize(9);
+        m_marker->setPen(QPen(QColor(200, 30, 30), 1.5));
+        m_marker->setLayer(QStringLiteral("legend"));
+    }
+    m_marker->setClipAxisRect(band.rect);
+    m_marker->position->setAxes(band.rect->axis(QCPAxis::atBottom), band.rect->axis(QCPAxis::atLeft));
+    m_marker->position->setCoords(double(msecs) / 1000, value);
+    m_marker->setVisible(true);
+    replot(rpQueuedReplot);
+}
+
+void TrendPlot::hideMarker()
+{
+    if (m_marker && m_marker->visible()) {
+        m_marker->setVisible(false);
+        replot(rpQueuedReplot);
+    }
 }
 
 void TrendPlot::click(const QPointF &pos)

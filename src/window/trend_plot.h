@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <QList>
+#include <QPointer>
 
 class QRubberBand;
 class TimeAxisTicker;
@@ -76,6 +77,8 @@ private:
     const Band *bandAt(const QPointF &pos) const;
     void point(const QPointF &pos);
     void click(const QPointF &pos);
+    void markBeacon(const Band &band, qint64 msecs, double value);
+    void hideMarker();
 
     const TrendIndex &m_index;
     QList<Band> m_bands;
@@ -91,4 +94,5 @@ private:
     TimeSpan m_pressSpan;
     bool m_moved = false;
     QRubberBand *m_rubberBand = nullptr;
+    QPointer<QCPItemTracer> m_marker;   // made again after the bands change, which removes every item
 };

@@ -151,6 +151,7 @@ QWidget *TrendsWindow::buildSide()
     m_follow = new QCheckBox(QStringLiteral("Follow"), side);
     m_follow->setObjectName(QStringLiteral("Follow"));
     m_follow->setToolTip(QStringLiteral("Keep the newest beacon in view as beacons arrive"));
+    connect(m_follow, &QCheckBox::toggled, this, &TrendsWindow::followTicked);
     layout->addWidget(m_follow);
 
     QPushButton *out = Button(QStringLiteral("Export"), QStringLiteral("Export"), side);
@@ -181,8 +182,13 @@ void TrendsWindow::channelsTicked()
 
 void TrendsWindow::showPreset(const TimeSpan &span)
 {
-    m_follow->setChecked(false);
     m_plot->setSpan(span);
+}
+
+void TrendsWindow::followTicked(bool follow)
+{
+    if (follow && !m_index.isEmpty())
+        m_plot->setSpan(SpanUpToNewest(m_index, m_plot->span().length()));
 }
 
 void TrendsWindow::showTypedSpan()

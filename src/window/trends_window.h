@@ -48,6 +48,7 @@ private:
     void channelsTicked();
     void showPreset(const TimeSpan &span);
     void showTypedSpan();
+    void followTicked(bool follow);
     void spanShown(const TimeSpan &span);
     void showUntimed();
     void askExport(const ExportFormat &format);

@@ -363,7 +363,10 @@ void TestTrendsWindow::live_newBeaconsShown_followKeepsTheNewestInView()
     QCOMPARE(plot().span(), before);
 
     auto *follow = FindControl<QCheckBox>(*m_trends, QStringLiteral("Follow"));
-    follow->setChecked(true);
+    follow->click();
+    // Ticked, it shows the newest at once, the length kept.
+    QVERIFY(plot().span().contains(Day0 + 2 * DayMs + 39 * 15'000));
+    QCOMPARE(plot().span().length(), before.length());
     const QByteArray more = TrendLog(PassBeacons(Day0 + 3 * DayMs, 1, 1, 40, 15'000), 1);
     m_window->state.DecodeKissBytes(more.constData(), more.size());
     m_window->view().refreshLive(count + 40);
