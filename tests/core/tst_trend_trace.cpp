@@ -93,6 +93,12 @@ void TestTrendTrace::medianSpacing_data()
     QTest::addRow("all at one instant") << Times{4, 4, 4} << qint64(0);
     QTest::addRow("passes: the spacing within them") << Times{0, 10, 20, 30, 10000, 10010, 10020} << qint64(10);
     QTest::addRow("shared stamps leave out the zeros") << Times{0, 0, 0, 20, 20, 20, 40, 40} << qint64(20);
+    QTest::addRow("more spacings than sampled: two in three are 10") << [] {
+        Times times{0};
+        for (int i = 1; i < 300'000; ++i)
+            times.push_back(times.back() + (i % 3 ? 10 : 1000));
+        return times;
+    }() << qint64(10);
 }
 
 void TestTrendTrace::medianSpacing()

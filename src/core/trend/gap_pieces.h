@@ -20,7 +20,7 @@ inline constexpr double DefaultGapFactor = 5;
 // than `samples` spacings, the median of that many spread evenly over the
 // run, which differs from the exact one only where the spacings change
 // along the run. 0 when there is no spacing.
-qint64 MedianSpacing(const std::vector<qint64> &times, qsizetype first, qsizetype last, qsizetype samples = 65536);
+qint64 MedianSpacing(const std::vector<qint64> &times, qsizetype first, qsizetype last, qsizetype samples = 8192);
 
 // A spacing above this breaks the line.
 qint64 GapThreshold(qint64 medianSpacing, double factor);
