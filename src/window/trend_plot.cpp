@@ -20,6 +20,8 @@ constexpr double WheelZoom = 0.8;
 // A key moves by this part of the span, or zooms by this factor.
 constexpr double KeyPan = 0.1;
 constexpr double KeyZoom = 0.5;
+// Pixels above and below each band.
+constexpr int BandSpacing = 5;
 // Room for a label of the time axis.
 constexpr int TickLabelWidth = 110;
 
@@ -96,12 +98,16 @@ void TrendPlot::addBand(int channel)
     points->setLineStyle(QCPGraph::lsNone);
     points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(0, 70, 160), 4));
     m_bands.append({channel, rect, line, points, {}});
-    // Only the lowest band writes the time under it; UTC says what it is.
+    // Only the lowest band writes the time under it (UTC says what it is);
+    // the others leave no room for labels, so that eight bands still have height.
     for (qsizetype b = 0; b < m_bands.size(); ++b) {
         const bool lowest = b == m_bands.size() - 1;
-        QCPAxis *axis = m_bands[b].rect->axis(QCPAxis::atBottom);
+        QCPAxisRect *band = m_bands[b].rect;
+        QCPAxis *axis = band->axis(QCPAxis::atBottom);
         axis->setTickLabels(lowest);
         axis->setLabel(lowest ? QStringLiteral("UTC") : QString());
+        band->setAutoMargins(lowest ? QCP::msLeft | QCP::msRight | QCP::msBottom : QCP::msLeft | QCP::msRight);
+        band->setMargins(QMargins(0, BandSpacing, 0, BandSpacing));
     }
 }
 
@@ -149,8 +155,9 @@ void TrendPlot::drawBand(Band &band, const TrendColumns &columns)
     band.points->setData(band.trace.pointKeys, band.trace.pointValues, true);
     band.rect->axis(QCPAxis::atBottom)->setRange(double(m_span.begin) / 1000, double(m_span.end) / 1000);
     band.rect->axis(QCPAxis::atTop)->setRange(band.rect->axis(QCPAxis::atBottom)->range());
-    // A value label every 30 pixels at most, or they overlap.
-    band.rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::max(band.rect->height() / 30, 2));
+    // About a value label every 20 pixels, and never one alone: the ticker
+    // rounds its steps, and may place fewer than asked.
+    band.rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::max(band.rect->height() / 20, 3));
     const ValueAxis values = ValueAxisFor(m_index, band.channel, columns);
     band.rect->axis(QCPAxis::atLeft)->setRange(values.low, values.high);
     band.rect->axis(QCPAxis::atRight)->setRange(values.low, values.high);
