@@ -83,6 +83,8 @@ TrendsWindow::TrendsWindow(const BeaconStore &store, const FrameLog &frames, QWi
     resize(1000, 700);
 
     channelsTicked();
+    // The keys zoom and move from the start.
+    m_plot->setFocus();
     m_plot->setSpan(SpanOfAll(m_index));
     spanShown(m_plot->span());
     showUntimed();
@@ -113,7 +115,6 @@ QWidget *TrendsWindow::buildSpanRow()
     layout->addWidget(new QLabel(QStringLiteral("UTC"), row));
     QPushButton *show = Button(QStringLiteral("Show"), QStringLiteral("ShowSpan"), row);
     connect(show, &QPushButton::clicked, this, &TrendsWindow::showTypedSpan);
-    connect(m_from, &QDateTimeEdit::editingFinished, this, [show] { show->setDefault(true); });
     layout->addWidget(show);
     layout->addStretch(1);
     return row;

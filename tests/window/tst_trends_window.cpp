@@ -127,6 +127,8 @@ void TestTrendsWindow::viewMenu_opensTrends_overTheStore()
     QVERIFY(plot().span().contains(Day0));
     QVERIFY(plot().span().contains(m_trends->index().msecs(1199)));
     QVERIFY(!m_trends->findChild<QLabel *>(QStringLiteral("Untimed"))->isVisible());
+    // The keys reach the bands from the start.
+    QCOMPARE(m_trends->focusWidget(), &plot());
     // Asked again, the same window comes forward.
     m_window->form->MenuViewTrends_Click();
     int windows = 0;
