@@ -19,11 +19,13 @@ private slots:
     void pyramid_anyRun_matchesEveryByteScanned_data();
     void pyramid_anyRun_matchesEveryByteScanned();
     void pyramid_grownAtTheEnd_matchesEveryByteScanned();
+    void pyramid_changedInTheMiddle_matchesEveryByteScanned();
     void beaconsOutOfOrder_sortedByTime_slotsKept();
     void untrustedTimes_keptApart_data();
     void untrustedTimes_keptApart();
     void newBeaconsInOrder_appended();
     void newBeaconOutOfOrder_orNewLoad_indexMadeAgain();
+    void batchesOutOfOrder_sameAsTheIndexMadeAtOnce();
     void nearest_data();
     void nearest();
     void range_givesEngineeringValues();
@@ -113,6 +115,24 @@ void TestTrendIndex::pyramid_grownAtTheEnd_matchesEveryByteScanned()
     }
 }
 
+void TestTrendIndex::pyramid_changedInTheMiddle_matchesEveryByteScanned()
+{
+    std::mt19937 random(47);
+    std::vector<unsigned char> bytes(6000);
+    for (auto &b : bytes)
+        b = (unsigned char)(random() & 0xFF);
+    MinMaxPyramid pyramid;
+    pyramid.reset(&bytes);
+    for (int step = 0; step < 30; ++step) {
+        const qsizetype first = qsizetype(random() % quint32(bytes.size()));
+        for (size_t i = size_t(first); i < bytes.size(); ++i)
+            bytes[i] = (unsigned char)(random() & 0xFF);
+        bytes.resize(bytes.size() + random() % 100);
+        pyramid.changedFrom(first);
+        CompareRuns(pyramid, bytes, random, 100);
+    }
+}
+
 void TestTrendIndex::beaconsOutOfOrder_sortedByTime_slotsKept()
 {
     DecodeSession session;
@@ -197,6 +217,9 @@ void TestTrendIndex::newBeaconOutOfOrder_orNewLoad_indexMadeAgain()
     index.update(session.beacons());
     QCOMPARE(index.times(), (std::vector<qint64>{t + 1000, t + 5000, t + 6000}));
     QCOMPARE(index.slot(0), 3);
+    QCOMPARE(index.value(1, 0), ChannelValue(1, 1));
+    QCOMPARE(index.range(1, 0, 3).high, ChannelValue(1, 6));
+    QCOMPARE(index.range(1, 0, 3).lowAt, 0);
 
     // A new load fills the store from slot 1 again, here with as many beacons.
     session.resetCount();
@@ -204,6 +227,37 @@ void TestTrendIndex::newBeaconOutOfOrder_orNewLoad_indexMadeAgain()
     index.update(session.beacons());
     QCOMPARE(index.times(), (std::vector<qint64>{t, t + 1, t + 2}));
     QCOMPARE(index.value(1, 0), ChannelValue(1, 9));
+}
+
+void TestTrendIndex::batchesOutOfOrder_sameAsTheIndexMadeAtOnce()
+{
+    std::mt19937 random(5);
+    DecodeSession session;
+    TrendIndex grown;
+    const qint64 t = UtcMsecs(2024, 1, 1);
+    for (int batch = 0; batch < 12; ++batch) {
+        std::vector<TimedBeacon> beacons;
+        for (int i = 0; i < 150; ++i)
+            beacons.push_back({t + qint64(random() % 100'000) * 1000, (unsigned char)(random() & 0xFF)});
+        Load(session, beacons);
+        if (batch == 0)
+            grown.rebuild(session.beacons());
+        else
+            grown.update(session.beacons());
+    }
+    TrendIndex once;
+    once.rebuild(session.beacons());
+    QCOMPARE(grown.times(), once.times());
+    for (qsizetype i = 0; i < once.size(); ++i)
+        QCOMPARE(grown.slot(i), once.slot(i));
+    for (int run = 0; run < 200; ++run) {
+        qsizetype a = qsizetype(random() % 1801), b = qsizetype(random() % 1801);
+        if (a > b)
+            std::swap(a, b);
+        const ValueRange g = grown.range(1, a, b), o = once.range(1, a, b);
+        QCOMPARE(g.lowAt, o.lowAt);
+        QCOMPARE(g.highAt, o.highAt);
+    }
 }
 
 void TestTrendIndex::nearest_data()

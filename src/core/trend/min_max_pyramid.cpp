@@ -39,6 +39,17 @@ void MinMaxPyramid::extend()
     }
 }
 
+void MinMaxPyramid::changedFrom(qsizetype first)
+{
+    qsizetype items = first;   // unchanged items of the level below
+    for (std::vector<Block> &blocks : m_levels) {
+        items /= Fan;
+        if (qsizetype(blocks.size()) > items)
+            blocks.resize(size_t(items));
+    }
+    extend();
+}
+
 // Only whole blocks: the ragged end is scanned below at each query.
 void MinMaxPyramid::extendLevel(size_t level)
 {

@@ -25,6 +25,9 @@ public:
     // the end, after which extend() is called.
     void reset(const std::vector<unsigned char> *bytes);
     void extend();
+    // The bytes from `first` on changed (and may have grown): the blocks
+    // over them are made again.
+    void changedFrom(qsizetype first);
     ByteRange range(qsizetype first, qsizetype last) const;   // [first, last)
 
 private:

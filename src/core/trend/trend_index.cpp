@@ -62,7 +62,7 @@ void TrendIndex::update(const BeaconStore &store)
         return;
     const size_t before = m_msecs.size();
     if (!append(store, m_storeCount + 1)) {
-        rebuild(store);
+        mergeTail(before);
         return;
     }
     if (m_msecs.size() == before)
@@ -93,6 +93,33 @@ bool TrendIndex::append(const BeaconStore &store, int firstSlot)
     }
     m_storeCount = count;
     return inOrder;
+}
+
+// Beacons [tail, size) came out of order: sorted among themselves, then
+// merged with the ones held, whose order stands; the pyramids are made
+// again from the first place that changed.
+void TrendIndex::mergeTail(size_t tail)
+{
+    std::vector<size_t> order(m_msecs.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    const auto earlier = [this](size_t a, size_t b) { return m_msecs[a] < m_msecs[b]; };
+    std::stable_sort(order.begin() + qsizetype(tail), order.end(), earlier);
+    std::inplace_merge(order.begin(), order.begin() + qsizetype(tail), order.end(), earlier);
+    size_t first = 0;
+    while (first < order.size() && order[first] == first)
+        ++first;
+    const auto permute = [&order, first](auto &column) {
+        auto sorted = column;
+        for (size_t i = first; i < order.size(); ++i)
+            sorted[i] = column[order[i]];
+        column.swap(sorted);
+    };
+    permute(m_msecs);
+    permute(m_slots);
+    for (auto &bytes : m_bytes)
+        permute(bytes);
+    for (auto &pyramid : m_pyramids)
+        pyramid.changedFrom(qsizetype(first));
 }
 
 void TrendIndex::rebuildPyramids()

@@ -56,9 +56,9 @@ public:
 
     // From the store as it stands.
     void rebuild(const BeaconStore &store);
-    // Takes the beacons added to the store since the last call; the whole
-    // index is made again only when one of them came before the newest
-    // already held, or the store was loaded anew.
+    // Takes the beacons added to the store since the last call: appended,
+    // or merged into their places when one came before the newest already
+    // held; the whole index is made again when the store was loaded anew.
     void update(const BeaconStore &store);
 
     qsizetype size() const { return qsizetype(m_msecs.size()); }
@@ -82,6 +82,7 @@ private:
     void clear();
     bool append(const BeaconStore &store, int firstSlot);
     void rebuildPyramids();
+    void mergeTail(size_t tail);
 
     std::vector<qint64> m_msecs;
     std::vector<int> m_slots;
