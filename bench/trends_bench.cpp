@@ -8,6 +8,7 @@
 //        open, every channel ticked, BUTTON ("Span24h", "LastPass"...) clicked,
 //        for a look at it (a screenshot) until closed.
 #include "bench_stats.h"
+#include "decode_bytes.h"
 #include "year_log.h"
 
 #include "beacon_view.h"
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
     double before = residentMb();
     {
         const QByteArray log = YearLog(365, PassesPerDay, BeaconsPerPass);
-        state.DecodeKissBytes(log.constData(), log.size());
+        DecodeKissBytes(state, log);
     }
     const double storeMb = residentMb() - before;
     const int beacons = state.beacons().BeaconCount();

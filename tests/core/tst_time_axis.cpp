@@ -1,5 +1,6 @@
 // The time axis: ticks on round instants of UTC with labels as fine as the
 // zoom, and the span shown as the user zooms, moves and picks presets.
+#include "decode_bytes.h"
 #include "trend_log.h"
 
 #include "session/decode_session.h"
@@ -161,7 +162,7 @@ void TestTimeAxis::clamped_keepsBeaconsInView()
     QFETCH(TimeSpan, shown);
     DecodeSession session;
     const QByteArray log = TrendLog({{UtcMsecs(2024, 1, 1), 1}, {UtcMsecs(2024, 2, 1), 2}}, 1);
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
     TrendIndex index;
     index.rebuild(session.beacons());
     QCOMPARE(Clamped(asked, index), shown);
@@ -173,7 +174,7 @@ void TestTimeAxis::presets()
     const qint64 day = UtcMsecs(2024, 3, 1);
     // Three passes a day for ten days, 60 beacons 10 s apart each.
     const QByteArray log = TrendLog(PassBeacons(day, 10, 3, 60, 10'000), 1);
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
     TrendIndex index;
     index.rebuild(session.beacons());
     const qint64 newest = index.msecs(index.size() - 1);

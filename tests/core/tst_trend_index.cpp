@@ -1,5 +1,6 @@
 // The beacons in time order, kept apart when their time is not trusted, and
 // the smallest and largest value of any run of them.
+#include "decode_bytes.h"
 #include "trend_log.h"
 
 #include "beacon/beacon_store.h"
@@ -69,7 +70,7 @@ void CompareRuns(const MinMaxPyramid &pyramid, const std::vector<unsigned char> 
 void Load(DecodeSession &session, const std::vector<TimedBeacon> &beacons, int channel = 1)
 {
     const QByteArray log = TrendLog(beacons, channel);
-    session.DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(session, log);
 }
 }
 

@@ -1,5 +1,6 @@
 // What a band draws: pieces of line between gaps, and each pixel column of a
 // dense span from its smallest to its largest value.
+#include "decode_bytes.h"
 #include "trend_log.h"
 
 #include "session/decode_session.h"
@@ -40,7 +41,7 @@ std::unique_ptr<DecodeSession> Loaded(const std::vector<TimedBeacon> &beacons, i
 {
     auto session = std::make_unique<DecodeSession>();
     const QByteArray log = TrendLog(beacons, channel);
-    session->DecodeKissBytes(log.constData(), log.size());
+    DecodeKissBytes(*session, log);
     return session;
 }
 

@@ -1,6 +1,8 @@
 // View > Trends...: real mouse, wheel and key events on the bands, the
 // presets, the navigator moved by a click, live beacons, the span written
 // out, and a sensible picture of bad input.
+#include "decode_bytes.h"
+#include "test_files.h"
 #include "trend_log.h"
 #include "window_fixture.h"
 
@@ -81,12 +83,6 @@ void Wheel(QWidget *widget, QPoint at, int delta)
 bool Near(qint64 a, qint64 b, const TimeSpan &span, int width)
 {
     return std::abs(a - b) <= span.length() / width + 1;
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 }
 
@@ -359,7 +355,7 @@ void TestTrendsWindow::live_newBeaconsShown_followKeepsTheNewestInView()
     // Not followed: the new beacons are taken, the span stays.
     const int count = m_window->store().BeaconCount();
     const QByteArray next = TrendLog(PassBeacons(Day0 + 2 * DayMs, 1, 1, 40, 15'000), 1);
-    m_window->state.DecodeKissBytes(next.constData(), next.size());
+    DecodeKissBytes(m_window->state, next);
     m_window->view().refreshLive(count);
     QCOMPARE(m_trends->index().size(), 280);
     QCOMPARE(plot().span(), before);
@@ -370,7 +366,7 @@ void TestTrendsWindow::live_newBeaconsShown_followKeepsTheNewestInView()
     QVERIFY(plot().span().contains(Day0 + 2 * DayMs + 39 * 15'000));
     QCOMPARE(plot().span().length(), before.length());
     const QByteArray more = TrendLog(PassBeacons(Day0 + 3 * DayMs, 1, 1, 40, 15'000), 1);
-    m_window->state.DecodeKissBytes(more.constData(), more.size());
+    DecodeKissBytes(m_window->state, more);
     m_window->view().refreshLive(count + 40);
     QCOMPARE(m_trends->index().size(), 320);
     const qint64 newest = Day0 + 3 * DayMs + 39 * 15'000;
