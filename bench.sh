@@ -57,6 +57,7 @@ bench live build-bench/bench/live_bench build-bench/src/batch/quendar-decode 100
 bench livemem build-bench/bench/live_memory_bench build-bench/src/batch/quendar-decode 300 2000000 5
 bench livewin xvfb-run -a build-bench/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build-bench/bench/live_window_bench 10 1000 100000
+bench trends xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/trends_bench 400 5
 bench submit build-bench/bench/submit_bench 10000 3
 bench mqtt build-bench/bench/mqtt_bench 10000 3
 
@@ -92,6 +93,7 @@ jq -n \
     --slurpfile livewin100k "$tmp/livewin100k.json" \
     --slurpfile submit "$tmp/submit.json" \
     --slurpfile mqtt "$tmp/mqtt.json" \
+    --slurpfile trends "$tmp/trends.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -100,7 +102,7 @@ jq -n \
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], limits: $limits[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0], mqtt: $mqtt[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0], trends: $trends[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -189,7 +191,12 @@ jq -r '
     .submit as $u |
     row("8. submission: a backlog of \($u.frames) frames, server answering at once, requests/s"; $u.requests_per_s; 0; ""; null),
     .mqtt as $q |
-    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null)
+    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null),
+    .trends as $t |
+    row("9. Trends over \($t.beacons) beacons (a year, 3 passes a day): opening until painted, ms"; $t.open_ms; 1; "<= 1000"; $t.open_ms.median <= 1000),
+    row("9. Trends: zoom or pan step with replot, 8 bands, ms"; $t.step_ms; 2; "<= 16"; $t.step_ms.median <= 16),
+    row("9. Trends: the same, 99th percentile, ms"; one($t.step_p99_ms); 2; "<= 33"; $t.step_p99_ms <= 33),
+    row("9. Trends: memory of the window, 8 bands / store"; one($t.window_ratio); 2; "<= 0.5"; $t.window_ratio <= 0.5)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

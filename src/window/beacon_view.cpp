@@ -218,6 +218,13 @@ void BeaconView::refreshAfterLog()
     emit refreshed();
 }
 
+void BeaconView::goToSlot(int slot)
+{
+    if (slot < 1 || slot > m_store.BeaconCount())
+        return;
+    HScroll1->setValue(slot);
+}
+
 void BeaconView::goToFirst()
 {
     m_slot = 1;

@@ -42,6 +42,8 @@ public:
     // end; elsewhere it stays where the user put it. A view that showed no
     // beacon yet shows its first ones as after a log.
     void refreshLive(int countBefore);
+    // The navigator moved to `slot`, as if the user had put it there.
+    void goToSlot(int slot);
     // Where a load puts the view: the first beacon.
     void goToFirst();
     // The next live refresh shows the newest beacon, wherever the view stands.

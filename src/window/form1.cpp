@@ -4,6 +4,7 @@
 #include "beacon_view.h"
 #include "info_box.h"
 #include "satellite_picture.h"
+#include "trends_window.h"
 #include "window_look.h"
 
 #include "export/export_formats.h"
@@ -41,11 +42,12 @@ Form1::Form1(DecodeSession &session, const QString &programDir)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-// The About box has no owner, so it is not a child of this window; it ends
-// with the program all the same.
+// The About box and Trends have no owner, so they are not children of this
+// window; they end with the program all the same.
 Form1::~Form1()
 {
     delete m_info;
+    delete m_trends;
 }
 
 void Form1::showCentred()
@@ -82,8 +84,13 @@ void Form1::buildMenus()
         write->setObjectName(QLatin1String(format->menuName));
     }
 
+    QMenu *view = bar->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("MnuView"));
+    QAction *trends = view->addAction(QStringLiteral("Trends..."), this, &Form1::MenuViewTrends_Click);
+    trends->setObjectName(QStringLiteral("MenuViewTrends"));
+
     // Drop-down menus are windows of their own: they take the menu bar's face.
-    for (QMenu *menu : {file, tlmFile})
+    for (QMenu *menu : {file, tlmFile, view})
         menu->setFont(font());
 
     // A menu title that is itself the command.

@@ -16,6 +16,7 @@ class Info;
 class QImage;
 class QLineEdit;
 class QPushButton;
+class TrendsWindow;
 
 // The main window. It places the beacon view and its own controls (the
 // status line and "S"), runs the start-up and decides what each command and
@@ -50,6 +51,8 @@ public:
     void LoadLogFiles(LogFileDialog &dialog);
     void Command1_Click();
     void MenuFileExit_Click();
+    // View > Trends...: the window of its own over the store, raised when open.
+    void MenuViewTrends_Click();
 
     const QString &imagePath() const { return ImagePath; }
     // Whether --source named the satellite; otherwise the live dialog's
@@ -92,6 +95,7 @@ private:
     QLineEdit *Text4 = nullptr;       // the status line
     QPushButton *Command1 = nullptr;  // "S"
     QPointer<Info> m_info;
+    QPointer<TrendsWindow> m_trends;
     QtLogFileDialog m_openDialog;
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up

@@ -172,7 +172,7 @@ void TestWindowLook::menus_useTheMenuBarsFace()
     QMenuBar *bar = m_window->form->menuBar();
     const QFontInfo barFace(bar->font());
     const QList<QMenu *> menus = bar->findChildren<QMenu *>();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);   // File, TLM File, View
     for (QMenu *menu : menus) {
         const QFontInfo face(menu->font());
         QCOMPARE(face.family(), barFace.family());

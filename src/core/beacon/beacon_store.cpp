@@ -15,6 +15,15 @@ const unsigned char *BeaconStore::beaconFrame(int slot) const
     return m_frames.bytes(entries()[slot - 1].frame);
 }
 
+int BeaconStore::addCopy(const BeaconStore &from, int slot)
+{
+    const Entry entry = from.entries()[slot - 1];
+    const int added = add(entry.frame, entry.stamp);
+    if (const QStringList *names = from.observers(slot))
+        setObservers(added, *names);
+    return added;
+}
+
 double BeaconStore::value(int slot, int channel) const
 {
     const unsigned char *bytes = beaconFrame(slot);

@@ -25,7 +25,14 @@ public:
     explicit BeaconStore(const FrameLog &frames) : m_frames(frames) {}
 
     int BeaconCount() const { return m_count; }
-    void resetCount() { m_count = 0; }
+    void resetCount()
+    {
+        m_count = 0;
+        ++m_resets;
+    }
+    // Counts the resets: a view that follows the store tells a new load from
+    // beacons added to the last one.
+    int resetNumber() const { return m_resets; }
 
     // Fills the next slot and returns its number.
     int add(qsizetype frameIndex, qsizetype stampFrameIndex)
@@ -38,6 +45,10 @@ public:
         entries()[m_count] = Entry{quint32(frameIndex), qint32(stampFrameIndex)};
         return ++m_count;
     }
+
+    // Fills the next slot with the beacon of `slot` of `from`, a store over
+    // the same frame log: a part of the beacons is written out as any store is.
+    int addCopy(const BeaconStore &from, int slot);
 
     // A slot never filled reads as an empty record (all values 0).
     BeaconRecord record(int slot) const;
@@ -76,6 +87,7 @@ private:
     GrowBuffer m_entries;   // slot s at index s - 1
     size_t m_filled = 0;    // slots that ever held a beacon
     int m_count = 0;
+    int m_resets = 0;
     // By frame index, ascending: a frame is read once, so a slot filled again
     // by a later load never finds the names of the beacon it held before.
     std::vector<std::pair<quint32, QStringList>> m_observers;
