@@ -6,3 +6,4 @@ constexpr int ExitUsage = 2;        // the command line asks for nothing it can 
 constexpr int ExitUnwritten = 3;    // an export, or the submission spool, could not be written
 constexpr int ExitWaiting = 4;      // --submit: frames the server did not take wait in the spool
 constexpr int ExitRefused = 5;      // --submit: the server refused frames, set aside
+constexpr int ExitArchive = 6;      // the archive cannot be opened or read, or is refused
