@@ -58,6 +58,7 @@ bench livewin xvfb-run -a build-bench/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build-bench/bench/live_window_bench 10 1000 100000
 bench submit build-bench/bench/submit_bench 10000 3
 bench mqtt build-bench/bench/mqtt_bench 10000 3
+bench archive bench/archive_bench.sh build-bench/src/batch/quendar-decode "$gen" 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -90,6 +91,7 @@ jq -n \
     --slurpfile livewin100k "$tmp/livewin100k.json" \
     --slurpfile submit "$tmp/submit.json" \
     --slurpfile mqtt "$tmp/mqtt.json" \
+    --slurpfile archive "$tmp/archive.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -98,7 +100,7 @@ jq -n \
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0], mqtt: $mqtt[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0], archive: $archive[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -181,7 +183,13 @@ jq -r '
     .submit as $u |
     row("8. submission: a backlog of \($u.frames) frames, server answering at once, requests/s"; $u.requests_per_s; 0; ""; null),
     .mqtt as $q |
-    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null)
+    row("8. MQTT: \($q.lines) lines published with QoS 1 to a local Mosquitto, lines/s"; $q.lines_per_s; 0; ""; null),
+    .archive as $a |
+    row("9. archive: --import of \($a.beacons) beacons (9 logs, an export) into a new SQLite archive, s"; $a.import_s; 2; ""; null),
+    row("9. archive: --summary of the same files, s"; $a.summary_s; 2; ""; null),
+    row("9. archive: --import / --summary, in turn"; $a.ratio; 2; "<= 5"; $a.ratio.median <= 5),
+    row("9. archive: a day (\($a.day_beacons) beacons) out of \($a.archive_beacons), whole process, ms"; $a.day_ms; 1; "<= 50"; $a.day_ms.median <= 50),
+    row("9. archive: size per beacon, bytes"; one($a.bytes_per_beacon); 0; ""; null)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

@@ -69,7 +69,7 @@ void AddArchiveOptions(QCommandLineParser &parser)
     parser.addOptions({
         {ArchiveName,
          QStringLiteral("Read the beacons from the archive DB (a SQLite file, or postgresql://USER@HOST/DBNAME) "
-                        "instead of logs; with --import, add logs to it."),
+                        "instead of logs; with --import, add logs to it; live, write each beacon into it."),
          QStringLiteral("DB")},
         {ImportName, QStringLiteral("With --archive: add the beacons of each LOG to the archive, once each.")},
         {FromName,

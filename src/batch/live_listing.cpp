@@ -10,6 +10,7 @@
 
 #include "stream_recorder.h"
 
+#include "live_archive.h"
 #include "live_submission.h"
 #include "mqtt_options.h"
 #include "mqtt_publisher.h"
@@ -127,7 +128,7 @@ void endPublisher(MqttPublisher &publisher)
 
 int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &recordDirectory,
                    const std::optional<BeaconSource> &source, const std::optional<SubmitSetup> &submit,
-                   const std::optional<MqttSetup> &mqtt)
+                   const std::optional<MqttSetup> &mqtt, const QString &archive)
 {
     std::unique_ptr<StreamRecorder> recorder;
     if (!recordDirectory.isEmpty()) {
@@ -145,6 +146,16 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     const std::unique_ptr<MqttPublisher> publisher = openPublisher(mqtt, &spoolFailed);
     if (spoolFailed)
         return ExitUnwritten;
+    std::unique_ptr<LiveArchive> archiving;
+    if (!archive.isEmpty()) {
+        archiving = std::make_unique<LiveArchive>(archive, liveSource->description());
+        if (const Result<> opened = archiving->open(); !opened) {
+            say(QStringLiteral("%1: %2").arg(opened.failure().path, opened.failure().reason));
+            return ExitArchive;
+        }
+        QObject::connect(archiving.get(), &LiveArchive::failed, archiving.get(), say);
+        QObject::connect(archiving.get(), &LiveArchive::resumed, archiving.get(), say);
+    }
 #ifdef Q_OS_UNIX
     StopSignals stopSignals;
     if (!stopSignals.isValid())
@@ -178,6 +189,8 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
     // After the line: the line never waits for the spool.
     if (submission)
         submission->attach(decoder);
+    if (archiving)
+        archiving->attach(decoder);
     QObject::connect(&output, &LineOutput::overflowed, &output, [] {
         say(QStringLiteral("standard output is not read fast enough; lines are dropped until it is"));
     });
@@ -219,6 +232,15 @@ int RunLiveListing(std::unique_ptr<LiveSource> liveSource, const QString &record
         endPublisher(*publisher);
     if (submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
+    if (archiving) {
+        archiving->stop();
+        if (archiving->waiting() > 0) {
+            say(QStringLiteral("beacons the archive could not take: %1 (they are in the recording, if any)")
+                    .arg(archiving->waiting()));
+            if (status == 0)
+                status = ExitUnwritten;
+        }
+    }
     if (printing && status == 0)
         output.drain(DrainStallMs);
     // Every line not printed, whatever kept it back; those still queued at a

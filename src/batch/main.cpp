@@ -171,6 +171,7 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
     QStringList allowed;
     for (const QCommandLineOption *option : {&options.kissTcp, &options.kissSerial, &options.record, &options.source})
         allowed += option->names();
+    allowed << QStringLiteral("archive");
     for (const QString &name : parser.optionNames()) {
         if (!allowed.contains(name) && !IsSubmitOption(name) && !IsMqttOption(name))
             return usageError(parser, QStringLiteral("quendar-decode: %1 prints the beacons only").arg(live));
@@ -190,7 +191,8 @@ int runLive(const QCommandLineParser &parser, const Options &options, const std:
             return usageError(parser, QStringLiteral("quendar-decode: ") + setup.failure().reason);
         mqtt = *setup;
     }
-    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit, mqtt);
+    return RunLiveListing(MakeLiveSource(*request.address), parser.value(options.record), source, submit, mqtt,
+                          parser.value(QStringLiteral("archive")));
 }
 }
 

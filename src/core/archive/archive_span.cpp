@@ -1,5 +1,7 @@
 #include "archive_span.h"
 
+#include "archived_beacon.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -49,4 +51,14 @@ Result<qint64> ReadSpanBound(const QString &text, qint64 nowMsecs)
     if (const std::optional<qint64> at = absolute(text))
         return *at;
     return Failure{QStringLiteral("%1 is no time (2026-03-01, 2026-03-01T12:00 or -7d; UTC)").arg(text), {}};
+}
+
+qint64 LastPassStart(const std::vector<ArchivedBeacon> &beacons)
+{
+    if (beacons.empty())
+        return 0;
+    size_t first = beacons.size() - 1;
+    while (first > 0 && *beacons[first].rxMsecs - *beacons[first - 1].rxMsecs < PassGapMsecs)
+        --first;
+    return *beacons[first].rxMsecs;
 }

@@ -481,3 +481,14 @@ Result<> BeaconArchive::setMetaValue(const QString &name, const QString &value)
     query.addBindValue(value);
     return exec(query);
 }
+
+Result<std::optional<qint64>> BeaconArchive::newestMsecs()
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT max(rx_ms) FROM beacons"));
+    if (Result<> read = exec(query); !read)
+        return read.failure();
+    if (!query.next() || query.value(0).isNull())
+        return std::optional<qint64>();
+    return std::optional<qint64>(query.value(0).toLongLong());
+}

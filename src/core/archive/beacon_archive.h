@@ -51,6 +51,9 @@ public:
     // without a trusted time last.
     Result<std::vector<ArchivedBeacon>> span(std::optional<qint64> from, std::optional<qint64> to);
 
+    // The time of the newest beacon; none in an archive without a timed one.
+    Result<std::optional<qint64>> newestMsecs();
+
     // Up to `limit` beacons by their row key after `afterId`, and the key of
     // the last: a copy to another archive goes on where it stopped.
     struct Batch

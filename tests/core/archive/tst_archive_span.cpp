@@ -1,4 +1,5 @@
 #include "archive/archive_address.h"
+#include "archive/archived_beacon.h"
 #include "archive/archive_span.h"
 
 #include <QTest>
@@ -12,6 +13,8 @@ private slots:
     void bound();
     void address_data();
     void address();
+    void lastPass_data();
+    void lastPass();
 };
 
 namespace {
@@ -88,6 +91,31 @@ void TestArchiveSpan::address()
     QCOMPARE(address->user, user);
     QCOMPARE(address->database, database);
     QCOMPARE(address->displayName(), shown);
+}
+
+void TestArchiveSpan::lastPass_data()
+{
+    QTest::addColumn<QList<int>>("minutes");   // of the beacons, in time order
+    QTest::addColumn<int>("start");
+
+    QTest::addRow("one beacon") << QList<int>{5} << 5;
+    QTest::addRow("one pass") << QList<int>{0, 1, 2, 10} << 0;
+    QTest::addRow("two passes, 90 minutes apart") << QList<int>{0, 1, 2, 92, 93, 99} << 92;
+    QTest::addRow("a gap of 19 minutes is one pass") << QList<int>{0, 19, 38} << 0;
+    QTest::addRow("a gap of 20 minutes ends it") << QList<int>{0, 1, 21, 22} << 21;
+}
+
+void TestArchiveSpan::lastPass()
+{
+    QFETCH(QList<int>, minutes);
+    QFETCH(int, start);
+
+    std::vector<ArchivedBeacon> beacons;
+    for (const int minute : minutes) {
+        beacons.emplace_back();
+        beacons.back().rxMsecs = Now + minute * 60000LL;
+    }
+    QCOMPARE(LastPassStart(beacons), Now + start * 60000LL);
 }
 
 QTEST_APPLESS_MAIN(TestArchiveSpan)
