@@ -58,6 +58,7 @@ bench livewin xvfb-run -a build-bench/bench/live_window_bench 10 1000 0
 bench livewin100k xvfb-run -a build-bench/bench/live_window_bench 10 1000 100000
 bench submit build-bench/bench/submit_bench 10000 3
 bench mqtt build-bench/bench/mqtt_bench 10000 3
+bench livearchive build-bench/bench/live_bench build-bench/src/batch/quendar-decode 10000 1000000 --archive "$tmp/live.sqlite"
 bench archive bench/archive_bench.sh build-bench/src/batch/quendar-decode "$gen" 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
@@ -92,6 +93,7 @@ jq -n \
     --slurpfile submit "$tmp/submit.json" \
     --slurpfile mqtt "$tmp/mqtt.json" \
     --slurpfile archive "$tmp/archive.json" \
+    --slurpfile livearchive "$tmp/livearchive.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -100,7 +102,7 @@ jq -n \
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0], mqtt: $mqtt[0], archive: $archive[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0], archive: $archive[0], live_archive: $livearchive[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -189,7 +191,11 @@ jq -r '
     row("9. archive: --summary of the same files, s"; $a.summary_s; 2; ""; null),
     row("9. archive: --import / --summary, in turn"; $a.ratio; 2; "<= 5"; $a.ratio.median <= 5),
     row("9. archive: a day (\($a.day_beacons) beacons) out of \($a.archive_beacons), whole process, ms"; $a.day_ms; 1; "<= 50"; $a.day_ms.median <= 50),
-    row("9. archive: size per beacon, bytes"; one($a.bytes_per_beacon); 0; ""; null)
+    row("9. archive: size per beacon, bytes"; one($a.bytes_per_beacon); 0; ""; null),
+    .live_archive as $la |
+    row("9. live with --archive: server write to JSON line, ms"; $la.latency_ms; 3; "< 2"; $la.latency_ms.median < 2),
+    row("9. live with --archive: \($la.burst_frames) frames sent at once, frames/s"; one($la.frames_per_s); 0; ">= 100000"; $la.frames_per_s >= 100000),
+    row("9. live with --archive: frames of the burst lost"; one($la.burst_frames - $la.burst_lines); 0; "0"; $la.burst_lines == $la.burst_frames)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

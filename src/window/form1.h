@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive_span_dialog.h"
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
@@ -49,6 +50,9 @@ public:
     void MenuFileLiveStop_Click();
     // The commands, as the menus and the button run them.
     void LoadLogFiles(LogFileDialog &dialog);
+    // File > Open archive...: a span of the station's archive, loaded as logs are.
+    void LoadArchive(ArchiveSpanDialog &dialog);
+    const QString &archive() const { return m_archive; }
     void WriteCSVFile_Click();
     void WriteTLMFile_Click();
     void Command1_Click();
@@ -69,6 +73,7 @@ private:
     void ReadSettings(const QString &programDir);
 
     void MenuFileOpen_Click();
+    void MenuFileOpenArchive_Click();
     void MnuInfo_Click();
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
@@ -94,6 +99,8 @@ private:
     QPushButton *Command1 = nullptr;  // "S"
     QPointer<Info> m_info;
     QtLogFileDialog m_openDialog;
+    QtArchiveSpanDialog m_archiveDialog;
+    QString m_archive;                // the station's archive: conf.ini's ARCHIVE, or the default file
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up
 

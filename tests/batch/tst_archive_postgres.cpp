@@ -1,7 +1,10 @@
 #include "archive_fixture.h"
 #include "postgres_server.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +26,7 @@ private slots:
     void twoWritersAtOnce_nothingLostNothingTwice();
     void sync_copiesWhatTheServerLacks_killedThenAgain();
     void noServer_reasonAndServer();
+    void dashboardQueryOfTheReadme_sameRowsFromBoth();
 
 private:
     QString writeLogs(int files, int perFile, int firstBeacon, const QString &prefix);
@@ -184,6 +188,39 @@ void TestArchivePostgres::noServer_reasonAndServer()
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.startsWith("quendar-decode: " + url.toUtf8() + ": "), run.err);
     QVERIFY2(run.err.contains("No such file or directory") || run.err.contains("connect"), run.err);
+}
+
+// The query as the README shows it, Grafana's bounds filled in.
+void TestArchivePostgres::dashboardQueryOfTheReadme_sameRowsFromBoth()
+{
+    QFile readme(QStringLiteral(QUENDAR_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QLatin1String("```sql\n"));
+    QVERIFY(start >= 0);
+    const qsizetype end = text.indexOf(QLatin1String("```"), start + 7);
+    QString query = text.mid(start + 7, end - start - 7).simplified();
+    QVERIFY(query.contains("$__from"));
+    query.replace("$__from", QString::number(Day)).replace("$__to", QString::number(Day + 25 * Minute));
+
+    const QString server = m_server->createDatabase("dashboard");
+    const QString file = m_dir.filePath("dashboard.sqlite");
+    for (const QString &archive : {server, file})
+        QCOMPARE(decode({"--archive", archive, "--import", m_log, m_export}).exitCode, 0);
+    const QString expected = QStringLiteral("%1|4.5\n%2|4.5").arg(Day / 1000).arg((Day + 20 * Minute) / 1000);
+    QCOMPARE(m_server->psql("dashboard", query), expected);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dashboard"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery sqlite(db);
+        QVERIFY(sqlite.exec(query));
+        while (sqlite.next())
+            rows << sqlite.value(0).toString() + '|' + sqlite.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dashboard"));
+    QCOMPARE(rows.join('\n'), expected);
 }
 
 QTEST_APPLESS_MAIN(TestArchivePostgres)
