@@ -45,6 +45,7 @@ public:
     }
 
     void close() { m_archive.reset(); }
+    qsizetype waiting() const { return qsizetype(m_backlog.size()); }
 
 private:
     QString m_target;
@@ -93,6 +94,8 @@ void LiveArchive::stop()
     QMetaObject::invokeMethod(writer, [writer] { writer->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+    // What the last write left, now rather than when its report comes round.
+    m_waiting = writer->waiting();
 }
 
 void LiveArchive::beaconReceived(int, const QByteArray &frame, qint64 rxMsecs)

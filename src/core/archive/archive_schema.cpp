@@ -14,6 +14,8 @@ QString valueColumns()
 }
 
 // The first archive: the beacons, and the meta table that says the version.
+// The key leads with the time: beacons come mostly in time order, so its
+// index grows at its end, and a span is a range of it.
 QStringList firstStep(const ArchiveDialect &dialect)
 {
     return {
@@ -21,9 +23,8 @@ QStringList firstStep(const ArchiveDialect &dialect)
         QStringLiteral("CREATE TABLE beacons (\n  %1,\n  frame %2 NOT NULL,\n  rx_ms BIGINT,\n"
                        "  time_from TEXT NOT NULL,\n  time_text TEXT NOT NULL,\n  port INTEGER NOT NULL,\n"
                        "  source_kind TEXT NOT NULL,\n  source_name TEXT NOT NULL,\n  stations TEXT NOT NULL,\n"
-                       "  obc_seconds BIGINT NOT NULL%3,\n  UNIQUE (frame, rx_ms))")
+                       "  obc_seconds BIGINT NOT NULL%3,\n  UNIQUE (rx_ms, frame))")
             .arg(QLatin1String(dialect.idColumn), QLatin1String(dialect.bytesType), valueColumns()),
-        QStringLiteral("CREATE INDEX beacons_rx_ms ON beacons (rx_ms)"),
     };
 }
 

@@ -291,8 +291,7 @@ void TestBeaconArchive::previousVersion_broughtForwardRowsKept()
         "stations TEXT NOT NULL, obc_seconds BIGINT NOT NULL, mode DOUBLE PRECISION NOT NULL, batt_voltage DOUBLE "
         "PRECISION NOT NULL, batt_current DOUBLE PRECISION NOT NULL, bus_3v3_current DOUBLE PRECISION NOT NULL, "
         "bus_5v_current DOUBLE PRECISION NOT NULL, comm_temperature DOUBLE PRECISION NOT NULL, eps_temperature DOUBLE "
-        "PRECISION NOT NULL, battery_temperature DOUBLE PRECISION NOT NULL, UNIQUE (frame, rx_ms))",
-        "CREATE INDEX beacons_rx_ms ON beacons (rx_ms)",
+        "PRECISION NOT NULL, battery_temperature DOUBLE PRECISION NOT NULL, UNIQUE (rx_ms, frame))",
         QStringLiteral("INSERT INTO beacons VALUES (1, x'%1', %2, 'export row', '2026-03-01 00:00:00', 0, 'export', "
                        "'old.csv', 'A', 551275200, 3, 4.5, 0, 25, 50, 21.25, 20, 19.75)")
             .arg(QString::fromLatin1(beaconFrame(1).toHex()))
