@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive_span_dialog.h"
+#include "live_archive.h"
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
@@ -42,7 +43,8 @@ public:
     // program's run, through every Open Kissfile.
     void startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
                             std::unique_ptr<LiveSubmission> submission = nullptr,
-                            std::unique_ptr<MqttPublisher> publisher = nullptr);
+                            std::unique_ptr<MqttPublisher> publisher = nullptr,
+                            std::unique_ptr<LiveArchive> archive = nullptr);
     const LiveReception *liveReception() const { return m_live.get(); }
     // File > Receive live...: the dialog, then reception from its choice.
     void MenuFileLive_Click();
@@ -111,6 +113,7 @@ private:
     bool m_loading = false;           // Open Kissfile is running
     bool m_exitChosen = false;        // the program ends once the event loop is back
     std::unique_ptr<LiveReception> m_live;
+    std::unique_ptr<LiveArchive> m_liveArchive;   // beside m_live, when its beacons go into the archive
     QAction *m_liveStart = nullptr;   // File > Receive live...
     QAction *m_liveStop = nullptr;    // File > Stop live reception
     int m_liveShownCount = 0;         // beacons the view showed at its last live refresh

@@ -37,6 +37,7 @@ struct LiveChoice
     QString satellite;  // its call sign: only its data frames are beacons; empty: every sender's
     bool mqtt = false;
     QString mqttUrl;   // mqtt[s]://[user@]host[:port]/topic
+    bool archive = false;   // each beacon into the station's archive
 
     // The source chosen; none for an empty host or device.
     std::optional<LiveSourceAddress> address() const;
@@ -81,6 +82,7 @@ private:
     void kindChanged();
     void submitToggled(bool on);
     void addMqttRows(QFormLayout *form, const LiveChoice &choice);
+    void addArchiveRow(QFormLayout *form, const LiveChoice &choice);
 
     QButtonGroup *m_kind = nullptr;
     QLineEdit *m_host = nullptr;
@@ -100,4 +102,5 @@ private:
     QCheckBox *m_mqtt = nullptr;
     QLineEdit *m_mqttUrl = nullptr;
     QLabel *m_mqttError = nullptr;
+    QCheckBox *m_archive = nullptr;
 };

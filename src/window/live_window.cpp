@@ -18,8 +18,10 @@
 #include <cstdio>
 
 void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_ptr<StreamRecorder> recorder,
-                               std::unique_ptr<LiveSubmission> submission, std::unique_ptr<MqttPublisher> publisher)
+                               std::unique_ptr<LiveSubmission> submission, std::unique_ptr<MqttPublisher> publisher,
+                               std::unique_ptr<LiveArchive> archive)
 {
+    m_liveArchive.reset();
     m_live.reset();
     m_live = std::make_unique<LiveReception>(m_session, std::move(source), std::move(recorder), std::move(submission),
                                              std::move(publisher));
@@ -30,6 +32,12 @@ void Form1::startLiveReception(std::unique_ptr<LiveSource> source, std::unique_p
     connect(&m_live->decoder(), &LiveDecoder::recordingResumed, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::recordingNotice, this, &Form1::addLiveNote);
     connect(&m_live->decoder(), &LiveDecoder::sendersMixed, this, &Form1::sendersMixed);
+    m_liveArchive = std::move(archive);
+    if (m_liveArchive) {
+        m_liveArchive->attach(m_live->decoder());
+        connect(m_liveArchive.get(), &LiveArchive::failed, this, &Form1::addLiveNote);
+        connect(m_liveArchive.get(), &LiveArchive::resumed, this, &Form1::addLiveNote);
+    }
     m_liveFirstSlot = m_session.beacons().BeaconCount() + 1;
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())
@@ -106,7 +114,18 @@ void Form1::MenuFileLive_Click()
             return;
         }
     }
-    startLiveReception(MakeLiveSource(*address), std::move(recorder), std::move(submission), std::move(publisher));
+    // Nor an archive that is refused.
+    std::unique_ptr<LiveSource> source = MakeLiveSource(*address);
+    std::unique_ptr<LiveArchive> archive;
+    if (choice.archive) {
+        archive = std::make_unique<LiveArchive>(m_archive, source->description());
+        if (const Result<> opened = archive->open(); !opened) {
+            showStatus(QStringLiteral("%1: %2; live reception not started").arg(opened.failure().path, opened.failure().reason));
+            return;
+        }
+    }
+    startLiveReception(std::move(source), std::move(recorder), std::move(submission), std::move(publisher),
+                       std::move(archive));
 }
 
 // The status line keeps the last state ("... ended, 12 beacons"); the
@@ -116,7 +135,10 @@ void Form1::MenuFileLiveStop_Click()
     if (!m_live)
         return;
     m_live->stop();
+    if (m_liveArchive)
+        m_liveArchive->stop();
     showLiveStatus();
+    m_liveArchive.reset();
     m_live.reset();
     updateLiveMenu();
 }

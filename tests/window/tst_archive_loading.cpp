@@ -1,10 +1,15 @@
 #include "archive_fixture.h"
+#include "kiss_test_server.h"
 #include "window_fixture.h"
 
 #include "archive/beacon_archive.h"
+#include "kiss_tcp_source.h"
+#include "live_archive.h"
+#include "live_source_dialog.h"
 
 #include <QAction>
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -30,6 +35,8 @@ private slots:
     void span_loadsItsBeaconsInTimeOrder();
     void cancelled_changesNothing();
     void missingArchive_saidBeaconsShownBeforeKept();
+    void liveReception_beaconsIntoTheArchive();
+    void liveDialog_archiveTickKept();
 
 private:
     QTemporaryDir m_dir;
@@ -118,6 +125,48 @@ void TestArchiveLoading::missingArchive_saidBeaconsShownBeforeKept()
     QCOMPARE(StatusLine(*window.form)->toolTip(),
              QDir::toNativeSeparators(missing) + " cannot be opened: No such file or directory");
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestArchiveLoading::liveReception_beaconsIntoTheArchive()
+{
+    using namespace ArchiveFixture;
+    const QString path = m_dir.filePath("live.sqlite");
+    WindowFixture window("ARCHIVE = " + path.toUtf8() + "\n");
+    KissTestServer server;
+    QVERIFY(server.listen());
+    auto archive = std::make_unique<LiveArchive>(window.form->archive(), QStringLiteral("test"));
+    QVERIFY(archive->open());
+    window.form->startLiveReception(
+        std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()}), nullptr, nullptr,
+        nullptr, std::move(archive));
+    QVERIFY(server.waitForConnections(1));
+    QByteArray stream;
+    for (int n = 1; n <= 3; ++n)
+        stream += KissBytes::binaryStamp(quint64(Day + n * Minute)) + KissBytes::framed(beaconFrame(n));
+    QVERIFY(server.send(stream));
+    QVERIFY(QTest::qWaitFor([&] { return window.store().BeaconCount() == 3; }, 20000));
+    window.form->MenuFileLiveStop_Click();
+
+    Result<std::unique_ptr<BeaconArchive>> written = BeaconArchive::open(path, BeaconArchive::Access::ExistingOnly);
+    QVERIFY(written);
+    const auto beacons = written.value()->span(std::nullopt, std::nullopt);
+    QVERIFY(beacons);
+    QCOMPARE(beacons->size(), size_t(3));
+    QCOMPARE(beacons->back().rxMsecs.value_or(0), Day + 3 * Minute);
+    QCOMPARE(beacons->back().sourceKind, QStringLiteral("live"));
+}
+
+void TestArchiveLoading::liveDialog_archiveTickKept()
+{
+    QSettings settings(m_dir.filePath("dialog.conf"), QSettings::IniFormat);
+    LiveChoice choice = LoadLiveChoice(settings, SettingsValues());
+    QVERIFY(!choice.archive);
+    LiveSourceDialog dialog(choice);
+    auto *tick = dialog.findChild<QCheckBox *>(QStringLiteral("archive"));
+    QVERIFY(tick);
+    tick->setChecked(true);
+    SaveLiveChoice(settings, dialog.choice());
+    QVERIFY(LoadLiveChoice(settings, SettingsValues()).archive);
 }
 
 QTEST_MAIN(TestArchiveLoading)
