@@ -26,6 +26,7 @@ private slots:
     void twoWritersAtOnce_nothingLostNothingTwice();
     void sync_copiesWhatTheServerLacks_killedThenAgain();
     void noServer_reasonAndServer();
+    void wrongPassword_reasonAndServerPasswordNotShown();
     void dashboardQueryOfTheReadme_sameRowsFromBoth();
 
 private:
@@ -188,6 +189,19 @@ void TestArchivePostgres::noServer_reasonAndServer()
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.startsWith("quendar-decode: " + url.toUtf8() + ": "), run.err);
     QVERIFY2(run.err.contains("No such file or directory") || run.err.contains("connect"), run.err);
+}
+
+void TestArchivePostgres::wrongPassword_reasonAndServerPasswordNotShown()
+{
+    QString url = m_server->createDatabase("locked");
+    QVERIFY(!url.isEmpty());
+    url.replace(QString::fromLatin1(PostgresServer::Password), QStringLiteral("not-the-password"));
+    const Run run = decode({"--archive", url, "--import", m_log});
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.startsWith("quendar-decode: postgresql://quendar@/locked?host="), run.err);
+    QVERIFY2(run.err.contains("password authentication failed"), run.err);
+    QVERIFY2(!run.err.contains("not-the-password"), run.err);
+    QCOMPARE(m_server->psql("locked", "SELECT count(*) FROM pg_tables WHERE tablename = 'beacons'"), QStringLiteral("0"));
 }
 
 // The query as the README shows it, Grafana's bounds filled in.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -11,7 +13,8 @@
 #include <unistd.h>
 
 // A PostgreSQL server of the test's own: a cluster in a temporary folder,
-// listening on a Unix socket there only, its one user "quendar" trusted. The
+// listening on a Unix socket there only, its one user "quendar" with the
+// password Password. The
 // server refuses to run as root, so a test run by root runs it as "nobody".
 // Where Debian's server binaries are missing, available() is false and
 // reason() says so.
@@ -42,7 +45,20 @@ public:
             m_asNobody = true;
         }
         const QString data = m_dir.filePath(QStringLiteral("data"));
-        if (!run(QStringLiteral("initdb"), {"-D", data, "-U", "quendar", "--auth=trust", "-E", "UTF8", "--no-sync"})) {
+        const QString passwordFile = m_dir.filePath(QStringLiteral("password"));
+        {
+            QFile file(passwordFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(Password.toByteArray() + '\n') != Password.size() + 1) {
+                m_reason = QStringLiteral("the password file cannot be written");
+                return;
+            }
+        }
+        if (m_asNobody && ::chown(QFile::encodeName(passwordFile).constData(), ::getpwnam("nobody")->pw_uid, 0) != 0) {
+            m_reason = QStringLiteral("the password file cannot be given to the user nobody");
+            return;
+        }
+        if (!run(QStringLiteral("initdb"), {"-D", data, "-U", "quendar", "--auth=scram-sha-256", "--pwfile", passwordFile,
+                                            "-E", "UTF8", "--no-sync"})) {
             m_reason = QStringLiteral("initdb failed: ") + m_output;
             return;
         }
@@ -61,6 +77,8 @@ public:
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
 
+    static constexpr QByteArrayView Password = "quendar-test";
+
     bool available() const { return m_started; }
     QString reason() const { return m_reason; }
 
@@ -73,7 +91,7 @@ public:
     }
     QString url(const QString &name) const
     {
-        return QStringLiteral("postgresql://quendar@/%1?host=%2").arg(name, m_dir.path());
+        return QStringLiteral("postgresql://quendar:%1@/%2?host=%3").arg(QString::fromLatin1(Password), name, m_dir.path());
     }
     // A statement run with psql, its output as text.
     QString psql(const QString &database, const QString &statement)
@@ -86,6 +104,9 @@ private:
     bool run(const QString &program, const QStringList &arguments)
     {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(Password));
+        process.setProcessEnvironment(environment);
         const QString path = QFileInfo::exists(m_bin + program) ? m_bin + program : QStringLiteral("/usr/bin/") + program;
         if (m_asNobody)
             process.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", path} + arguments);
