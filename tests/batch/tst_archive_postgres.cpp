@@ -27,6 +27,7 @@ private slots:
     void sync_copiesWhatTheServerLacks_killedThenAgain();
     void noServer_reasonAndServer();
     void wrongPassword_reasonAndServerPasswordNotShown();
+    void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
     void dashboardQueryOfTheReadme_sameRowsFromBoth();
 
 private:
@@ -202,6 +203,37 @@ void TestArchivePostgres::wrongPassword_reasonAndServerPasswordNotShown()
     QVERIFY2(run.err.contains("password authentication failed"), run.err);
     QVERIFY2(!run.err.contains("not-the-password"), run.err);
     QCOMPARE(m_server->psql("locked", "SELECT count(*) FROM pg_tables WHERE tablename = 'beacons'"), QStringLiteral("0"));
+}
+
+void TestArchivePostgres::serverGoneMidImport_filesBeforeKeptWhole_againTheRest()
+{
+    constexpr int PerFile = 6000;
+    const QString server = m_server->createDatabase("gone");
+    const QStringList logs = writeLogs(8, PerFile, 100000, "gone").split('\n');
+    QProcess import;
+    import.start(QStringLiteral(QUENDAR_DECODE), QStringList{"--archive", server, "--import"} + logs);
+    QByteArray out;
+    while (!out.contains('\n') && import.waitForReadyRead(60000))
+        out += import.readAllStandardOutput();
+    QVERIFY(m_server->stop());
+    QVERIFY(import.waitForFinished(60000));
+    out += import.readAllStandardOutput();
+    const QByteArray err = import.readAllStandardError();
+    QVERIFY(m_server->start());
+    if (import.exitCode() == 0)
+        QSKIP("the import ended before the server went away");
+    QCOMPARE(import.exitCode(), 3);
+    // libpq and Qt say their own words on standard error too.
+    const QByteArray said = "quendar-decode: postgresql://quendar@/gone?host=";
+    QVERIFY2(err.startsWith(said) || err.contains('\n' + said), err);
+    QVERIFY2(err.contains(": not imported\n"), err);
+    const int done = int(out.count('\n'));
+    QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(done * PerFile));
+
+    const Run again = decode(QStringList{"--archive", server, "--import"} + logs);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(addedIn(again.out), (8 - done) * PerFile);
+    QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(8 * PerFile));
 }
 
 // The query as the README shows it, Grafana's bounds filled in.

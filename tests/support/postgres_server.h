@@ -62,12 +62,10 @@ public:
             m_reason = QStringLiteral("initdb failed: ") + m_output;
             return;
         }
-        const QString options = QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off -c full_page_writes=off").arg(m_dir.path());
-        if (!run(QStringLiteral("pg_ctl"), {"-D", data, "-o", options, "-l", m_dir.filePath("server.log"), "-w", "start"})) {
+        if (!start()) {
             m_reason = QStringLiteral("the server did not start: ") + m_output;
             return;
         }
-        m_started = true;
     }
     ~PostgresServer()
     {
@@ -80,6 +78,20 @@ public:
     static constexpr QByteArrayView Password = "quendar-test";
 
     bool available() const { return m_started; }
+
+    // The server goes away at once, as a crash or a pulled cable would have it.
+    bool stop()
+    {
+        m_started = !run(QStringLiteral("pg_ctl"), {"-D", m_dir.filePath(QStringLiteral("data")), "-m", "immediate", "-w", "stop"});
+        return !m_started;
+    }
+    bool start()
+    {
+        const QString options = QStringLiteral("-k %1 -c listen_addresses='' -c fsync=off -c full_page_writes=off").arg(m_dir.path());
+        m_started = run(QStringLiteral("pg_ctl"), {"-D", m_dir.filePath(QStringLiteral("data")), "-o", options, "-l",
+                                                   m_dir.filePath(QStringLiteral("server.log")), "-w", "start"});
+        return m_started;
+    }
     QString reason() const { return m_reason; }
 
     // A new database of the server, and the address the program takes for it.
