@@ -60,6 +60,8 @@ bench livewin100k xvfb-run -a build-bench/bench/live_window_bench 10 1000 100000
 bench trends xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/trends_bench 400 5
 bench submit build-bench/bench/submit_bench 10000 3
 bench mqtt build-bench/bench/mqtt_bench 10000 3
+bench livearchive build-bench/bench/live_bench build-bench/src/batch/quendar-decode 10000 1000000 --archive "$tmp/live.sqlite"
+bench archive bench/archive_bench.sh build-bench/src/batch/quendar-decode "$gen" 3
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -94,6 +96,8 @@ jq -n \
     --slurpfile submit "$tmp/submit.json" \
     --slurpfile mqtt "$tmp/mqtt.json" \
     --slurpfile trends "$tmp/trends.json" \
+    --slurpfile archive "$tmp/archive.json" \
+    --slurpfile livearchive "$tmp/livearchive.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -102,7 +106,7 @@ jq -n \
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], limits: $limits[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0], mqtt: $mqtt[0], trends: $trends[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0], trends: $trends[0], archive: $archive[0], live_archive: $livearchive[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -196,7 +200,17 @@ jq -r '
     row("9. Trends over \($t.beacons) beacons (a year, 3 passes a day): opening until painted, ms"; $t.open_ms; 1; "<= 1000"; $t.open_ms.median <= 1000),
     row("9. Trends: zoom or pan step with replot, 8 bands, ms"; $t.step_ms; 2; "<= 16"; $t.step_ms.median <= 16),
     row("9. Trends: the same, 99th percentile, ms"; one($t.step_p99_ms); 2; "<= 33"; $t.step_p99_ms <= 33),
-    row("9. Trends: memory of the window, 8 bands / store"; one($t.window_ratio); 2; "<= 0.5"; $t.window_ratio <= 0.5)
+    row("9. Trends: memory of the window, 8 bands / store"; one($t.window_ratio); 2; "<= 0.5"; $t.window_ratio <= 0.5),
+    .archive as $a |
+    row("10. archive: --import of \($a.beacons) beacons (9 logs, an export) into a new SQLite archive, s"; $a.import_s; 2; ""; null),
+    row("10. archive: --summary of the same files, s"; $a.summary_s; 2; ""; null),
+    row("10. archive: --import / --summary, in turn"; $a.ratio; 2; "<= 5"; $a.ratio.median <= 5),
+    row("10. archive: a day (\($a.day_beacons) beacons) out of \($a.archive_beacons), whole process, ms"; $a.day_ms; 1; "<= 50"; $a.day_ms.median <= 50),
+    row("10. archive: size per beacon, bytes"; one($a.bytes_per_beacon); 0; ""; null),
+    .live_archive as $la |
+    row("10. live with --archive: server write to JSON line, ms"; $la.latency_ms; 3; "< 2"; $la.latency_ms.median < 2),
+    row("10. live with --archive: \($la.burst_frames) frames sent at once, frames/s"; one($la.frames_per_s); 0; ">= 100000"; $la.frames_per_s >= 100000),
+    row("10. live with --archive: frames of the burst lost"; one($la.burst_frames - $la.burst_lines); 0; "0"; $la.burst_lines == $la.burst_frames)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

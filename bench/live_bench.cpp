@@ -2,8 +2,9 @@
 // loopback: the time from the server's write of a frame to its JSON line on
 // the program's standard output, frame after frame; then frames sent as fast
 // as the program takes them, none of them to be lost.
-// Usage: live_bench QUENDAR_DECODE [LATENCY_FRAMES [BURST_FRAMES]]; prints a
-// table and one line of JSON.
+// Usage: live_bench QUENDAR_DECODE [LATENCY_FRAMES [BURST_FRAMES [OPTION...]]];
+// the options go to quendar-decode (--archive FILE, say). Prints a table and
+// one line of JSON.
 #include "live_frames.h"
 #include "bench_stats.h"
 
@@ -24,6 +25,11 @@
 #include <vector>
 
 namespace {
+// What the command line gives beyond the frame counts, for quendar-decode.
+QStringList extraOptions()
+{
+    return QCoreApplication::arguments().mid(4);
+}
 
 struct Connection
 {
@@ -37,7 +43,8 @@ struct Connection
             return false;
         decode.setProcessChannelMode(QProcess::SeparateChannels);
         decode.setStandardErrorFile(QProcess::nullDevice());
-        decode.start(program, {QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+        decode.start(program, QStringList{QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(server.serverPort())}
+                                 + extraOptions());
         if (!server.waitForNewConnection(30000))
             return false;
         socket = server.nextPendingConnection();
@@ -102,7 +109,8 @@ Burst burst(const QString &program, int frames)
         ::close(out[0]);
         ::close(out[1]);
     });
-    decode.start(program, {QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+    decode.start(program, QStringList{QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:%1").arg(server.serverPort())}
+                                 + extraOptions());
     ::close(out[1]);
     if (!server.waitForNewConnection(30000)) {
         ::close(out[0]);

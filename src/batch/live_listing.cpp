@@ -97,7 +97,9 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
     Result<std::unique_ptr<LiveRun>> opened = LiveRun::open(session, setup, CountsIntervalMs, &failedPart);
     if (!opened) {
         say(FailureText(opened.failure()));
-        return failedPart == LiveRun::Part::Recording ? ExitNotRecorded : ExitUnwritten;
+        return failedPart == LiveRun::Part::Recording ? ExitNotRecorded
+               : failedPart == LiveRun::Part::Archive ? ExitArchive
+                                                      : ExitUnwritten;
     }
     LiveRun &run = *opened.value();
     QObject::connect(&run, &LiveRun::said, &run, say);
@@ -177,6 +179,15 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
         endPublisher(*publisher);
     if (LiveSubmission *submission = run.submission(); submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
+    if (LiveArchive *archiving = run.archive()) {
+        archiving->stop();
+        if (archiving->waiting() > 0) {
+            say(QStringLiteral("beacons the archive could not take: %1 (they are in the recording, if any)")
+                    .arg(archiving->waiting()));
+            if (status == 0)
+                status = ExitUnwritten;
+        }
+    }
     if (printing && status == 0)
         output.drain(DrainStallMs);
     // Every line not printed, whatever kept it back; those still queued at a

@@ -12,6 +12,7 @@
 // recording, the submission, the MQTT broker), until SIGINT or SIGTERM; only
 // data frames of `source`, when given, are beacons. Returns the exit status:
 // 0; ExitNotRecorded when the recording cannot be written at start;
+// ExitArchive when the archive cannot be opened;
 // ExitUnwritten when standard output cannot be written, or the submission or
 // MQTT spool at start or for some beacon. With `limits`, a channel leaving
 // its range or coming back is said on standard error and printed (and

@@ -1,4 +1,5 @@
 // quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts.
+#include "batch_archive.h"
 #include "batch_export.h"
 #include "batch_submit.h"
 #include "exit_status.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 const QString ProgramName = QStringLiteral("quendar-decode");
@@ -94,6 +96,32 @@ int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
     return SubmitBeacons(session, *setup);
 }
 
+// What the archive's options cannot be given with; nothing when they go together.
+std::optional<int> archiveUsageError(const QCommandLineParser &parser, const QStringList &logs)
+{
+    const bool archive = parser.isSet(QStringLiteral("archive"));
+    const bool import = parser.isSet(QStringLiteral("import"));
+    const bool upkeep = ArchiveUpkeepRequested(parser);
+    if ((import || upkeep) && !archive)
+        return usageError(parser, QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive"));
+    if (import && upkeep)
+        return usageError(parser, QStringLiteral("--import adds logs; sync or decode again in a run of its own"));
+    if (import && logs.isEmpty())
+        return usageError(parser, QStringLiteral("--import needs a log"));
+    if (archive && !import && !logs.isEmpty())
+        return usageError(parser, QStringLiteral("--archive reads no log; --import adds logs to it"));
+    const QStringList alone = {QStringLiteral("archive"), QStringLiteral("import"), QStringLiteral("archive-sync"),
+                               QStringLiteral("archive-redecode"), QStringLiteral("source")};
+    if (import || upkeep) {
+        for (const QString &name : parser.optionNames()) {
+            if (!alone.contains(name))
+                return usageError(parser, QStringLiteral("--%1 takes no --%2")
+                                              .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name));
+        }
+    }
+    return std::nullopt;
+}
+
 // The options of quendar-decode beyond --help and --version.
 struct Options
 {
@@ -107,6 +135,7 @@ struct Options
         AddExportOptions(parser);
         AddLiveRunOptions(parser, {QStringLiteral("Receive"), QStringLiteral("instead of reading logs"),
                                    QStringLiteral(", until SIGINT or SIGTERM")});
+        AddArchiveOptions(parser);
         parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                      QStringLiteral("LOG..."));
     }
@@ -119,10 +148,13 @@ int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const s
     if (!parser.positionalArguments().isEmpty())
         return usageError(parser, QStringLiteral("%1 reads no log").arg(live));
     for (const QString &name : parser.optionNames()) {
-        if (!IsLiveRunOption(name))
+        if (!IsLiveRunOption(name) && name != QLatin1String("archive"))
             return usageError(parser, QStringLiteral("%1 prints the beacons only").arg(live));
     }
-    return RunLiveListing(setup, source, readLimits());
+    // Live beacons go into the archive --archive names, if any.
+    LiveRunSetup archived = setup;
+    archived.archive = parser.value(QStringLiteral("archive"));
+    return RunLiveListing(archived, source, readLimits());
 }
 }
 
@@ -171,7 +203,14 @@ int main(int argc, char *argv[])
         return runLive(parser, **live, *source);
     if (SubmitRequested(parser))
         return runSubmit(parser, logs);
-    if (logs.isEmpty())
+    const bool archive = parser.isSet(QStringLiteral("archive"));
+    if (const std::optional<int> status = archiveUsageError(parser, logs))
+        return *status;
+    if (parser.isSet(QStringLiteral("import")))
+        return RunImport(parser, logs, *source);
+    if (ArchiveUpkeepRequested(parser))
+        return RunArchiveUpkeep(parser);
+    if (logs.isEmpty() && !archive)
         return usageError(parser, QStringLiteral("no log given"));
     if (parser.isSet(options.frames) && parser.isSet(options.summary))
         return usageError(parser, QStringLiteral("--frames and --summary exclude each other"));
@@ -182,11 +221,28 @@ int main(int argc, char *argv[])
     if (exports.any() && (parser.isSet(options.frames) || parser.isSet(options.summary)))
         return usageError(parser, QStringLiteral("--csv and --tlm print no listing"));
 
-    DecodeSession session;
-    session.setBeaconSource(*source);
-    const bool allRead = decodeLogs(session, logs);
+    const Result<SpanRequest> span = ReadSpanRequest(parser);
+    if (!span)
+        return usageError(parser, FailureText(span.failure()));
+    if (span->any() && parser.isSet(options.frames))
+        return usageError(parser, QStringLiteral("--frames lists every frame; --from and --to choose beacons"));
+
+    auto decoded = std::make_unique<DecodeSession>();
+    decoded->setBeaconSource(*source);
+    bool allRead = true;
+    QStringList exportBeside = logs;
+    if (archive) {
+        if (const std::optional<int> failed = ReadArchiveSpan(parser, *span, *decoded))
+            return *failed;
+        exportBeside = {ArchiveExportBase(parser.value(QStringLiteral("archive")))};
+    } else {
+        allRead = decodeLogs(*decoded, logs);
+        if (span->any())
+            decoded = BeaconsWithin(*decoded, *span);
+    }
+    const DecodeSession &session = *decoded;
     if (exports.any())   // named after the last log, so only once all were read
-        return allRead ? WriteExports(logs, session.beacons(), exports) : ExitUnreadable;
+        return allRead ? WriteExports(exportBeside, session.beacons(), exports) : ExitUnreadable;
     const LimitSet limits = parser.isSet(options.frames) ? LimitSet() : readLimits();
     const Result<> printed = parser.isSet(options.summary) ? PrintSummary(session, limits)
                              : parser.isSet(options.frames) ? PrintFrames(session)

@@ -10,6 +10,7 @@ constexpr int ExitNotRecorded = 1;   // live: the recording cannot be written at
 constexpr int ExitUnwritten = 3;     // an export, standard output or a spool could not be written
 constexpr int ExitWaiting = 4;       // --submit: frames the server did not take wait in the spool
 constexpr int ExitRefused = 5;       // --submit: the server refused frames, set aside
+constexpr int ExitArchive = 6;       // the archive cannot be opened or read, or is refused
 
 // quendar-decoder.
 constexpr int ExitNotStarted = 1;    // the recording or a spool cannot be had

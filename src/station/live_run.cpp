@@ -48,6 +48,13 @@ Result<std::unique_ptr<LiveRun>> LiveRun::open(DecodeSession &session, const Liv
             return fail(Part::Spool, opened.failure());
     }
     parts.source = MakeLiveSource(setup.source);
+    if (!setup.archive.isEmpty()) {
+        parts.archive = std::make_unique<LiveArchive>(setup.archive, parts.source->description());
+        if (const Result<> opened = parts.archive->open(); !opened) {
+            const Failure &failure = opened.failure();
+            return fail(Part::Archive, Failure{QDir::toNativeSeparators(failure.path), failure.reason, failure.path});
+        }
+    }
     return std::make_unique<LiveRun>(session, std::move(parts));
 }
 
@@ -75,6 +82,10 @@ LiveRun::LiveRun(DecodeSession &session, Parts parts)
                 emit said(message);
         });
         connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveRun::publish);
+    }
+    if (LiveArchive *archive = m_parts.archive.get()) {
+        connect(archive, &LiveArchive::failed, this, &LiveRun::said);
+        connect(archive, &LiveArchive::resumed, this, &LiveRun::said);
     }
 }
 
@@ -112,6 +123,9 @@ void LiveRun::start()
         m_limits->attach(m_decoder);
     if (m_parts.submission)
         m_parts.submission->attach(m_decoder);
+    // Last: the database waits for nothing else, and nothing waits for it.
+    if (m_parts.archive)
+        m_parts.archive->attach(m_decoder);
     if (m_parts.publisher)
         m_parts.publisher->start();
     m_parts.source->start();
@@ -124,4 +138,6 @@ void LiveRun::stop()
         m_parts.submission->stop();
     if (m_parts.publisher)
         m_parts.publisher->stop();
+    if (m_parts.archive)
+        m_parts.archive->stop();
 }

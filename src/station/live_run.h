@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live_archive.h"
 #include "live_decoder.h"
 #include "live_limits.h"
 #include "live_source.h"
@@ -27,6 +28,7 @@ struct LiveRunSetup
     QString recordDirectory;            // empty: nothing recorded
     std::optional<SubmitSetup> submit;  // beacons submitted
     std::optional<MqttSetup> mqtt;      // beacons published
+    QString archive;                    // the archive the beacons go into; empty: none
 };
 
 // Live reception put together once for both programs: the source, the one
@@ -44,9 +46,10 @@ public:
         std::unique_ptr<StreamRecorder> recorder;       // null: nothing recorded
         std::unique_ptr<LiveSubmission> submission;     // opened; null: nothing submitted
         std::unique_ptr<MqttPublisher> publisher;       // opened; null: nothing published
+        std::unique_ptr<LiveArchive> archive;           // opened; null: nothing archived
     };
     // What could not be had at start: the programs end differently for each.
-    enum class Part { Recording, Spool };
+    enum class Part { Recording, Spool, Archive };
 
     // Opens what the setup asks for, the recording first; when a part cannot
     // be had, nothing has started and the failure says why.
@@ -80,6 +83,7 @@ public:
     const LiveDecoder &decoder() const { return m_decoder; }
     LiveSubmission *submission() const { return m_parts.submission.get(); }
     MqttPublisher *publisher() const { return m_parts.publisher.get(); }
+    LiveArchive *archive() const { return m_parts.archive.get(); }
     // The day's recording, empty when nothing is recorded.
     QString recordingPath() const { return m_parts.recorder ? m_parts.recorder->currentPath() : QString(); }
     // The JSON line of the beacon in `slot`, without its line end, as the

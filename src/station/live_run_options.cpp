@@ -52,7 +52,7 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
         }
         return std::optional<LiveRunSetup>();
     }
-    LiveRunSetup setup{**source, parser.value(RecordOption), {}, {}};
+    LiveRunSetup setup{**source, parser.value(RecordOption), {}, {}, {}};
     const SettingsValues settings = ReadSettingsFile(settingsPath);
     if (SubmitRequested(parser)) {
         const Result<SubmitSetup> submit = ReadSubmitSetup(parser, settings);

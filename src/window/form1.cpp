@@ -64,6 +64,8 @@ void Form1::buildMenus()
     file->setObjectName(QStringLiteral("MnuFile"));
     QAction *open = file->addAction(QStringLiteral("Open Kissfile"), this, &Form1::MenuFileOpen_Click);
     open->setObjectName(QStringLiteral("MenuFileOpen"));
+    QAction *openArchive = file->addAction(QStringLiteral("Open archive..."), this, &Form1::MenuFileOpenArchive_Click);
+    openArchive->setObjectName(QStringLiteral("MenuFileOpenArchive"));
     m_liveStart = file->addAction(QStringLiteral("Receive live..."), this, &Form1::MenuFileLive_Click);
     m_liveStart->setObjectName(QStringLiteral("MenuFileLive"));
     m_liveStop = file->addAction(QStringLiteral("Stop live reception"), this, &Form1::MenuFileLiveStop_Click);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive_span_dialog.h"
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
@@ -49,6 +50,9 @@ public:
     void MenuFileLiveStop_Click();
     // The commands, as the menus and the button run them.
     void LoadLogFiles(LogFileDialog &dialog);
+    // File > Open archive...: a span of the station's archive, loaded as logs are.
+    void LoadArchive(ArchiveSpanDialog &dialog);
+    const QString &archive() const { return m_archive; }
     void Command1_Click();
     void MenuFileExit_Click();
     // View > Trends...: the window of its own over the store, raised when open.
@@ -71,6 +75,7 @@ private:
     void limitChanged(const QString &text);
 
     void MenuFileOpen_Click();
+    void MenuFileOpenArchive_Click();
     void MnuInfo_Click();
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
@@ -97,6 +102,8 @@ private:
     QPointer<Info> m_info;
     QPointer<TrendsWindow> m_trends;
     QtLogFileDialog m_openDialog;
+    QtArchiveSpanDialog m_archiveDialog;
+    QString m_archive;                // the station's archive: conf.ini's ARCHIVE, or the default file
     QStringList m_commandLineLogs;
     SettingsValues m_confIni;         // as read at start-up
     LimitSet m_limits;                // of limits.ini, as read at start-up

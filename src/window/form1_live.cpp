@@ -30,6 +30,11 @@ void Form1::startLiveReception(std::unique_ptr<LiveRun> run)
     connect(&m_live->decoder(), &LiveDecoder::sendersMixed, this, &Form1::sendersMixed);
     m_live->setLimits(m_limits);
     connect(m_live.get(), &LiveReception::limitChanged, this, &Form1::limitChanged);
+    // The archive's troubles stay in view until seen.
+    if (LiveArchive *archive = m_live->archive()) {
+        connect(archive, &LiveArchive::failed, this, &Form1::addLiveNote);
+        connect(archive, &LiveArchive::resumed, this, &Form1::addLiveNote);
+    }
     m_liveFirstSlot = m_session.beacons().BeaconCount() + 1;
     // Exports and snapshots are named after the day's recording.
     if (!m_live->recordingPath().isEmpty())
@@ -63,7 +68,7 @@ void Form1::MenuFileLive_Click()
         showStatus(choice.kind->missing);
         return;
     }
-    LiveRunSetup setup{*address, choice.record ? choice.recordDirectory : QString(), {}, {}};
+    LiveRunSetup setup{*address, choice.record ? choice.recordDirectory : QString(), {}, {}, {}};
     if (choice.submit) {
         const Result<SubmitSetup> submit = choice.submitSetup();
         if (!submit) {
@@ -82,8 +87,10 @@ void Form1::MenuFileLive_Click()
         }
         setup.mqtt = *mqtt;
     }
-    // A recording or a spool that cannot be had (one another program uses)
-    // starts nothing, as on the command line.
+    // A recording, a spool (one another program uses) or an archive that
+    // cannot be had starts nothing, as on the command line.
+    if (choice.archive)
+        setup.archive = m_archive;
     Result<std::unique_ptr<LiveRun>> run = LiveRun::open(m_session, setup, LiveReception::RefreshIntervalMs);
     if (!run) {
         showStatus(FailureText(run.failure()) + QLatin1String("; live reception not started"));

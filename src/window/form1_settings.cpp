@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "archive/archive_address.h"
 #include "settings/picture_directory.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -20,4 +21,5 @@ void Form1::ReadSettings(const QString &programDir)
     if (values.showSnapshotButton)
         Command1->setVisible(*values.showSnapshotButton);
     readLimits(programDir);
+    m_archive = DefaultArchive(values.archive ? ExpandHome(*values.archive) : QString());
 }

@@ -30,6 +30,7 @@ public:
     LiveDecoder &decoder() { return m_run->decoder(); }
     const LiveDecoder &decoder() const { return m_run->decoder(); }
     const LiveSubmission *submission() const { return m_run->submission(); }
+    LiveArchive *archive() const { return m_run->archive(); }
     // The day's recording, empty when nothing is recorded.
     QString recordingPath() const { return m_run->recordingPath(); }
 

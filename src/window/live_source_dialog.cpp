@@ -159,6 +159,7 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
     choice.satellite = settings.value(LiveChoiceSatelliteKey, confIni.source.value_or(QString())).toString();
     choice.mqtt = settings.value(QStringLiteral("mqtt/enabled"), false).toBool();
     choice.mqttUrl = settings.value(QStringLiteral("mqtt/url")).toString();
+    choice.archive = settings.value(QStringLiteral("archive/enabled"), false).toBool();
     return choice;
 }
 
@@ -179,6 +180,7 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(LiveChoiceSatelliteKey, choice.satellite);
     settings.setValue(QStringLiteral("mqtt/enabled"), choice.mqtt);
     settings.setValue(QStringLiteral("mqtt/url"), choice.mqttUrl);
+    settings.setValue(QStringLiteral("archive/enabled"), choice.archive);
     settings.sync();
 }
 
@@ -211,6 +213,7 @@ LiveSourceDialog::LiveSourceDialog(const LiveChoice &choice, QWidget *parent) : 
     form->addRow(m_satelliteError);
     addSubmitRows(form, choice);
     addMqttRows(form, choice);
+    addArchiveRow(form, choice);
 
     auto *buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttons");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Start"));
@@ -263,6 +266,7 @@ LiveChoice LiveSourceDialog::choice() const
     choice.satellite = m_satellite->text().trimmed().toUpper();
     choice.mqtt = m_mqtt->isChecked();
     choice.mqttUrl = m_mqttUrl->text().trimmed();
+    choice.archive = m_archive->isChecked();
     return choice;
 }
 
@@ -308,6 +312,13 @@ void LiveSourceDialog::addMqttRows(QFormLayout *form, const LiveChoice &choice)
     m_mqttError->hide();
     form->addRow(m_mqttError);
     connect(m_mqtt, &QCheckBox::toggled, m_mqttUrl, &QWidget::setEnabled);
+}
+
+void LiveSourceDialog::addArchiveRow(QFormLayout *form, const LiveChoice &choice)
+{
+    m_archive = named(new QCheckBox(QStringLiteral("Write into the archive")), "archive");
+    m_archive->setChecked(choice.archive);
+    form->addRow(m_archive);
 }
 
 void LiveSourceDialog::submitToggled(bool on)

@@ -34,6 +34,7 @@ struct LiveChoice
     QString satellite;  // its call sign: only its data frames are beacons; empty: every sender's
     bool mqtt = false;
     QString mqttUrl;   // mqtt[s]://[user@]host[:port]/topic
+    bool archive = false;   // each beacon into the station's archive
 
     // The source chosen; none for fields that name none (an empty host).
     std::optional<LiveSourceAddress> address() const;
@@ -86,6 +87,7 @@ private:
     void kindChanged();
     void submitToggled(bool on);
     void addMqttRows(QFormLayout *form, const LiveChoice &choice);
+    void addArchiveRow(QFormLayout *form, const LiveChoice &choice);
 
     QButtonGroup *m_kind = nullptr;
     std::vector<SourcePage> m_pages;   // by the kind's id in m_kind
@@ -102,4 +104,5 @@ private:
     QCheckBox *m_mqtt = nullptr;
     QLineEdit *m_mqttUrl = nullptr;
     QLabel *m_mqttError = nullptr;
+    QCheckBox *m_archive = nullptr;
 };

@@ -102,7 +102,7 @@ void TestSettingsFile::stationKeys_keepTheirCase_pathCaseAside()
 {
     const SettingsValues values = ParseSettings(
         "norad = 99999\r\nCallSign = dl1abc/p\r\nLOCATION =48.1, -11.5\r\nSUBMIT_URL=https://example.org/Api/\r\n"
-        "Source = qu1ndr-2\r\nLedger_Days = 90\r\n",
+        "Source = qu1ndr-2\r\nLedger_Days = 90\r\nArchive = /srv/Quendar/archive.sqlite\r\n",
         PathCase::Upper);
     QCOMPARE(values.norad, std::optional<QString>(QStringLiteral("99999")));
     QCOMPARE(values.callsign, std::optional<QString>(QStringLiteral("dl1abc/p")));
@@ -110,6 +110,7 @@ void TestSettingsFile::stationKeys_keepTheirCase_pathCaseAside()
     QCOMPARE(values.submitUrl, std::optional<QString>(QStringLiteral("https://example.org/Api/")));
     QCOMPARE(values.source, std::optional<QString>(QStringLiteral("qu1ndr-2")));
     QCOMPARE(values.ledgerDays, std::optional<QString>(QStringLiteral("90")));
+    QCOMPARE(values.archive, std::optional<QString>(QStringLiteral("/srv/Quendar/archive.sqlite")));
     QVERIFY(!ParseSettings("IMAGE_PATH=/a/\n").callsign);
     QVERIFY(!ParseSettings("IMAGE_PATH=/a/\n").source);
 }

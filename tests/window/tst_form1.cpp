@@ -123,7 +123,7 @@ void TestForm1::startUp_showsCaptionsEmptyBoxesAndTickedB()
     QStringList fileItems;
     for (const QAction *action : control<QMenu>(form, "MnuFile")->actions())
         fileItems << action->text();
-    QCOMPARE(fileItems, (QStringList{"Open Kissfile", "Receive live...", "Stop live reception", "Exit"}));
+    QCOMPARE(fileItems, (QStringList{"Open Kissfile", "Open archive...", "Receive live...", "Stop live reception", "Exit"}));
 }
 
 void TestForm1::startUp_isFixedSizeWithoutMaximise()

@@ -56,6 +56,14 @@ std::optional<qint64> BeaconStore::rxMsecs(int slot) const
     return ReceptionMsecs(rxTimeBytes(slot));
 }
 
+bool BeaconStore::binaryStamped(int slot) const
+{
+    if (!beaconFrame(slot) || entries()[slot - 1].stamp < 0)
+        return false;
+    const qsizetype stamp = entries()[slot - 1].stamp;
+    return IsBinaryStampFrame(m_frames.bytes(stamp), m_frames.length(stamp));
+}
+
 QString BeaconStore::rxTime(int slot) const
 {
     return QString::fromLatin1(rxTimeBytes(slot));

@@ -66,6 +66,9 @@ public:
     // stamp's own, a text stamp's read as UTC. Nothing before the first
     // stamp, or for a text that names no date and time.
     std::optional<qint64> rxMsecs(int slot) const;
+    // Whether the reception time came from a binary stamp, which station
+    // software writes from its clock, rather than from a text.
+    bool binaryStamped(int slot) const;
     QString addressText(int slot) const;
     std::optional<quint32> obcSeconds(int slot) const;
     std::optional<QDateTime> obcDate(int slot) const;

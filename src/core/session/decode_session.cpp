@@ -2,6 +2,7 @@
 
 #include "log_order.h"
 
+#include "archive/archived_beacon.h"
 #include "beacon/reception_instant.h"
 #include "beacon/time_stamp.h"
 #include "kiss/kiss_region.h"
@@ -122,6 +123,35 @@ void DecodeSession::DecodeSatnogsExport(const SatnogsExport &frames)
         if (m_frames.length(index) == BeaconFormat::FrameLength)
             m_beacons.setObservers(m_beacons.add(index, m_stampFrame), heard.observers);
     }
+}
+
+void DecodeSession::DecodeArchivedBeacons(const std::vector<ArchivedBeacon> &beacons)
+{
+    for (const ArchivedBeacon &beacon : beacons) {
+        if (beacon.timeOrigin == TimeOrigin::TextStamp || (!beacon.rxMsecs && !beacon.timeText.isEmpty()))
+            stampText(beacon.timeText);
+        else if (beacon.rxMsecs)
+            stampAt(*beacon.rxMsecs);
+        else
+            m_stampFrame = -1;   // heard before any stamp
+        m_frames.append(reinterpret_cast<const unsigned char *>(beacon.frame.constData()), size_t(beacon.frame.size()));
+        const int slot = m_beacons.add(m_frames.commitFrame(), m_stampFrame);
+        if (!beacon.stations.isEmpty())
+            m_beacons.setObservers(slot, beacon.stations);
+    }
+}
+
+// A text stamp as a log held it, once for the beacons that share it.
+void DecodeSession::stampText(const QByteArray &text)
+{
+    if (m_stampFrame >= 0 && m_frames.length(m_stampFrame) == text.size() + 1
+        && !IsBinaryStampFrame(m_frames.bytes(m_stampFrame), m_frames.length(m_stampFrame))
+        && std::equal(text.cbegin(), text.cend(), reinterpret_cast<const char *>(m_frames.bytes(m_stampFrame)) + 1))
+        return;
+    m_frames.append(0);
+    m_frames.append(reinterpret_cast<const unsigned char *>(text.constData()), size_t(text.size()));
+    m_stampFrame = m_frames.commitFrame();
+    ++m_stampCount;
 }
 
 void DecodeSession::stampAt(qint64 msecsSinceEpoch)

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+struct ArchivedBeacon;
 struct SatnogsExport;
 
 // The one way into decoding, for the window and the batch program alike: it
@@ -57,6 +59,10 @@ public:
     // An export's frames, oldest first, each under a binary time stamp of
     // its reception time: the stream a station would have recorded.
     void DecodeSatnogsExport(const SatnogsExport &frames);
+    // Beacons read back from the archive, in the order given, each under the
+    // time it was heard: a binary stamp of its instant, or the text a log
+    // stamped it with, as decoding that log gave it.
+    void DecodeArchivedBeacons(const std::vector<ArchivedBeacon> &beacons);
 
     // Decodes logs in the window's order (SortLogPaths) and stops at the first
     // that cannot be opened. `beforeEach` runs before each log is read and may end the load
@@ -112,6 +118,7 @@ private:
     void stampAt(qint64 msecsSinceEpoch);
     Result<> openLog(QFile &file, const QString &path);
     void decodeKiss(QFile &file);
+    void stampText(const QByteArray &text);
     void streamKissFile(QFile &file);
     bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
     int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);

@@ -44,6 +44,8 @@ void applyLine(SettingsValues &values, const QString &line, PathCase pathCase)
         values.mqttPassword = value;
     else if (key == QLatin1String("MQTT_CAFILE"))
         values.mqttCaFile = value;
+    else if (key == QLatin1String("ARCHIVE"))
+        values.archive = value;
 }
 }
 

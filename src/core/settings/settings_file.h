@@ -35,6 +35,8 @@ struct SettingsValues
     // mqtts:// broker's certificate is checked against (a PEM file).
     std::optional<QString> mqttPassword;
     std::optional<QString> mqttCaFile;
+    // The station's archive: a SQLite file or a postgresql:// address.
+    std::optional<QString> archive;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a

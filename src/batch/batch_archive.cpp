@@ -1,0 +1,207 @@
+#include "batch_archive.h"
+#include "exit_status.h"
+
+#include "archive/archive_import.h"
+#include "archive/archive_span.h"
+#include "archive/archive_sync.h"
+#include "archive/beacon_archive.h"
+#include "session/decode_session.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+const QString ArchiveName = QStringLiteral("archive");
+const QString ImportName = QStringLiteral("import");
+const QString FromName = QStringLiteral("from");
+const QString ToName = QStringLiteral("to");
+const QString SyncName = QStringLiteral("archive-sync");
+const QString RedecodeName = QStringLiteral("archive-redecode");
+
+// "PATH: reason", or the sentence of a failure no one path concerns.
+void sayFailure(const Failure &failure)
+{
+    const QString text = failure.path.isEmpty() ? FailureText(failure) : failure.path + QLatin1String(": ") + FailureText(failure);
+    std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(text));
+}
+
+std::unique_ptr<BeaconArchive> openArchive(const QString &target, BeaconArchive::Access access)
+{
+    Result<std::unique_ptr<BeaconArchive>> archive = BeaconArchive::open(target, access);
+    if (!archive) {
+        sayFailure(archive.failure());
+        return nullptr;
+    }
+    return std::move(archive.value());
+}
+
+// One line that overwrites itself, on a terminal only: a pipe or a file
+// gets the lines of the files alone.
+class ProgressLine
+{
+public:
+    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() { clear(); }
+    void show(qsizetype done, qsizetype count, const QString &path)
+    {
+        if (!m_shown)
+            return;
+        std::fprintf(stderr, "\r\033[Kquendar-decode: importing %lld of %lld: %s", qlonglong(done + 1),
+                     qlonglong(count), qPrintable(QFileInfo(path).fileName()));
+        std::fflush(stderr);
+    }
+    void clear()
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    bool m_shown;
+};
+}
+
+void AddArchiveOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {ArchiveName,
+         QStringLiteral("Read the beacons from the archive DB (a SQLite file, or postgresql://USER@HOST/DBNAME) "
+                        "instead of logs; with --import, add logs to it; live, write each beacon into it."),
+         QStringLiteral("DB")},
+        {ImportName, QStringLiteral("With --archive: add the beacons of each LOG to the archive, once each.")},
+        {FromName,
+         QStringLiteral("Only beacons received from T on (UTC: 2026-03-01, 2026-03-01T12:00, or -7d, -12h back "
+                        "from now)."),
+         QStringLiteral("T")},
+        {ToName, QStringLiteral("Only beacons received before T (as --from)."), QStringLiteral("T")},
+        {SyncName,
+         QStringLiteral("With --archive: copy to the archive URL what it lacks of the beacons of --archive."),
+         QStringLiteral("URL")},
+        {RedecodeName,
+         QStringLiteral("With --archive: decode again the values of beacons an older version decoded.")},
+    });
+}
+
+Result<SpanRequest> ReadSpanRequest(const QCommandLineParser &parser)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    SpanRequest span;
+    for (const auto &[name, bound] : {std::pair{FromName, &span.from}, std::pair{ToName, &span.to}}) {
+        if (!parser.isSet(name))
+            continue;
+        const Result<qint64> value = ReadSpanBound(parser.value(name), now);
+        if (!value)
+            return Failure{QStringLiteral("--%1: %2").arg(name, FailureText(value.failure())), {}, {}};
+        *bound = *value;
+    }
+    return span;
+}
+
+bool ArchiveUpkeepRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(SyncName) || parser.isSet(RedecodeName);
+}
+
+int RunImport(const QCommandLineParser &parser, const QStringList &logs, const std::optional<BeaconSource> &source)
+{
+    const std::unique_ptr<BeaconArchive> archive =
+        openArchive(parser.value(ArchiveName), BeaconArchive::Access::CreateIfMissing);
+    if (!archive)
+        return ExitArchive;
+    int status = 0;
+    ProgressLine progress;
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const QString &path = logs[i];
+        progress.show(i, logs.size(), path);
+        const QString shown = QDir::toNativeSeparators(path);
+        const Result<FileImport> imported = ImportLogFile(*archive, path, source);
+        progress.clear();
+        if (imported) {
+            std::printf("%s: added %lld, already there %lld, skipped %lld\n", qPrintable(shown),
+                        qlonglong(imported->counts.added), qlonglong(imported->counts.alreadyThere),
+                        qlonglong(imported->skipped));
+            std::fflush(stdout);
+            continue;
+        }
+        // A log that cannot be read is passed by; an archive that cannot be
+        // written ends the import, every file before it kept.
+        if (imported.failure().path == archive->displayName()) {
+            sayFailure(imported.failure());
+            std::fprintf(stderr, "quendar-decode: %s: not imported\n", qPrintable(shown));
+            return ExitUnwritten;
+        }
+        sayFailure(Failure{{}, imported.failure().reason, shown});
+        status = ExitUnreadable;
+    }
+    return status;
+}
+
+int RunArchiveUpkeep(const QCommandLineParser &parser)
+{
+    const std::unique_ptr<BeaconArchive> archive =
+        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ExistingOnly);
+    if (!archive)
+        return ExitArchive;
+    if (parser.isSet(RedecodeName)) {
+        const Result<qsizetype> redecoded = archive->redecode();
+        if (!redecoded) {
+            sayFailure(redecoded.failure());
+            return ExitUnwritten;
+        }
+        std::printf("%s: decoded again %lld\n", qPrintable(archive->displayName()), qlonglong(*redecoded));
+    }
+    if (parser.isSet(SyncName)) {
+        const std::unique_ptr<BeaconArchive> target =
+            openArchive(parser.value(SyncName), BeaconArchive::Access::CreateIfMissing);
+        if (!target)
+            return ExitArchive;
+        const Result<BeaconArchive::Counts> copied = SyncArchive(*archive, *target);
+        if (!copied) {
+            sayFailure(copied.failure());
+            return ExitUnwritten;
+        }
+        std::printf("%s: added %lld, already there %lld\n", qPrintable(target->displayName()),
+                    qlonglong(copied->added), qlonglong(copied->alreadyThere));
+    }
+    return 0;
+}
+
+std::optional<int> ReadArchiveSpan(const QCommandLineParser &parser, const SpanRequest &span, DecodeSession &session)
+{
+    const std::unique_ptr<BeaconArchive> archive =
+        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ExistingOnly);
+    if (!archive)
+        return ExitArchive;
+    const Result<std::vector<ArchivedBeacon>> beacons = archive->span(span.from, span.to);
+    if (!beacons) {
+        sayFailure(beacons.failure());
+        return ExitArchive;
+    }
+    session.DecodeArchivedBeacons(*beacons);
+    return std::nullopt;
+}
+
+std::unique_ptr<DecodeSession> BeaconsWithin(const DecodeSession &session, const SpanRequest &span)
+{
+    std::vector<ArchivedBeacon> within;
+    for (ArchivedBeacon &beacon : SessionBeacons(session, false, QString())) {
+        if (beacon.rxMsecs && (!span.from || *beacon.rxMsecs >= *span.from) && (!span.to || *beacon.rxMsecs < *span.to))
+            within.push_back(std::move(beacon));
+    }
+    auto filtered = std::make_unique<DecodeSession>();
+    filtered->DecodeArchivedBeacons(within);
+    return filtered;
+}
+
+QString ArchiveExportBase(const QString &archive)
+{
+    const Result<ArchiveAddress> address = ParseArchiveAddress(archive);
+    if (address && address->postgres)
+        return address->database;
+    return archive;
+}

@@ -1,0 +1,63 @@
+#include "archive_import.h"
+
+#include "beacon/beacon_format.h"
+#include "satnogs/satnogs_export.h"
+#include "session/decode_session.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+bool isExport(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LooksLikeSatnogsExport(file.peek(SatnogsHeadLength));
+}
+
+TimeOrigin originOf(const BeaconStore &store, int slot, bool fromExport)
+{
+    if (!store.rxMsecs(slot))
+        return TimeOrigin::None;
+    if (!store.binaryStamped(slot))
+        return TimeOrigin::TextStamp;
+    return fromExport ? TimeOrigin::ExportRow : TimeOrigin::BinaryStamp;
+}
+}
+
+std::vector<ArchivedBeacon> SessionBeacons(const DecodeSession &session, bool fromExport, const QString &sourceName)
+{
+    const BeaconStore &store = session.beacons();
+    const QString kind = fromExport ? QStringLiteral("export") : QStringLiteral("log");
+    std::vector<ArchivedBeacon> beacons;
+    beacons.reserve(size_t(store.BeaconCount()));
+    for (int slot = 1; slot <= store.BeaconCount(); ++slot) {
+        ArchivedBeacon beacon;
+        beacon.frame = QByteArray::fromRawData(reinterpret_cast<const char *>(store.beaconFrame(slot)),
+                                               BeaconFormat::FrameLength);
+        beacon.rxMsecs = store.rxMsecs(slot);
+        beacon.timeOrigin = originOf(store, slot, fromExport);
+        beacon.timeText = store.rxTimeBytes(slot);
+        beacon.sourceKind = kind;
+        beacon.sourceName = sourceName;
+        if (const QStringList *observers = store.observers(slot))
+            beacon.stations = *observers;
+        beacons.push_back(std::move(beacon));
+    }
+    return beacons;
+}
+
+Result<FileImport> ImportLogFile(BeaconArchive &archive, const QString &path, const std::optional<BeaconSource> &source)
+{
+    DecodeSession session;
+    session.setBeaconSource(source);
+    if (Result<> read = session.decodeLogFile(path); !read)
+        return read.failure();
+    FileImport import;
+    import.skipped = session.skippedRows().count + session.brokenEscapeFrames();
+    const Result<BeaconArchive::Counts> added =
+        archive.add(SessionBeacons(session, isExport(path), QFileInfo(path).absoluteFilePath()));
+    if (!added)
+        return added.failure();
+    import.counts = *added;
+    return import;
+}

@@ -1,0 +1,32 @@
+#include "archived_beacon.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+const std::array<std::pair<TimeOrigin, const char *>, 5> OriginNames = {{
+    {TimeOrigin::None, "none"},
+    {TimeOrigin::BinaryStamp, "binary stamp"},
+    {TimeOrigin::TextStamp, "text stamp"},
+    {TimeOrigin::Arrival, "arrival"},
+    {TimeOrigin::ExportRow, "export row"},
+}};
+}
+
+QString TimeOriginName(TimeOrigin origin)
+{
+    for (const auto &[o, name] : OriginNames) {
+        if (o == origin)
+            return QLatin1String(name);
+    }
+    return QStringLiteral("none");
+}
+
+TimeOrigin TimeOriginFromName(const QString &name)
+{
+    for (const auto &[o, text] : OriginNames) {
+        if (name == QLatin1String(text))
+            return o;
+    }
+    return TimeOrigin::None;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "archive_address.h"
+#include "archived_beacon.h"
+#include "beacon_merge.h"
+#include "result/result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct ArchiveDialect;
+class QSqlQuery;
+
+// The station's archive of beacons, in a SQLite file or a PostgreSQL
+// database: the one place that holds the statements it is read and written
+// with. Every write is one transaction: a failure leaves the archive as it
+// was before it.
+class BeaconArchive
+{
+public:
+    // Whether opening may make a new archive (and its SQLite file).
+    enum class Access { CreateIfMissing, ExistingOnly };
+
+    // Opens the archive `target` names (a file path, or postgresql://...),
+    // making its tables or bringing an older archive forward. An archive of
+    // a newer version, a file that is no database and a database of another
+    // program are refused and left as they are.
+    static Result<std::unique_ptr<BeaconArchive>> open(const QString &target, Access access);
+    ~BeaconArchive();
+    BeaconArchive(const BeaconArchive &) = delete;
+    BeaconArchive &operator=(const BeaconArchive &) = delete;
+
+    // Messages name the archive so: the file, or the server without password.
+    QString displayName() const { return m_address.displayName(); }
+    int schemaVersion() const { return m_version; }
+
+    struct Counts
+    {
+        qsizetype added = 0;          // beacons new to the archive
+        qsizetype alreadyThere = 0;   // beacons it held already (or twice in the batch)
+    };
+    // Adds beacons under the one-beacon-once rule (MergeBeacons), all or none.
+    Result<Counts> add(std::vector<ArchivedBeacon> beacons);
+
+    // The beacons heard from `from` (inclusive) to `to` (exclusive), ms since
+    // 1970 UTC, in time order. With neither bound, every beacon, those
+    // without a trusted time last.
+    Result<std::vector<ArchivedBeacon>> span(std::optional<qint64> from, std::optional<qint64> to);
+
+    // The time of the newest beacon; none in an archive without a timed one.
+    Result<std::optional<qint64>> newestMsecs();
+
+    // Up to `limit` beacons by their row key after `afterId`, and the key of
+    // the last: a copy to another archive goes on where it stopped.
+    struct Batch
+    {
+        std::vector<ArchivedBeacon> beacons;
+        qint64 lastId = 0;
+    };
+    Result<Batch> rowsAfter(qint64 afterId, int limit);
+
+    // Makes the values again from the frames for rows decoded by an older
+    // decoding than this program's; how many rows.
+    Result<qsizetype> redecode();
+
+    // A name kept beside the beacons (archive_meta): what a copy to another
+    // archive has done, say.
+    Result<QString> metaValue(const QString &name);
+    Result<> setMetaValue(const QString &name, const QString &value);
+
+private:
+    BeaconArchive(ArchiveAddress address, const ArchiveDialect &dialect);
+    Result<> connect(Access access);
+    Result<> useWriteAheadLog();
+    Result<> bringForward();
+    Result<int> storedVersion();
+    Result<> exec(QSqlQuery &query);
+    Result<> exec(const QString &statement);
+    Result<> run(const QStringList &statements);
+    Result<> rollback(const Failure &failure);
+    Failure failure(const QString &reason) const { return Failure{{}, reason, displayName()}; }
+    Result<std::vector<KnownBeacon>> neighbours(const std::vector<ArchivedBeacon> &beacons);
+    Result<> insert(const std::vector<ArchivedBeacon> &beacons);
+    Result<> update(const std::vector<KnownBeacon> &beacons);
+    Result<std::vector<ArchivedBeacon>> select(const QString &where, const QList<QVariant> &values);
+
+    ArchiveAddress m_address;
+    const ArchiveDialect &m_dialect;
+    QString m_connection;
+    QSqlDatabase m_db;
+    int m_version = 0;
+};

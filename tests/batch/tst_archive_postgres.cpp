@@ -1,0 +1,273 @@
+#include "archive_fixture.h"
+#include "postgres_server.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace ArchiveFixture;
+
+// --archive postgresql://...: a team's archive on a real PostgreSQL server
+// of the test's own.
+class TestArchivePostgres : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void import_asIntoSqlite_againAddsNothing();
+    void newerArchive_refusedLeftAsItWas();
+    void twoWritersAtOnce_nothingLostNothingTwice();
+    void sync_copiesWhatTheServerLacks_killedThenAgain();
+    void noServer_reasonAndServer();
+    void wrongPassword_reasonAndServerPasswordNotShown();
+    void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
+    void dashboardQueryOfTheReadme_sameRowsFromBoth();
+
+private:
+    QString writeLogs(int files, int perFile, int firstBeacon, const QString &prefix);
+
+    std::unique_ptr<PostgresServer> m_server;
+    QTemporaryDir m_dir;
+    QString m_log;
+    QString m_export;
+};
+
+namespace {
+struct Run
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run decode(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUENDAR_DECODE), arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, "did not finish"};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray manyFrame(int n)
+{
+    return KissBytes::withByte(beaconFrame(n & 0xFF), 32, static_cast<unsigned char>(n >> 8));
+}
+
+qsizetype addedIn(const QByteArray &out)
+{
+    static const QRegularExpression added(QStringLiteral(": added (\\d+),"));
+    qsizetype total = 0;
+    for (auto match = added.globalMatch(QString::fromUtf8(out)); match.hasNext();)
+        total += match.next().captured(1).toLongLong();
+    return total;
+}
+}
+
+void TestArchivePostgres::initTestCase()
+{
+    m_server = std::make_unique<PostgresServer>();
+    if (!m_server->available())
+        QSKIP(qPrintable(m_server->reason()));
+    m_log = m_dir.filePath("1-station.kss");
+    QVERIFY(writeFile(m_log, textStampedLog(1, Day) + textStampedLog(2, Day + 20 * Minute)));
+    m_export = m_dir.filePath("network.csv");
+    QVERIFY(writeFile(m_export, exportRow(3, Day + 30 * Minute, "C") + exportRow(2, Day + 21 * Minute, "B")));
+}
+
+// Beacons firstBeacon on, one every 20 minutes, perFile to a file.
+QString TestArchivePostgres::writeLogs(int files, int perFile, int firstBeacon, const QString &prefix)
+{
+    QStringList logs;
+    for (int f = 0; f < files; ++f) {
+        QByteArray bytes;
+        for (int i = 0; i < perFile; ++i) {
+            const int n = firstBeacon + f * perFile + i;
+            bytes += KissBytes::binaryStamp(quint64(Day + qint64(n) * 20 * Minute)) + KissBytes::framed(manyFrame(n));
+        }
+        logs << m_dir.filePath(QStringLiteral("%1-%2.kss").arg(prefix).arg(f, 2, 10, QLatin1Char('0')));
+        if (!writeFile(logs.last(), bytes))
+            return QString();
+    }
+    return logs.join(QLatin1Char('\n'));
+}
+
+void TestArchivePostgres::import_asIntoSqlite_againAddsNothing()
+{
+    const QString server = m_server->createDatabase("same");
+    QVERIFY(!server.isEmpty());
+    const QString file = m_dir.filePath("same.sqlite");
+    for (const QString &archive : {server, file}) {
+        const Run run = decode({"--archive", archive, "--import", m_log, m_export});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(addedIn(run.out), 3);
+        const Run again = decode({"--archive", archive, "--import", m_log, m_export});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(addedIn(again.out), 0);
+    }
+    for (const QStringList &span : {QStringList{}, QStringList{"--from", "2026-03-01T00:10"}}) {
+        const Run fromServer = decode(QStringList{"--archive", server} + span);
+        QCOMPARE(fromServer.exitCode, 0);
+        QVERIFY(!fromServer.out.isEmpty());
+        QCOMPARE(fromServer.out, decode(QStringList{"--archive", file} + span).out);
+    }
+    QCOMPARE(m_server->psql("same", "SELECT count(*) FROM beacons WHERE stations = 'B'"), QStringLiteral("1"));
+}
+
+void TestArchivePostgres::newerArchive_refusedLeftAsItWas()
+{
+    const QString server = m_server->createDatabase("newer");
+    QCOMPARE(decode({"--archive", server, "--import", m_log}).exitCode, 0);
+    m_server->psql("newer", "UPDATE archive_meta SET value = '99' WHERE name = 'schema_version'");
+    const Run run = decode({"--archive", server, "--import", m_export});
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.contains("newer version of this program (archive version 99"), run.err);
+    QVERIFY2(run.err.startsWith("quendar-decode: postgresql://quendar@/newer?host="), run.err);
+    QCOMPARE(m_server->psql("newer", "SELECT count(*) FROM beacons"), QStringLiteral("2"));
+}
+
+// Two stations import at once: half their beacons are the same.
+void TestArchivePostgres::twoWritersAtOnce_nothingLostNothingTwice()
+{
+    const QString server = m_server->createDatabase("team");
+    const QStringList first = writeLogs(6, 800, 0, "first").split('\n');
+    const QStringList second = writeLogs(6, 800, 2400, "second").split('\n');
+    QProcess a;
+    QProcess b;
+    a.start(QStringLiteral(QUENDAR_DECODE), QStringList{"--archive", server, "--import"} + first);
+    b.start(QStringLiteral(QUENDAR_DECODE), QStringList{"--archive", server, "--import"} + second);
+    QVERIFY(a.waitForFinished(300000));
+    QVERIFY(b.waitForFinished(300000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    const QByteArray outA = a.readAllStandardOutput();
+    const QByteArray outB = b.readAllStandardOutput();
+    QCOMPARE(addedIn(outA) + addedIn(outB), 7200);
+    QCOMPARE(m_server->psql("team", "SELECT count(*) FROM beacons"), QStringLiteral("7200"));
+    QCOMPARE(m_server->psql("team", "SELECT count(*) FROM (SELECT frame FROM beacons GROUP BY frame HAVING count(*) > 1) twice"),
+             QStringLiteral("0"));
+    QCOMPARE(decode({"--archive", server}).out, decode(first + second.mid(3)).out);
+}
+
+void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
+{
+    const QString server = m_server->createDatabase("synced");
+    const QString local = m_dir.filePath("station.sqlite");
+    const QStringList logs = writeLogs(4, 15000, 0, "sync").split('\n');
+    QCOMPARE(decode(QStringList{"--archive", local, "--import"} + logs).exitCode, 0);
+    // The server holds some of them already, heard by another station.
+    QCOMPARE(decode({"--archive", server, "--import", logs.first()}).exitCode, 0);
+
+    QProcess killed;
+    killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
+    QTest::qWait(1500);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+
+    const Run again = decode({"--archive", local, "--archive-sync", server});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.startsWith("postgresql://quendar@/synced?host="), again.out);
+    QCOMPARE(m_server->psql("synced", "SELECT count(*) FROM beacons"), QStringLiteral("60000"));
+    const Run twice = decode({"--archive", local, "--archive-sync", server});
+    QCOMPARE(twice.exitCode, 0);
+    QVERIFY2(twice.out.endsWith(": added 0, already there 0\n"), twice.out);
+    QCOMPARE(decode({"--archive", server, "--from", "2026-03-10", "--to", "2026-03-20"}).out,
+             decode({"--archive", local, "--from", "2026-03-10", "--to", "2026-03-20"}).out);
+}
+
+void TestArchivePostgres::noServer_reasonAndServer()
+{
+    QTemporaryDir empty;
+    const QString url = QStringLiteral("postgresql://quendar@/none?host=%1").arg(empty.path());
+    const Run run = decode({"--archive", url, "--import", m_log});
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.startsWith("quendar-decode: " + url.toUtf8() + ": "), run.err);
+    QVERIFY2(run.err.contains("No such file or directory") || run.err.contains("connect"), run.err);
+}
+
+void TestArchivePostgres::wrongPassword_reasonAndServerPasswordNotShown()
+{
+    QString url = m_server->createDatabase("locked");
+    QVERIFY(!url.isEmpty());
+    url.replace(QString::fromLatin1(PostgresServer::Password), QStringLiteral("not-the-password"));
+    const Run run = decode({"--archive", url, "--import", m_log});
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.startsWith("quendar-decode: postgresql://quendar@/locked?host="), run.err);
+    QVERIFY2(run.err.contains("password authentication failed"), run.err);
+    QVERIFY2(!run.err.contains("not-the-password"), run.err);
+    QCOMPARE(m_server->psql("locked", "SELECT count(*) FROM pg_tables WHERE tablename = 'beacons'"), QStringLiteral("0"));
+}
+
+void TestArchivePostgres::serverGoneMidImport_filesBeforeKeptWhole_againTheRest()
+{
+    constexpr int PerFile = 6000;
+    const QString server = m_server->createDatabase("gone");
+    const QStringList logs = writeLogs(8, PerFile, 100000, "gone").split('\n');
+    QProcess import;
+    import.start(QStringLiteral(QUENDAR_DECODE), QStringList{"--archive", server, "--import"} + logs);
+    QByteArray out;
+    while (!out.contains('\n') && import.waitForReadyRead(60000))
+        out += import.readAllStandardOutput();
+    QVERIFY(m_server->stop());
+    QVERIFY(import.waitForFinished(60000));
+    out += import.readAllStandardOutput();
+    const QByteArray err = import.readAllStandardError();
+    QVERIFY(m_server->start());
+    if (import.exitCode() == 0)
+        QSKIP("the import ended before the server went away");
+    QCOMPARE(import.exitCode(), 3);
+    // libpq and Qt say their own words on standard error too.
+    const QByteArray said = "quendar-decode: postgresql://quendar@/gone?host=";
+    QVERIFY2(err.startsWith(said) || err.contains('\n' + said), err);
+    QVERIFY2(err.contains(": not imported\n"), err);
+    const int done = int(out.count('\n'));
+    QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(done * PerFile));
+
+    const Run again = decode(QStringList{"--archive", server, "--import"} + logs);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(addedIn(again.out), (8 - done) * PerFile);
+    QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(8 * PerFile));
+}
+
+// The query as the README shows it, Grafana's bounds filled in.
+void TestArchivePostgres::dashboardQueryOfTheReadme_sameRowsFromBoth()
+{
+    QFile readme(QStringLiteral(QUENDAR_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QLatin1String("```sql\n"));
+    QVERIFY(start >= 0);
+    const qsizetype end = text.indexOf(QLatin1String("```"), start + 7);
+    QString query = text.mid(start + 7, end - start - 7).simplified();
+    QVERIFY(query.contains("$__from"));
+    query.replace("$__from", QString::number(Day)).replace("$__to", QString::number(Day + 25 * Minute));
+
+    const QString server = m_server->createDatabase("dashboard");
+    const QString file = m_dir.filePath("dashboard.sqlite");
+    for (const QString &archive : {server, file})
+        QCOMPARE(decode({"--archive", archive, "--import", m_log, m_export}).exitCode, 0);
+    const QString expected = QStringLiteral("%1|4.5\n%2|4.5").arg(Day / 1000).arg((Day + 20 * Minute) / 1000);
+    QCOMPARE(m_server->psql("dashboard", query), expected);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dashboard"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery sqlite(db);
+        QVERIFY(sqlite.exec(query));
+        while (sqlite.next())
+            rows << sqlite.value(0).toString() + '|' + sqlite.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dashboard"));
+    QCOMPARE(rows.join('\n'), expected);
+}
+
+QTEST_APPLESS_MAIN(TestArchivePostgres)
+#include "tst_archive_postgres.moc"
