@@ -13,6 +13,7 @@ void Form1::MenuViewTrends_Click()
     if (!m_trends) {
         m_trends = new TrendsWindow(m_session.beacons(), m_session.frameLog());
         m_trends->setAttribute(Qt::WA_DeleteOnClose);
+        m_trends->setLimits(m_limits);
         // After a log and at each paced live refresh, as the view itself.
         connect(m_view, &BeaconView::refreshed, m_trends, &TrendsWindow::storeChanged);
         connect(m_trends, &TrendsWindow::beaconChosen, m_view, &BeaconView::goToSlot);

@@ -1,5 +1,7 @@
 #include "trend_plot.h"
 
+#include "limit_bands.h"
+
 #include "time_axis_ticker.h"
 
 #include "beacon/channel_table.h"
@@ -59,6 +61,12 @@ void TrendPlot::setChannels(const QList<int> &channels)
     redraw();
 }
 
+void TrendPlot::setLimits(const LimitSet &limits)
+{
+    m_limits = limits;
+    setChannels(channels());
+}
+
 QList<int> TrendPlot::channels() const
 {
     QList<int> shown;
@@ -73,6 +81,7 @@ void TrendPlot::addBand(int channel)
     plotLayout()->addElement(plotLayout()->rowCount(), 0, rect);
     rect->setMarginGroup(QCP::msLeft | QCP::msRight, m_margins);
     rect->setupFullAxesBox(false);
+    SetLimitBands(*this, rect, m_limits.channels[size_t(channel)]);
     QCPAxis *time = rect->axis(QCPAxis::atBottom);
     time->setTicker(m_ticker);
     rect->axis(QCPAxis::atTop)->setTicker(m_ticker);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "limits/channel_limits.h"
+
 #include "trend/time_span.h"
 #include "trend/trend_trace.h"
 
@@ -26,6 +28,8 @@ public:
     explicit TrendPlot(const TrendIndex &index, QWidget *parent = nullptr);
 
     void setChannels(const QList<int> &channels);
+    // Each band shows its channel's limits as coloured bands behind it.
+    void setLimits(const LimitSet &limits);
     QList<int> channels() const;
     // Clamped to keep beacons in view, then drawn.
     void setSpan(const TimeSpan &span);
@@ -63,6 +67,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    LimitSet m_limits;
     struct Band
     {
         int channel;

@@ -282,3 +282,8 @@ void TrendsWindow::askPicture(const QString &extension)
     m_pointed->setText(saved ? QDir::toNativeSeparators(path) + QLatin1String(" has been written")
                              : QDir::toNativeSeparators(path) + QLatin1String(" could not be written"));
 }
+
+void TrendsWindow::setLimits(const LimitSet &limits)
+{
+    m_plot->setLimits(limits);
+}

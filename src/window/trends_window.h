@@ -1,5 +1,6 @@
 #pragma once
 
+#include "limits/channel_limits.h"
 #include "result/result.h"
 #include "trend/time_span.h"
 #include "trend/trend_index.h"
@@ -30,6 +31,8 @@ public:
     // The store changed (a load, live beacons): the bands take the new beacons;
     // with Follow ticked the newest stays in view.
     void storeChanged();
+    // The limits of limits.ini, drawn as bands behind each channel.
+    void setLimits(const LimitSet &limits);
     // The beacons of the span shown, in time order.
     Result<> exportSpan(const ExportFormat &format, const QString &path) const;
     // The bands as shown, a PNG or (by the name's extension) a PDF.

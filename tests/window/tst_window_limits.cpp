@@ -2,11 +2,14 @@
 #include "channel_chart.h"
 #include "kiss_test_server.h"
 #include "limit_bands.h"
+#include "trend_plot.h"
+#include "trends_window.h"
 
 #include "kiss_tcp_source.h"
 #include "mosquitto_broker.h"
 #include "mqtt_options.h"
 
+#include <QApplication>
 #include <QTest>
 
 // The window with a limits file: value boxes coloured by the level of their
@@ -23,6 +26,7 @@ private slots:
     void namedMode_showsItsNameBesideTheNumber_data();
     void namedMode_showsItsNameBesideTheNumber();
     void chart_drawsTheChannelsLimitsAsBands();
+    void trends_drawLimitsBehindTheirChannelOnly();
     void fileSettingNothing_looksAsWithout();
     void badLine_saidOnTheStatusLineWithFileAndLine();
     void live_channelLeavingItsRange_saidOnceOnTheStatusLine();
@@ -137,6 +141,31 @@ void TestWindowLimits::chart_drawsTheChannelsLimitsAsBands()
     // Back to a channel without limits: the bands go.
     window->choose(3);
     QCOMPARE(bands(), 0);
+}
+
+// Each band of the Trends window has its own channel's limits behind it.
+void TestWindowLimits::trends_drawLimitsBehindTheirChannelOnly()
+{
+    const auto window = windowWith(BatteryLimits, VoltageOffset, 110);
+    window->form->MenuViewTrends_Click();
+    TrendsWindow *trends = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TrendsWindow *>(top))
+            trends = found;
+    }
+    QVERIFY(trends);
+    auto *plot = trends->findChild<TrendPlot *>();
+    QVERIFY(plot);
+    plot->setChannels({Voltage, 3});
+    const auto bandsIn = [plot](QCPAxisRect *rect) {
+        int count = 0;
+        for (int i = 0; i < plot->itemCount(); ++i)
+            count += plot->item(i)->objectName() == QLatin1String("limitBand") && plot->item(i)->clipAxisRect() == rect;
+        return count;
+    };
+    QCOMPARE(bandsIn(plot->bandRect(Voltage)), 4);
+    QCOMPARE(bandsIn(plot->bandRect(3)), 0);
+    trends->close();
 }
 
 void TestWindowLimits::fileSettingNothing_looksAsWithout()
