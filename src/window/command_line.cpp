@@ -89,6 +89,12 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
                                      QStringLiteral("Displays version information."));
     parser.addOptions({help, helpAll, version});
     AddLiveRunOptions(parser, {QStringLiteral("Receive live"), QStringLiteral("once the logs are loaded"), {}});
+    const QCommandLineOption archive(
+        QStringLiteral("archive"),
+        QStringLiteral("With %1: write the beacons received into the archive DB, a SQLite file or "
+                       "postgresql://USER@HOST/DBNAME.").arg(LiveSourceOptionsText()),
+        QStringLiteral("DB"));
+    parser.addOption(archive);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files to load at start."),
                                  QStringLiteral("[LOG...]"));
 
@@ -124,8 +130,12 @@ std::optional<WindowCommandLine> ParseWindowCommandLine(const QStringList &argum
     }
     if (!live)
         return refuseUsage(FailureText(live.failure()), exitCode);
-    if (!*live && SubmitRequested(parser))
-        return refuseUsage(QStringLiteral("--submit needs ") + LiveSourceOptionsText(), exitCode);
+    for (const QString &option : {QStringLiteral("submit"), QStringLiteral("archive")}) {
+        if (!*live && parser.isSet(option))
+            return refuseUsage(QStringLiteral("--%1 needs %2").arg(option, LiveSourceOptionsText()), exitCode);
+    }
     commandLine.live = *live;
+    if (commandLine.live)
+        commandLine.live->archive = parser.value(archive);
     return commandLine;
 }

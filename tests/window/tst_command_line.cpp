@@ -83,6 +83,9 @@ void TestCommandLine::answer_data()
     QTest::addRow("window, --submit without live reception")
         << decoder << QStringList{"--submit", "--norad", "1", "--callsign", "N0CALL", "--location", "1,2"} << 2
         << QString() << "quendar-decoder: --submit needs --kiss-tcp or --kiss-serial";
+    QTest::addRow("window, --archive without live reception")
+        << decoder << QStringList{"--archive", "beacons.sqlite"} << 2 << QString()
+        << "quendar-decoder: --archive needs --kiss-tcp or --kiss-serial";
     QTest::addRow("window, --submit without the whole station")
         << decoder << QStringList{"--kiss-tcp", "8001", "--submit", "--norad", "99999"} << 2 << QString()
         << "quendar-decoder: --submit needs the station: --callsign and --location are missing";
