@@ -1,4 +1,5 @@
 #include "archive_fixture.h"
+#include "decode_listing.h"
 #include "postgres_server.h"
 
 #include <QFile>
@@ -40,26 +41,6 @@ private:
 };
 
 namespace {
-struct Run
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run decode(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUENDAR_DECODE), arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, "did not finish"};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QByteArray manyFrame(int n)
-{
-    return KissBytes::withByte(beaconFrame(n & 0xFF), 32, static_cast<unsigned char>(n >> 8));
-}
 
 qsizetype addedIn(const QByteArray &out)
 {
@@ -105,18 +86,18 @@ void TestArchivePostgres::import_asIntoSqlite_againAddsNothing()
     QVERIFY(!server.isEmpty());
     const QString file = m_dir.filePath("same.sqlite");
     for (const QString &archive : {server, file}) {
-        const Run run = decode({"--archive", archive, "--import", m_log, m_export});
+        const DecodeRun run = RunDecode({"--archive", archive, "--import", m_log, m_export});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(addedIn(run.out), 3);
-        const Run again = decode({"--archive", archive, "--import", m_log, m_export});
+        const DecodeRun again = RunDecode({"--archive", archive, "--import", m_log, m_export});
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(addedIn(again.out), 0);
     }
     for (const QStringList &span : {QStringList{}, QStringList{"--from", "2026-03-01T00:10"}}) {
-        const Run fromServer = decode(QStringList{"--archive", server} + span);
+        const DecodeRun fromServer = RunDecode(QStringList{"--archive", server} + span);
         QCOMPARE(fromServer.exitCode, 0);
         QVERIFY(!fromServer.out.isEmpty());
-        QCOMPARE(fromServer.out, decode(QStringList{"--archive", file} + span).out);
+        QCOMPARE(fromServer.out, RunDecode(QStringList{"--archive", file} + span).out);
     }
     QCOMPARE(m_server->psql("same", "SELECT count(*) FROM beacons WHERE stations = 'B'"), QStringLiteral("1"));
 }
@@ -124,9 +105,9 @@ void TestArchivePostgres::import_asIntoSqlite_againAddsNothing()
 void TestArchivePostgres::newerArchive_refusedLeftAsItWas()
 {
     const QString server = m_server->createDatabase("newer");
-    QCOMPARE(decode({"--archive", server, "--import", m_log}).exitCode, 0);
+    QCOMPARE(RunDecode({"--archive", server, "--import", m_log}).exitCode, 0);
     m_server->psql("newer", "UPDATE archive_meta SET value = '99' WHERE name = 'schema_version'");
-    const Run run = decode({"--archive", server, "--import", m_export});
+    const DecodeRun run = RunDecode({"--archive", server, "--import", m_export});
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.contains("newer version of this program (archive version 99"), run.err);
     QVERIFY2(run.err.startsWith("quendar-decode: postgresql://quendar@/newer?host="), run.err);
@@ -153,7 +134,7 @@ void TestArchivePostgres::twoWritersAtOnce_nothingLostNothingTwice()
     QCOMPARE(m_server->psql("team", "SELECT count(*) FROM beacons"), QStringLiteral("7200"));
     QCOMPARE(m_server->psql("team", "SELECT count(*) FROM (SELECT frame FROM beacons GROUP BY frame HAVING count(*) > 1) twice"),
              QStringLiteral("0"));
-    QCOMPARE(decode({"--archive", server}).out, decode(first + second.mid(3)).out);
+    QCOMPARE(RunDecode({"--archive", server}).out, RunDecode(first + second.mid(3)).out);
 }
 
 void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
@@ -161,9 +142,9 @@ void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
     const QString server = m_server->createDatabase("synced");
     const QString local = m_dir.filePath("station.sqlite");
     const QStringList logs = writeLogs(4, 15000, 0, "sync").split('\n');
-    QCOMPARE(decode(QStringList{"--archive", local, "--import"} + logs).exitCode, 0);
+    QCOMPARE(RunDecode(QStringList{"--archive", local, "--import"} + logs).exitCode, 0);
     // The server holds some of them already, heard by another station.
-    QCOMPARE(decode({"--archive", server, "--import", logs.first()}).exitCode, 0);
+    QCOMPARE(RunDecode({"--archive", server, "--import", logs.first()}).exitCode, 0);
 
     QProcess killed;
     killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
@@ -171,22 +152,22 @@ void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
     killed.kill();
     QVERIFY(killed.waitForFinished(10000));
 
-    const Run again = decode({"--archive", local, "--archive-sync", server});
+    const DecodeRun again = RunDecode({"--archive", local, "--archive-sync", server});
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.out.startsWith("postgresql://quendar@/synced?host="), again.out);
     QCOMPARE(m_server->psql("synced", "SELECT count(*) FROM beacons"), QStringLiteral("60000"));
-    const Run twice = decode({"--archive", local, "--archive-sync", server});
+    const DecodeRun twice = RunDecode({"--archive", local, "--archive-sync", server});
     QCOMPARE(twice.exitCode, 0);
     QVERIFY2(twice.out.endsWith(": added 0, already there 0\n"), twice.out);
-    QCOMPARE(decode({"--archive", server, "--from", "2026-03-10", "--to", "2026-03-20"}).out,
-             decode({"--archive", local, "--from", "2026-03-10", "--to", "2026-03-20"}).out);
+    QCOMPARE(RunDecode({"--archive", server, "--from", "2026-03-10", "--to", "2026-03-20"}).out,
+             RunDecode({"--archive", local, "--from", "2026-03-10", "--to", "2026-03-20"}).out);
 }
 
 void TestArchivePostgres::noServer_reasonAndServer()
 {
     QTemporaryDir empty;
     const QString url = QStringLiteral("postgresql://quendar@/none?host=%1").arg(empty.path());
-    const Run run = decode({"--archive", url, "--import", m_log});
+    const DecodeRun run = RunDecode({"--archive", url, "--import", m_log});
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.startsWith("quendar-decode: " + url.toUtf8() + ": "), run.err);
     QVERIFY2(run.err.contains("No such file or directory") || run.err.contains("connect"), run.err);
@@ -197,7 +178,7 @@ void TestArchivePostgres::wrongPassword_reasonAndServerPasswordNotShown()
     QString url = m_server->createDatabase("locked");
     QVERIFY(!url.isEmpty());
     url.replace(QString::fromLatin1(PostgresServer::Password), QStringLiteral("not-the-password"));
-    const Run run = decode({"--archive", url, "--import", m_log});
+    const DecodeRun run = RunDecode({"--archive", url, "--import", m_log});
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.startsWith("quendar-decode: postgresql://quendar@/locked?host="), run.err);
     QVERIFY2(run.err.contains("password authentication failed"), run.err);
@@ -230,7 +211,7 @@ void TestArchivePostgres::serverGoneMidImport_filesBeforeKeptWhole_againTheRest(
     const int done = int(out.count('\n'));
     QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(done * PerFile));
 
-    const Run again = decode(QStringList{"--archive", server, "--import"} + logs);
+    const DecodeRun again = RunDecode(QStringList{"--archive", server, "--import"} + logs);
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(addedIn(again.out), (8 - done) * PerFile);
     QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(8 * PerFile));
@@ -252,7 +233,7 @@ void TestArchivePostgres::dashboardQueryOfTheReadme_sameRowsFromBoth()
     const QString server = m_server->createDatabase("dashboard");
     const QString file = m_dir.filePath("dashboard.sqlite");
     for (const QString &archive : {server, file})
-        QCOMPARE(decode({"--archive", archive, "--import", m_log, m_export}).exitCode, 0);
+        QCOMPARE(RunDecode({"--archive", archive, "--import", m_log, m_export}).exitCode, 0);
     const QString expected = QStringLiteral("%1|4.5\n%2|4.5").arg(Day / 1000).arg((Day + 20 * Minute) / 1000);
     QCOMPARE(m_server->psql("dashboard", query), expected);
     QStringList rows;

@@ -1,4 +1,5 @@
 #include "archive_fixture.h"
+#include "decode_listing.h"
 #include "read_only_folder.h"
 
 #include <QDir>
@@ -36,30 +37,6 @@ private:
     QString m_export;    // the log's second beacon heard by two stations, and one more
 };
 
-namespace {
-struct Run
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run decode(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QUENDAR_DECODE), arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, "did not finish"};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-// Beacon n of many: two bytes of the on-board clock tell them apart.
-QByteArray manyFrame(int n)
-{
-    return KissBytes::withByte(beaconFrame(n & 0xFF), 32, static_cast<unsigned char>(n >> 8));
-}
-}
-
 void TestBatchArchive::initTestCase()
 {
     using namespace KissBytes;
@@ -76,18 +53,18 @@ void TestBatchArchive::initTestCase()
 void TestBatchArchive::import_linePerFile_againAddsNothing()
 {
     const QString archive = path("import.sqlite");
-    const Run first = decode({"--archive", archive, "--import", m_log, m_export, m_binary});
+    const DecodeRun first = RunDecode({"--archive", archive, "--import", m_log, m_export, m_binary});
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(first.out, QDir::toNativeSeparators(m_log).toUtf8() + ": added 3, already there 0, skipped 0\n"
                             + QDir::toNativeSeparators(m_export).toUtf8() + ": added 1, already there 1, skipped 0\n"
                             + QDir::toNativeSeparators(m_binary).toUtf8() + ": added 2, already there 0, skipped 0\n");
     QCOMPARE(first.err, QByteArray());   // no terminal: no progress line
-    const Run again = decode({"--archive", archive, "--import", m_binary, m_log, m_export});
+    const DecodeRun again = RunDecode({"--archive", archive, "--import", m_binary, m_log, m_export});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out, QDir::toNativeSeparators(m_binary).toUtf8() + ": added 0, already there 2, skipped 0\n"
                             + QDir::toNativeSeparators(m_log).toUtf8() + ": added 0, already there 3, skipped 0\n"
                             + QDir::toNativeSeparators(m_export).toUtf8() + ": added 0, already there 2, skipped 0\n");
-    const Run listed = decode({"--archive", archive});
+    const DecodeRun listed = RunDecode({"--archive", archive});
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(listed.out.count('\n'), 6);
     QVERIFY(listed.out.split('\n')[1].endsWith(",\"observers\":[\"A\",\"B\"]}"));
@@ -117,9 +94,9 @@ void TestBatchArchive::span_outputsAsDecodingTheLogs()
 
     const QString archive = path("span.sqlite");
     if (!QFile::exists(archive))
-        QCOMPARE(decode({"--archive", archive, "--import", m_log, m_binary}).exitCode, 0);
-    const Run logs = decode(QStringList{m_log, m_binary} + span + output);
-    const Run read = decode(QStringList{"--archive", archive} + span + output);
+        QCOMPARE(RunDecode({"--archive", archive, "--import", m_log, m_binary}).exitCode, 0);
+    const DecodeRun logs = RunDecode(QStringList{m_log, m_binary} + span + output);
+    const DecodeRun read = RunDecode(QStringList{"--archive", archive} + span + output);
     QCOMPARE(logs.exitCode, 0);
     QCOMPARE(read.exitCode, 0);
     QCOMPARE(read.out, logs.out);
@@ -143,9 +120,9 @@ void TestBatchArchive::exports_besideTheArchive_sameBytesAsBesideTheLog()
     const QString log = dir.filePath("day.kss");
     QVERIFY(QFile::copy(m_log, log));
     const QString archive = dir.filePath("archive.sqlite");
-    QCOMPARE(decode({"--archive", archive, "--import", log}).exitCode, 0);
-    const Run fromLog = decode({log, option});
-    const Run fromArchive = decode({"--archive", archive, option});
+    QCOMPARE(RunDecode({"--archive", archive, "--import", log}).exitCode, 0);
+    const DecodeRun fromLog = RunDecode({log, option});
+    const DecodeRun fromArchive = RunDecode({"--archive", archive, option});
     QCOMPARE(fromLog.exitCode, 0);
     QCOMPARE(fromArchive.exitCode, 0);
     QCOMPARE(fromArchive.out, QDir::toNativeSeparators(dir.filePath("archive" + extension)).toUtf8() + " has been written\n");
@@ -177,7 +154,7 @@ void TestBatchArchive::badArchive_reasonAndPath()
     QStringList arguments = QStringList{"--archive", archive} + options;
     if (!options.isEmpty())
         arguments << m_log;
-    const Run run = decode(arguments);
+    const DecodeRun run = RunDecode(arguments);
     QCOMPARE(run.exitCode, 6);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, "quendar-decode: " + QDir::toNativeSeparators(archive).toUtf8() + ": " + reason.toUtf8() + "\n");
@@ -188,19 +165,19 @@ void TestBatchArchive::readOnlyArchive_importFailsArchiveKept()
 {
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive.sqlite");
-    QCOMPARE(decode({"--archive", archive, "--import", m_log}).exitCode, 0);
-    const QByteArray before = decode({"--archive", archive}).out;
+    QCOMPARE(RunDecode({"--archive", archive, "--import", m_log}).exitCode, 0);
+    const QByteArray before = RunDecode({"--archive", archive}).out;
     {
         ReadOnlyFolder readOnly(dir.path());
         QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         if (!readOnly.active())
             QSKIP("the folder cannot be made read-only here");
-        const Run run = decode({"--archive", archive, "--import", m_binary});
+        const DecodeRun run = RunDecode({"--archive", archive, "--import", m_binary});
         QVERIFY(run.exitCode == 3 || run.exitCode == 6);
         QVERIFY2(run.err.startsWith("quendar-decode: " + QDir::toNativeSeparators(archive).toUtf8() + ": "), run.err);
     }
     QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(decode({"--archive", archive}).out, before);
+    QCOMPARE(RunDecode({"--archive", archive}).out, before);
 }
 
 void TestBatchArchive::usage_data()
@@ -227,7 +204,7 @@ void TestBatchArchive::usage()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, reason);
 
-    const Run run = decode(arguments);
+    const DecodeRun run = RunDecode(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("quendar-decode: " + reason), run.err);
     QVERIFY(!QFile::exists("a.sqlite"));
@@ -263,7 +240,7 @@ void TestBatchArchive::killedMidImport_againNothingTwiceNothingMissing()
     const qsizetype done = firstLines.count('\n');
     QVERIFY2(done >= 3 && done < Files, firstLines);
 
-    const Run again = decode(QStringList{"--archive", archive, "--import"} + logs);
+    const DecodeRun again = RunDecode(QStringList{"--archive", archive, "--import"} + logs);
     QCOMPARE(again.exitCode, 0);
     const QList<QByteArray> lines = again.out.split('\n');
     static const QRegularExpression counts(QStringLiteral(": added (\\d+), already there (\\d+), skipped 0$"));
@@ -277,10 +254,10 @@ void TestBatchArchive::killedMidImport_againNothingTwiceNothingMissing()
         added += fileAdded;
     }
     QVERIFY(added <= Files * PerFile - done * PerFile);
-    QCOMPARE(decode({"--archive", archive, "--summary"}).out,
+    QCOMPARE(RunDecode({"--archive", archive, "--summary"}).out,
              QByteArray("frames=%1 beacons=%2 stamps=%2\n").replace("%1", QByteArray::number(2 * Files * PerFile))
                  .replace("%2", QByteArray::number(Files * PerFile)));
-    QCOMPARE(decode({"--archive", archive}).out, decode(logs).out);
+    QCOMPARE(RunDecode({"--archive", archive}).out, RunDecode(logs).out);
 }
 
 QTEST_APPLESS_MAIN(TestBatchArchive)

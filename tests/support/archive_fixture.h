@@ -28,6 +28,12 @@ inline QByteArray beaconFrame(int n)
     return KissBytes::withByte(KissBytes::beacon(), 33, static_cast<unsigned char>(n));
 }
 
+// Beacon n of many: two bytes of the on-board clock tell them apart.
+inline QByteArray manyFrame(int n)
+{
+    return KissBytes::withByte(beaconFrame(n & 0xFF), 32, static_cast<unsigned char>(n >> 8));
+}
+
 // An export row: "YYYY-MM-DD HH:MM:SS|HEX||STATION" for beacon n at `msecs`.
 inline QByteArray exportRow(int n, qint64 msecs, const char *station)
 {

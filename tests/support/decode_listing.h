@@ -21,3 +21,20 @@ inline QByteArrayList DecodeListing(const QString &log)
 {
     return DecodeListing(QStringList{log});
 }
+
+// quendar-decode run to its end: its exit status (-1 when it did not finish
+// in `timeoutMs` or crashed), standard output and standard error.
+struct DecodeRun
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+inline DecodeRun RunDecode(const QStringList &arguments, int timeoutMs = 300000)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUENDAR_DECODE), arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, "did not finish"};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
