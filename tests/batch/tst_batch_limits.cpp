@@ -2,6 +2,7 @@
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
 #include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
 #include "station_home.h"
 
 #include <QProcess>
@@ -255,19 +256,8 @@ void TestBatchLimits::live_eventsPublishedWithTheBeacons()
     if (!broker.isAvailable())
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    QProcess subscriber;
-    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("quendar/beacons")));
-    QByteArray received;
-    const auto receivedLines = [&] {
-        received += subscriber.readAllStandardOutput();
-        QByteArrayList lines;
-        for (const QByteArray &line : received.split('\n')) {
-            if (line.startsWith('{'))
-                lines.append(line);
-        }
-        return lines;
-    };
-    QVERIFY(QTest::qWaitFor([&] { receivedLines(); return received.contains("SUBACK"); }, 30000));
+    MqttSubscriber subscriber(broker, QStringLiteral("quendar/beacons"));
+    QVERIFY(subscriber.start());
 
     StationHome home;
     writeLimits(home, BatteryLimits);
@@ -280,10 +270,9 @@ void TestBatchLimits::live_eventsPublishedWithTheBeacons()
     QVERIFY(server.waitForConnections(1));
     QVERIFY(server.send(beacon(30) + beacon(0) + beacon(30)));
     QVERIFY2(live.waitForLines(5), live.errors().constData());
-    QVERIFY2(QTest::qWaitFor([&] { return receivedLines() == live.lines(); }, 30000), received.constData());
+    QVERIFY2(QTest::qWaitFor([&] { return subscriber.messages() == live.lines(); }, 30000),
+             subscriber.received().constData());
     QCOMPARE(live.stop(SIGINT), 0);
-    subscriber.kill();
-    subscriber.waitForFinished(5000);
     QByteArrayList events;
     for (const QByteArray &line : live.lines()) {
         if (line.startsWith("{\"event\":\"limit\""))

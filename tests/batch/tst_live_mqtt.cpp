@@ -2,6 +2,7 @@
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
 #include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
 #include "station_home.h"
 
 #include "mqtt_spool_format.h"
@@ -37,45 +38,7 @@ const QString Topic = QStringLiteral("quendar/beacons");
 // A subscriber with a session the broker keeps across its restarts
 // (QoS 1, no clean session), so that it misses nothing published while it
 // reconnects.
-class Subscriber
-{
-public:
-    explicit Subscriber(const MosquittoBroker &broker, const QStringList &more = {})
-    {
-        m_process.setProgram(MosquittoBroker::stdbufProgram());
-        m_process.setArguments(broker.subscriberArguments(Topic) + QStringList{"-c", "-i", "quendar-test-subscriber"}
-                               + more);
-    }
-    ~Subscriber()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool start()
-    {
-        m_process.start();
-        return m_process.waitForStarted(5000) && waitFor("SUBACK");
-    }
-    bool waitFor(const QByteArray &text, int timeoutMs = 30000)
-    {
-        return QTest::qWaitFor([&] { m_out += m_process.readAllStandardOutput(); return m_out.contains(text); }, timeoutMs);
-    }
-    // The messages received, in their order (the debug lines left out).
-    QByteArrayList messages()
-    {
-        m_out += m_process.readAllStandardOutput();
-        QByteArrayList list;
-        for (const QByteArray &line : m_out.split('\n')) {
-            if (line.startsWith('{'))
-                list << line;
-        }
-        return list;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
+const QStringList KeptSession = {"-c", "-i", "quendar-test-subscriber"};
 
 // Each line at least once, and the first time each came in the order printed.
 bool inOrderAtLeastOnce(const QByteArrayList &received, const QByteArrayList &printed)
@@ -100,7 +63,7 @@ void TestLiveMqtt::brokerDownAtStart_thenRestarted_everyLineInOrder()
     broker.setPort(MosquittoBroker::reservePort());
     // The subscriber's session first, kept by the broker on disk.
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    Subscriber subscriber(broker);
+    MqttSubscriber subscriber(broker, Topic, KeptSession);
     QVERIFY(subscriber.start());
     broker.stop();
 
@@ -164,7 +127,7 @@ void TestLiveMqtt::tlsWithPasswordFromConfIni_linesArrive()
     broker.setConfig(QStringLiteral("allow_anonymous false\npassword_file %1/passwords\ncertfile %1/certificate.pem\n"
                                     "keyfile %1/key.pem\npersistence false\nuser root\n"));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    Subscriber subscriber(broker, {"--cafile", certificate, "-u", "station", "-P", "s3cret w0rd", "-h", "localhost"});
+    MqttSubscriber subscriber(broker, Topic, KeptSession + QStringList{"--cafile", certificate, "-u", "station", "-P", "s3cret w0rd", "-h", "localhost"});
     QVERIFY(subscriber.start());
 
     KissTestServer tnc;

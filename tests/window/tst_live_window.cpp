@@ -1,6 +1,7 @@
 // The window receiving live from a KISS server inside the test.
 #include "kiss_test_server.h"
 #include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
 #include "sids_test_server.h"
 #include "window_fixture.h"
 #include "file_size_limit.h"
@@ -846,11 +847,8 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
     if (!broker.isAvailable())
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    QProcess subscriber;
-    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
-    QByteArray received;
-    const auto receive = [&] { received += subscriber.readAllStandardOutput(); };
-    QVERIFY(QTest::qWaitFor([&] { receive(); return received.contains("SUBACK"); }, Wait));
+    MqttSubscriber subscriber(broker, QStringLiteral("station/beacons"));
+    QVERIFY(subscriber.start(Wait));
     ConfigHome config;
     EnvironmentHome data("XDG_DATA_HOME");
     QVERIFY(m_server->listen());
@@ -869,10 +867,8 @@ void TestLiveWindow::receiveLiveWithMqtt_linesReachTheBroker_remembered()
     QVERIFY(form.liveReception());
     QVERIFY(m_server->waitForConnections(1));
     QVERIFY(m_server->send(numberedBeacon(1) + numberedBeacon(2)));
-    QVERIFY(QTest::qWaitFor([&] { receive(); return received.count("{\"slot\":") == 2; }, Wait));
+    QVERIFY(QTest::qWaitFor([&] { return subscriber.messages().size() == 2; }, Wait));
     MenuItem(form, "MenuFileLiveStop")->trigger();
-    subscriber.kill();
-    subscriber.waitForFinished(5000);
 
     WindowFixture again;
     LiveChoice offered;

@@ -7,6 +7,7 @@
 
 #include "kiss_tcp_source.h"
 #include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
 #include "mqtt_options.h"
 
 #include <QApplication>
@@ -221,19 +222,8 @@ void TestWindowLimits::live_publishedLinesNameLimits_eventsPublished()
     if (!broker.isAvailable())
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    QProcess subscriber;
-    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
-    QByteArray received;
-    const auto lines = [&] {
-        received += subscriber.readAllStandardOutput();
-        QByteArrayList found;
-        for (const QByteArray &line : received.split('\n')) {
-            if (line.startsWith('{'))
-                found.append(line);
-        }
-        return found;
-    };
-    QVERIFY(QTest::qWaitFor([&] { lines(); return received.contains("SUBACK"); }, 20000));
+    MqttSubscriber subscriber(broker, QStringLiteral("station/beacons"));
+    QVERIFY(subscriber.start());
 
     QTemporaryDir spool;   // outlives the window, whose publisher holds its lock
     const auto window = windowWith(BatteryLimits, VoltageOffset, 30);
@@ -253,10 +243,9 @@ void TestWindowLimits::live_publishedLinesNameLimits_eventsPublished()
     for (const int b : {30, 0, 30})
         stream += KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset, static_cast<unsigned char>(b)));
     QVERIFY(server.send(stream));
-    QVERIFY2(QTest::qWaitFor([&] { return lines().size() >= 5; }, 20000), received.constData());
-    const QByteArrayList published = lines();
-    subscriber.kill();
-    subscriber.waitForFinished(5000);
+    QVERIFY2(QTest::qWaitFor([&] { return subscriber.messages().size() >= 5; }, 20000),
+             subscriber.received().constData());
+    const QByteArrayList published = subscriber.messages();
     QCOMPARE(published.size(), 5);
     QVERIFY(published[0].startsWith("{\"slot\":") && !published[0].contains("\"limits\""));
     QVERIFY(published[1].endsWith(",\"limits\":{\"Batt Voltage\":\"red_low\"}}"));

@@ -3,6 +3,7 @@
 #include "kiss_bytes.h"
 #include "kiss_test_server.h"
 #include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
 #include "sids_test_server.h"
 #include "station_home.h"
 
@@ -149,10 +150,8 @@ void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
     if (!broker.isAvailable())
         QSKIP(qPrintable(broker.errorString()));
     QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-    QProcess subscriber;
-    subscriber.start(MosquittoBroker::stdbufProgram(), broker.subscriberArguments(QStringLiteral("station/beacons")));
-    QByteArray received;
-    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.contains("SUBACK"); }, 10000));
+    MqttSubscriber subscriber(broker, QStringLiteral("station/beacons"));
+    QVERIFY(subscriber.start());
     KissTestServer tnc;
     QVERIFY(tnc.listen());
     StationHome home;
@@ -163,13 +162,11 @@ void TestWindowSubmit::kissTcpWithMqtt_linesReachTheBroker()
                   QStringLiteral("mqtt://127.0.0.1:%1/station/beacons").arg(broker.port())});
     QVERIFY(tnc.waitForConnections(1));
     QVERIFY(tnc.send(numberedBeacon(1) + numberedBeacon(2)));
-    QVERIFY(QTest::qWaitFor([&] { received += subscriber.readAllStandardOutput(); return received.count("{\"slot\":") == 2; }, 10000));
-    QVERIFY(received.contains("{\"slot\":1,") && received.contains("{\"slot\":2,"));
+    QVERIFY(QTest::qWaitFor([&] { return subscriber.messages().size() == 2; }, 10000));
+    QVERIFY(subscriber.messages()[0].startsWith("{\"slot\":1,") && subscriber.messages()[1].startsWith("{\"slot\":2,"));
     ::kill(pid_t(window.processId()), SIGTERM);
     QVERIFY(window.waitForFinished(10000));
     QCOMPARE(window.exitCode(), 0);
-    subscriber.kill();
-    subscriber.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestWindowSubmit)
