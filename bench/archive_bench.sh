@@ -12,13 +12,7 @@ runs=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# seconds COMMAND...: runs it with standard output to /dev/null, prints the seconds.
-seconds() {
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000))e-6"
-}
+. "$(dirname "$0")/process_clock.sh"
 
 # 100,000 beacons a log, 20 s apart (23 days), a stamp every 10; the logs
 # follow each other, and the export's beacons come after them.

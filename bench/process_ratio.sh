@@ -12,13 +12,7 @@ runs=${3:-11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# seconds COMMAND...: runs it with standard output to /dev/null, prints the seconds.
-seconds() {
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000))e-6"
-}
+. "$(dirname "$0")/process_clock.sh"
 
 cat "$log" >/dev/null   # into the page cache
 "$decode" --summary "$log" >/dev/null
