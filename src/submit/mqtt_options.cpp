@@ -1,5 +1,6 @@
 #include "mqtt_options.h"
 
+#include "live_source_kind.h"
 #include "settings/settings_file.h"
 
 #include <QCommandLineParser>
@@ -11,9 +12,10 @@ const QString MqttName = QStringLiteral("mqtt");
 void AddMqttOption(QCommandLineParser &parser)
 {
     parser.addOption({MqttName,
-                      QStringLiteral("With --kiss-tcp or --kiss-serial: publish each beacon's JSON line to an MQTT "
+                      QStringLiteral("With %1: publish each beacon's JSON line to an MQTT "
                                      "broker with QoS 1, kept on disk while the broker is away (the password: "
-                                     "conf.ini MQTT_PASSWORD or QUENDAR_MQTT_PASSWORD)."),
+                                     "conf.ini MQTT_PASSWORD or QUENDAR_MQTT_PASSWORD).")
+                          .arg(LiveSourceOptionsText()),
                       QStringLiteral("mqtt[s]://[USER@]HOST[:PORT]/TOPIC")});
 }
 
