@@ -49,6 +49,8 @@ namespace {
 QByteArray outOfRangeLine(const BeaconStore &store, const LimitSet &limits)
 {
     const BeaconLevels levels(limits);
+    if (!levels.any())
+        return QByteArray();   // no limits: no walk over millions of beacons
     std::array<qint64, ChannelCount> counts{};
     const int count = store.BeaconCount();
     for (int slot = 1; slot <= count; ++slot) {
