@@ -108,6 +108,10 @@ void LiveRun::publish(int slot)
 void LiveRun::setLimits(const LimitSet &limits)
 {
     m_limits = std::make_unique<LiveLimits>(limits);
+    if (!m_limits->levels()) {
+        m_limits.reset();   // no channel has limits: nothing to watch per beacon
+        return;
+    }
     connect(m_limits.get(), &LiveLimits::changed, this, [this](const QString &text, const QByteArray &line) {
         if (m_parts.publisher)
             m_parts.publisher->publish(line);
