@@ -4,6 +4,7 @@
 // Usage: chart_bench [RUNS]; prints a table and one line of JSON.
 #include "bench_stats.h"
 #include "decode_bytes.h"
+#include "kiss_bytes.h"
 
 #include "form1.h"
 #include "session/decode_session.h"
@@ -21,19 +22,6 @@
 #include <random>
 
 namespace {
-void appendFramed(QByteArray &log, const QByteArray &frame)
-{
-    log += char(0xC0);
-    for (const char c : frame) {
-        if (c == char(0xC0))
-            log += "\xDB\xDC";
-        else if (c == char(0xDB))
-            log += "\xDB\xDD";
-        else
-            log += c;
-    }
-    log += char(0xC0);
-}
 
 // `count` beacons with random channel bytes, a time stamp before every tenth.
 QByteArray beaconLog(int count)
@@ -46,11 +34,11 @@ QByteArray beaconLog(int count)
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) {
             const QTime time = QTime(12, 0).addSecs(i);
-            appendFramed(log, QByteArray(1, '\0') + "2017-06-21 " + time.toString(QStringLiteral("hh:mm:ss")).toLatin1());
+            log += KissBytes::framed(QByteArray(1, '\0') + "2017-06-21 " + time.toString(QStringLiteral("hh:mm:ss")).toLatin1());
         }
         for (int offset = 36; offset <= 43; ++offset)
             beacon[offset] = char(random() & 0xFF);
-        appendFramed(log, beacon);
+        log += KissBytes::framed(beacon);
     }
     return log;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiss_bytes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 
@@ -17,18 +19,7 @@ inline QByteArray YearLog(int days, int passesPerDay, int beaconsPerPass)
     const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     QByteArray log;
     log.reserve(qsizetype(days) * passesPerDay * beaconsPerPass * 62);
-    const auto append = [&log](const QByteArray &frame) {
-        log += char(0xC0);
-        for (const char c : frame) {
-            if (c == char(0xC0))
-                log += "\xDB\xDC";
-            else if (c == char(0xDB))
-                log += "\xDB\xDD";
-            else
-                log += c;
-        }
-        log += char(0xC0);
-    };
+    const auto append = [&log](const QByteArray &frame) { log += KissBytes::framed(frame); };
     QByteArray beacon = QByteArray::fromHex("0086A240404040E09C608682989861" "03F0");
     beacon += QByteArray(13, char(0x11));
     beacon += QByteArray::fromHex("20DD1C400000" "031E7B0102918C8B" "000000");
