@@ -37,6 +37,7 @@ void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit()
     const QByteArray bytes = file.readAll();
     const FramedLines split = FrameAsStream(bytes, 3);
     QCOMPARE(split, FrameInPlace(bytes));
+    QCOMPARE(split, FrameInPlace(bytes, 3));
     QCOMPARE(split.lines.size(), whole.frameLog().count());
     for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
         QCOMPARE(split.lines[i], whole.frameLog().line(i));

@@ -24,6 +24,7 @@ private slots:
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
+    void logOfManyReads_framedAsWhole();
     void unreadableFile_changesNothing();
 };
 
@@ -93,6 +94,8 @@ void TestKissReader::framing()
     const FramedLines byByte = FrameAsStream(log, 1);
     QCOMPARE(byByte.lines, expectedLines);
     QCOMPARE(byByte, FrameInPlace(log));
+    QCOMPARE(byByte, FrameInPlace(log, 1));
+    QCOMPARE(byByte, FrameInPlace(log, 65));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -153,6 +156,8 @@ void TestKissReader::brokenEscape_logsFrameButDecodesNothing()
     QCOMPARE(byByte.lines, expectedLines);
     QCOMPARE(byByte.broken.count(true), expectedBroken);
     QCOMPARE(byByte, FrameInPlace(log));
+    QCOMPARE(byByte, FrameInPlace(log, 1));
+    QCOMPARE(byByte, FrameInPlace(log, 65));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -288,6 +293,29 @@ void TestKissReader::longFrame_logsAllBytes()
     DecodeKissBytes(state, log);
     QCOMPARE(state.frameLog().line(0), "600 | " + frame.mid(1).toHex().toUpper());
     QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
+}
+
+// A log is framed while the rest of it is still being read: frames and
+// escapes that straddle the reads come out as from the whole log at once.
+void TestKissReader::logOfManyReads_framedAsWhole()
+{
+    QByteArray log;
+    for (int n = 0; log.size() < (9 << 20); ++n) {
+        log += KissBytes::numberedBeacon(n % 256);   // 0xC0 and 0xDB escaped
+        if (n % 10 == 0)
+            log += KissBytes::stamp("2026-12-14 10:00:" + QByteArray::number(n % 60).rightJustified(2, '0'));
+    }
+    const FramedLines whole = FrameInPlace(log);
+
+    for (int run = 0; run < 3; ++run) {
+        DecodeSession session;
+        DecodeKissBytes(session, log);
+        QCOMPARE(session.frameLog().count(), whole.lines.size());
+        for (qsizetype i = 0; i < whole.lines.size(); ++i) {
+            if (session.frameLog().line(i) != whole.lines[i])
+                QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(i)));
+        }
+    }
 }
 
 void TestKissReader::unreadableFile_changesNothing()

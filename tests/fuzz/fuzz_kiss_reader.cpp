@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype block = size ? qsizetype(data[0] % (size + 1)) + 1 : 1;
-    if (!(FrameAsStream(bytes, block) == FrameInPlace(bytes)))
+    const FramedLines whole = FrameInPlace(bytes);
+    if (!(FrameAsStream(bytes, block) == whole) || !(FrameInPlace(bytes, block) == whole))
         std::abort();
 
     DecodeSession session;

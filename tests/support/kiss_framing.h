@@ -48,14 +48,22 @@ inline FramedLines FrameAsStream(const QByteArray &bytes, qsizetype block)
     return collector.framed;
 }
 
-// As a log file is read: whole, framed where it lies.
-inline FramedLines FrameInPlace(const QByteArray &bytes)
+// As a log file is read: framed where it lies, whole, or as it arrives in
+// steps of `arriving` bytes.
+inline FramedLines FrameInPlace(const QByteArray &bytes, qsizetype arriving = 0)
 {
     KissFraming::Collector collector;
-    if (!bytes.isEmpty()) {
-        unsigned char *kept = collector.log.keep(size_t(bytes.size()));
-        std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    if (bytes.isEmpty())
+        return collector.framed;
+    unsigned char *kept = collector.log.keep(size_t(bytes.size()));
+    std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    if (arriving <= 0) {
         FrameKissRegion(kept, kept + bytes.size(), collector.log, collector);
+        return collector.framed;
     }
+    KissRegionFramer framer(kept, collector.log, collector);
+    for (qsizetype at = arriving; at < bytes.size(); at += arriving)
+        framer.frameTo(kept + at);
+    framer.finish(kept + bytes.size());
     return collector.framed;
 }

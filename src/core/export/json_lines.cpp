@@ -1,11 +1,13 @@
 #include "json_lines.h"
 
+#include "blocks_in_order.h"
 #include "export_text.h"
 
 #include "beacon/beacon_store.h"
 #include "limits/beacon_levels.h"
 #include "text/date_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -284,19 +286,33 @@ private:
 };
 }
 
+// Blocks of this many lines are made on two threads at once: millions of
+// lines take half the time, and a block is a few megabytes.
+constexpr int LinesPerBlock = 16384;
+
 bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits)
 {
     const std::optional<BeaconLevels> levels =
         limits && limits->any() ? std::optional<BeaconLevels>(*limits) : std::nullopt;
-    BeaconJson json(levels && levels->any() ? &*levels : nullptr);
-    BlockOutput out(device);
+    const BeaconLevels *watched = levels && levels->any() ? &*levels : nullptr;
     const int count = store.BeaconCount();
-    for (int slot = 1; slot <= count && out.ok(); ++slot) {
-        char *line = json.write(out.room(json.longest(store, slot) + 1), store, slot);
-        *line++ = '\n';
-        out.advance(line);
-    }
-    return out.flush();
+    const auto makeBlock = [&](int block, QByteArray &out) {
+        BeaconJson json(watched);
+        const int first = block * LinesPerBlock + 1;
+        const int last = std::min(count, first + LinesPerBlock - 1);
+        qsizetype used = 0;
+        for (int slot = first; slot <= last; ++slot) {
+            const qsizetype room = json.longest(store, slot) + 1;
+            if (used + room > out.size())
+                out.resize(used + qsizetype(last - slot + 1) * room);
+            char *line = json.write(out.data() + used, store, slot);
+            *line++ = '\n';
+            used = line - out.constData();
+        }
+        out.truncate(used);
+    };
+    const auto writeBlock = [&](const QByteArray &block) { return device.write(block) == block.size(); };
+    return WriteBlocksInOrder((count + LinesPerBlock - 1) / LinesPerBlock, makeBlock, writeBlock);
 }
 
 void AppendBeaconJson(QByteArray &out, const BeaconStore &store, int slot, const BeaconLevels *levels)

@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,10 +36,17 @@ uint64_t specialBytes(const unsigned char *block)
 #endif
 }
 
+// Framing state while a stretch of the log is framed: a local object, so that
+// the compiler keeps it in registers across the calls to the sink.
 class RegionFramer
 {
 public:
-    RegionFramer(FrameLog &log, FrameSink &sink) : m_log(log), m_sink(sink) {}
+    RegionFramer(FrameLog &log, FrameSink &sink, unsigned char *start, unsigned char *firstFesc)
+        : m_log(log), m_sink(sink), m_start(start), m_firstFesc(firstFesc)
+    {
+    }
+    unsigned char *start() const { return m_start; }
+    unsigned char *firstFesc() const { return m_firstFesc; }
 
     // A FEND always closes the frame being read and opens the next; two in a
     // row delimit nothing, and bytes before the first FEND belong to no frame.
@@ -55,37 +61,55 @@ public:
         }
     }
 
-    // A frame cut off by the end of the log counts with the bytes it has.
-    void finish(unsigned char *end) { endFrame(end); }
-
-private:
     void endFrame(unsigned char *end)
     {
         if (!m_start || end == m_start)
             return;
         Unescaped frame{end, false};
         if (m_firstFesc)
-            frame = KissUnescapeInPlace(m_firstFesc, end);
+            frame = KissUnescapeFrom(m_firstFesc, end);
         m_sink.frameEnded(m_log.addInPlace(m_start, size_t(frame.end - m_start)), frame.broken);
     }
 
+private:
     FrameLog &m_log;
     FrameSink &m_sink;
-    unsigned char *m_start = nullptr;       // of the frame being read; null before the first FEND
-    unsigned char *m_firstFesc = nullptr;   // in it
+    unsigned char *m_start;       // of the frame being read; null before the first FEND
+    unsigned char *m_firstFesc;   // in it
 };
 }
 
-void FrameKissRegion(unsigned char *p, unsigned char *end, FrameLog &log, FrameSink &sink)
+KissRegionFramer::KissRegionFramer(unsigned char *begin, FrameLog &log, FrameSink &sink)
+    : m_log(log), m_sink(sink), m_next(begin)
 {
-    RegionFramer framer(log, sink);
+}
+
+void KissRegionFramer::frameTo(unsigned char *end)
+{
+    RegionFramer framer(m_log, m_sink, m_start, m_firstFesc);
+    unsigned char *p = m_next;
     for (; size_t(end - p) >= Block; p += Block) {
         for (uint64_t mask = specialBytes(p); mask; mask &= mask - 1)
             framer.special(p + std::countr_zero(mask));
     }
-    for (; p < end; ++p) {
-        if (*p == Fend || *p == Fesc)
-            framer.special(p);
+    m_next = p;
+    m_start = framer.start();
+    m_firstFesc = framer.firstFesc();
+}
+
+void KissRegionFramer::finish(unsigned char *end)
+{
+    frameTo(end);
+    RegionFramer framer(m_log, m_sink, m_start, m_firstFesc);
+    for (; m_next < end; ++m_next) {
+        if (*m_next == Fend || *m_next == Fesc)
+            framer.special(m_next);
     }
-    framer.finish(end);
+    framer.endFrame(end);
+    m_start = m_firstFesc = nullptr;
+}
+
+void FrameKissRegion(unsigned char *begin, unsigned char *end, FrameLog &log, FrameSink &sink)
+{
+    KissRegionFramer(begin, log, sink).finish(end);
 }

@@ -8,8 +8,11 @@ Unescaped KissUnescapeInPlace(unsigned char *p, unsigned char *end)
 {
     // Escapes are rare: the bytes before the first stay where they are.
     p = static_cast<unsigned char *>(std::memchr(p, Fesc, size_t(end - p)));
-    if (!p)
-        return {end, false};
+    return p ? KissUnescapeFrom(p, end) : Unescaped{end, false};
+}
+
+Unescaped KissUnescapeFrom(unsigned char *p, unsigned char *end)
+{
     unsigned char *to = p;
     bool broken = false;
     while (p < end) {

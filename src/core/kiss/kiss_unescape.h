@@ -12,6 +12,8 @@ struct Unescaped
     bool broken;          // a FESC before any byte but TFEND or TFESC, or last: the frame was damaged
 };
 Unescaped KissUnescapeInPlace(unsigned char *begin, unsigned char *end);
+// The same for a frame whose first FESC the caller has found already.
+Unescaped KissUnescapeFrom(unsigned char *firstFesc, unsigned char *end);
 
 // The same into `out`, which is overwritten; its room is kept for the next
 // frame. False for a damaged frame.

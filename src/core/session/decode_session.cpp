@@ -1,6 +1,7 @@
 #include "decode_session.h"
 
 #include "log_order.h"
+#include "read_ahead.h"
 
 #include "archive/archived_beacon.h"
 #include "beacon/reception_instant.h"
@@ -84,7 +85,7 @@ Result<> DecodeSession::DecodeKissFile(const QString &path)
 }
 
 // The log is read once, straight into the memory that keeps its frames, and
-// framed there.
+// framed there as it arrives.
 void DecodeSession::decodeKiss(QFile &file)
 {
     const qint64 size = file.size();
@@ -93,10 +94,14 @@ void DecodeSession::decodeKiss(QFile &file)
         return;
     }
     unsigned char *kept = m_frames.keep(size_t(size));
+    KissRegionFramer framer(kept, m_frames, *this);
+    ReadAhead reader(file, kept, size);
     qint64 got = 0;
-    for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
-        got += n;
-    FrameKissRegion(kept, kept + got, m_frames, *this);
+    for (qint64 more; (more = reader.waitBeyond(got)) > got;) {
+        got = more;
+        framer.frameTo(kept + got);
+    }
+    framer.finish(kept + got);
 }
 
 void DecodeSession::streamKissFile(QFile &file)

@@ -1,0 +1,92 @@
+#include "export/json_lines.h"
+#include "session/decode_session.h"
+
+#include "decode_bytes.h"
+#include "kiss_bytes.h"
+
+#include <QBuffer>
+#include <QTest>
+
+// A listing of millions of lines is made in blocks on two threads: the lines
+// must come out whole and in slot order, as one beacon's object is made
+// alone, and a failed write must end the listing.
+class TestJsonLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void manyBlocks_eachLineAsMadeAlone();
+    void failedWrite_saysSoAndWritesInOrder();
+
+private:
+    DecodeSession m_session;
+};
+
+namespace {
+// Takes the first `room` bytes, then refuses.
+class FullDevice : public QBuffer
+{
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (size > m_room)
+            return -1;
+        m_room -= size;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_room;
+};
+}
+
+void TestJsonLines::initTestCase()
+{
+    // Several blocks of lines, with reception times and values that change.
+    QByteArray log;
+    for (int n = 0; n < 70000; ++n) {
+        if (n % 7 == 0)
+            log += KissBytes::stamp("2026-12-14 10:" + QByteArray::number(n / 60 % 60).rightJustified(2, '0') + ':'
+                                    + QByteArray::number(n % 60).rightJustified(2, '0'));
+        log += KissBytes::numberedBeacon(n % 251);
+    }
+    DecodeKissBytes(m_session, log);
+    QCOMPARE(m_session.beacons().BeaconCount(), 70000);
+}
+
+void TestJsonLines::manyBlocks_eachLineAsMadeAlone()
+{
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(WriteJsonLines(out, m_session.beacons()));
+    const QByteArrayList lines = out.data().split('\n');
+    QCOMPARE(lines.size(), 70001);
+    QVERIFY(lines.last().isEmpty());
+    for (int slot = 1; slot <= 70000; ++slot) {
+        QByteArray alone;
+        AppendBeaconJson(alone, m_session.beacons(), slot);
+        if (lines[slot - 1] != alone)
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(slot).arg(QString::fromUtf8(lines[slot - 1]))));
+    }
+}
+
+void TestJsonLines::failedWrite_saysSoAndWritesInOrder()
+{
+    QBuffer whole;
+    QVERIFY(whole.open(QIODevice::WriteOnly));
+    QVERIFY(WriteJsonLines(whole, m_session.beacons()));
+
+    for (const qint64 room : {qint64(0), qint64(5'000'000), whole.size() - 1}) {
+        FullDevice out(room);
+        QVERIFY(!WriteJsonLines(out, m_session.beacons()));
+        QVERIFY(out.data().size() <= room);
+        QVERIFY(whole.data().startsWith(out.data()));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestJsonLines)
+#include "tst_json_lines.moc"
