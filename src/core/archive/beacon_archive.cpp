@@ -16,8 +16,7 @@
 
 namespace {
 // What the columns of a beacon read back are, in order.
-const QString BeaconColumns =
-    QStringLiteral("id, frame, rx_ms, time_from, time_text, source_kind, source_name, stations, change_seq");
+const QString BeaconColumns = QStringLiteral("id, frame, rx_ms, time_from, time_text, source_kind, source_name, stations");
 // Stations are kept one a line: no station name of an export holds a line break.
 const QChar StationSeparator = QLatin1Char('\n');
 
@@ -225,13 +224,14 @@ Result<qint64> BeaconArchive::lastChange()
     return query.next() ? qint64(query.value(0).toLongLong()) : qint64(0);
 }
 
-// The one way rows of beacons are read: `take` is given each in turn.
+// The one way rows of beacons are read: `take` is given each in turn, its
+// columns BeaconColumns and then `more`.
 Result<> BeaconArchive::readRows(const QString &where, const QList<QVariant> &values,
-                                 const std::function<void(const QSqlQuery &row)> &take)
+                                 const std::function<void(const QSqlQuery &row)> &take, const QString &more)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM beacons WHERE %2").arg(BeaconColumns, where)))
+    if (!query.prepare(QStringLiteral("SELECT %1%2 FROM beacons WHERE %3").arg(BeaconColumns, more, where)))
         return failure(SqlErrorText(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
@@ -292,10 +292,12 @@ Result<BeaconArchive::ChangedBatch> BeaconArchive::changedAfter(ChangePosition a
     batch.last = after;
     const Result<> read = readRows(
         QStringLiteral("change_seq >= ? AND (change_seq > ? OR id > ?) ORDER BY change_seq, id LIMIT ?"),
-        {qlonglong(after.change), qlonglong(after.change), qlonglong(after.id), limit}, [&](const QSqlQuery &row) {
+        {qlonglong(after.change), qlonglong(after.change), qlonglong(after.id), limit},
+        [&](const QSqlQuery &row) {
             batch.last = {row.value(8).toLongLong(), row.value(0).toLongLong()};
             batch.beacons.push_back(beaconFrom(row));
-        });
+        },
+        QStringLiteral(", change_seq"));
     if (!read)
         return read.failure();
     return batch;

@@ -114,7 +114,7 @@ private:
     Result<> update(const std::vector<KnownBeacon> &beacons);
     Result<> setMetaValues(const MetaValues &values);
     Result<> readRows(const QString &where, const QList<QVariant> &values,
-                      const std::function<void(const QSqlQuery &row)> &take);
+                      const std::function<void(const QSqlQuery &row)> &take, const QString &more = {});
     Result<std::vector<ArchivedBeacon>> select(const QString &where, const QList<QVariant> &values);
 
     ArchiveAddress m_address;
