@@ -1,9 +1,14 @@
 #include "live_archive.h"
 
 #include "live_decoder.h"
+#include "recording_catch_up.h"
 
 #include "archive/beacon_archive.h"
 #include "beacon/time_stamp.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -23,34 +28,83 @@ public:
         return Done();
     }
 
+    void follow(std::unique_ptr<RecordingCatchUp> catchUp) { m_catchUp = std::move(catchUp); }
+
     // What waited from before goes first: nothing is written twice, as the
-    // archive keeps a beacon once.
-    void write(std::vector<ArchivedBeacon> beacons, LiveArchive *owner)
+    // archive keeps a beacon once. `end`: where the recording stood after
+    // the last of `beacons`.
+    void write(std::vector<ArchivedBeacon> beacons, const StreamRecorder::Position &end, LiveArchive *owner)
     {
         m_backlog.insert(m_backlog.end(), std::make_move_iterator(beacons.begin()),
                          std::make_move_iterator(beacons.end()));
-        if (m_backlog.empty() || !m_archive)
+        if (!end.path.isEmpty())
+            m_end = end;
+        if (!m_archive || !catchUp(owner) || m_backlog.empty())
             return;
-        const Result<BeaconArchive::Counts> added = m_archive->add(m_backlog);
+        const Result<BeaconArchive::Counts> added = m_archive->add(m_backlog, mark());
         const qsizetype count = qsizetype(m_backlog.size());
-        QString failure;
         if (added)
             m_backlog.clear();
-        else
-            failure = QStringLiteral("%1: %2").arg(added.failure().path, added.failure().reason);
-        const qsizetype waiting = qsizetype(m_backlog.size());
-        QMetaObject::invokeMethod(owner, [owner, count, waiting, failure] {
-            owner->wrote(failure.isEmpty() ? count : 0, waiting, failure);
-        }, Qt::QueuedConnection);
+        report(owner, added ? count : 0, added ? QString() : failureText(added.failure()));
     }
 
     void close() { m_archive.reset(); }
     qsizetype waiting() const { return qsizetype(m_backlog.size()); }
 
 private:
+    static QString failureText(const Failure &failure)
+    {
+        return QStringLiteral("%1: %2").arg(failure.path, failure.reason);
+    }
+
+    void report(LiveArchive *owner, qsizetype written, const QString &failure)
+    {
+        const qsizetype waiting = qsizetype(m_backlog.size());
+        QMetaObject::invokeMethod(owner, [owner, written, waiting, failure] {
+            owner->wrote(written, waiting, failure);
+        }, Qt::QueuedConnection);
+    }
+
+    // What the recording holds and the archive lacks goes in before the
+    // beacons that came since: until it is in, no write may say the archive
+    // holds the recording further on.
+    bool catchUp(LiveArchive *owner)
+    {
+        if (!m_catchUp || m_catchUp->done())
+            return true;
+        const Result<RecordingCatchUp::Outcome> caught = m_catchUp->run(*m_archive);
+        if (!caught) {
+            report(owner, 0, failureText(caught.failure()));
+            return false;
+        }
+        QStringList messages;
+        for (const QString &log : caught->unreadable)
+            messages << QStringLiteral("%1; its beacons that the archive lacks are not in it").arg(log);
+        if (caught->added > 0) {
+            messages << QStringLiteral("%1 beacons recorded in %2 that the archive lacked are in it now")
+                            .arg(caught->added)
+                            .arg(QDir::toNativeSeparators(m_catchUp->directory()));
+        }
+        for (const QString &message : std::as_const(messages))
+            QMetaObject::invokeMethod(owner, [owner, message] { emit owner->caughtUp(message); }, Qt::QueuedConnection);
+        return true;
+    }
+
+    // How far into the recording the archive holds every beacon once the
+    // backlog is in.
+    BeaconArchive::MetaValues mark() const
+    {
+        if (!m_catchUp || m_end.path.isEmpty())
+            return {};
+        const RecordingMark mark{QFileInfo(m_end.path).fileName(), m_end.offset, m_end.stamp};
+        return {{m_catchUp->markName(), mark.text()}};
+    }
+
     QString m_target;
     std::unique_ptr<BeaconArchive> m_archive;
+    std::unique_ptr<RecordingCatchUp> m_catchUp;
     std::vector<ArchivedBeacon> m_backlog;
+    StreamRecorder::Position m_end;
 };
 
 LiveArchive::LiveArchive(const QString &archive, const QString &sourceName, QObject *parent)
@@ -72,10 +126,34 @@ LiveArchive::~LiveArchive()
     delete m_pending;
 }
 
+void LiveArchive::follow(const StreamRecorder &recorder, const std::optional<BeaconSource> &source)
+{
+    m_recorder = &recorder;
+    m_beaconSource = source;
+}
+
 Result<> LiveArchive::open()
 {
+    std::unique_ptr<RecordingCatchUp> catchUp;
+    if (m_recorder) {
+        // This run's recording begins after what its log holds now.
+        const StreamRecorder::Position now = m_recorder->position();
+        const QString day = now.path.isEmpty()
+                                ? StreamRecorder::logPath(m_recorder->directory(), QDateTime::currentMSecsSinceEpoch())
+                                : now.path;
+        const RecordingMark start{QFileInfo(day).fileName(), now.path.isEmpty() ? QFileInfo(day).size() : now.offset,
+                                  now.stamp};
+        catchUp = std::make_unique<RecordingCatchUp>(m_recorder->directory(), start, m_beaconSource);
+    }
     Result<> opened = Done();
-    QMetaObject::invokeMethod(m_writer, [this, &opened] { opened = m_writer->open(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_writer, [this, &opened, &catchUp] {
+        opened = m_writer->open();
+        m_writer->follow(std::move(catchUp));
+    }, Qt::BlockingQueuedConnection);
+    if (opened && m_recorder) {
+        Writer *writer = m_writer;
+        QMetaObject::invokeMethod(writer, [writer, this] { writer->write({}, {}, this); }, Qt::QueuedConnection);
+    }
     return opened;
 }
 
@@ -108,6 +186,9 @@ void LiveArchive::beaconReceived(int, const QByteArray &frame, qint64 rxMsecs)
     beacon.sourceKind = QStringLiteral("live");
     beacon.sourceName = m_sourceName;
     m_pending->push_back(std::move(beacon));
+    // Recorded before it is announced: the recording holds it by now.
+    if (m_recorder)
+        m_pendingEnd = m_recorder->position();
     ++m_waiting;
     if (!m_turn.isActive())
         m_turn.start();
@@ -120,8 +201,9 @@ void LiveArchive::writeTurn()
     Writer *writer = m_writer;
     auto batch = std::make_shared<std::vector<ArchivedBeacon>>(std::move(*m_pending));
     m_pending->clear();
-    QMetaObject::invokeMethod(writer, [writer, batch, this] { writer->write(std::move(*batch), this); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(writer, [writer, batch, end = m_pendingEnd, this] {
+        writer->write(std::move(*batch), end, this);
+    }, Qt::QueuedConnection);
 }
 
 void LiveArchive::wrote(qsizetype written, qsizetype waiting, const QString &failure)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "stream_recorder.h"
+
+#include "beacon/beacon_source.h"
 #include "result/result.h"
 
 #include <QByteArray>
@@ -8,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 struct ArchivedBeacon;
@@ -19,6 +23,11 @@ class LiveDecoder;
 // the lines, the recording and the submission never wait for the database.
 // Beacons a failing archive could not take wait and go with the next write;
 // the one-beacon-once rule keeps a beacon written twice one.
+//
+// With a recording, each write also says in the archive how far into the
+// recording it holds every beacon; the next run takes from the recording
+// what an earlier one recorded but could not write (stopped or killed while
+// its archive failed), before its own beacons, on the same thread.
 class LiveArchive : public QObject
 {
     Q_OBJECT
@@ -29,8 +38,12 @@ public:
     LiveArchive(const QString &archive, const QString &sourceName, QObject *parent = nullptr);
     ~LiveArchive() override;
 
+    // Before open(): the beacons are those `recorder` records; `source` as
+    // the live session takes beacons.
+    void follow(const StreamRecorder &recorder, const std::optional<BeaconSource> &source);
     // Opens the archive on its thread and waits for that: an archive that is
-    // refused is said before reception starts.
+    // refused is said before reception starts. What the archive lacks of the
+    // recording is taken after, on the archive's thread.
     Result<> open();
     void attach(LiveDecoder &decoder);
     // Writes what waits, and ends the thread.
@@ -46,6 +59,9 @@ signals:
     // works again with what it missed.
     void failed(const QString &message);
     void resumed(const QString &message);
+    // Beacons of the recording that the archive lacked are in it now, or a
+    // log of the recording could not be read for them.
+    void caughtUp(const QString &message);
 
 private:
     class Writer;
@@ -53,9 +69,12 @@ private:
     void wrote(qsizetype written, qsizetype waiting, const QString &failure);
 
     QString m_sourceName;
+    const StreamRecorder *m_recorder = nullptr;
+    std::optional<BeaconSource> m_beaconSource;
     QThread m_thread;
     Writer *m_writer;
     std::vector<ArchivedBeacon> *m_pending;   // beacons of this turn of the event loop
+    StreamRecorder::Position m_pendingEnd;    // of the recording, after the last of them
     QTimer m_turn;
     qsizetype m_written = 0;
     qsizetype m_waiting = 0;

@@ -63,6 +63,12 @@ QString StreamRecorder::logPath(const QString &directory, qint64 msecsSinceEpoch
     return QDir(directory).filePath(QLatin1String("quendar-") + day + QLatin1String(".kss"));
 }
 
+QStringList StreamRecorder::dayLogs(const QString &directory)
+{
+    // The names sort as their days do.
+    return QDir(directory).entryList({QStringLiteral("quendar-\?\?\?\?-\?\?-\?\?.kss")}, QDir::Files, QDir::Name);
+}
+
 Result<> StreamRecorder::open(qint64 msecsSinceEpoch)
 {
     return openDay(msecsSinceEpoch);
@@ -87,6 +93,7 @@ void StreamRecorder::closeDay()
     m_fd = -1;
     m_day = -1;
     m_readerTime = QByteArray();
+    m_readerStamp = QByteArray();
 }
 
 Result<> StreamRecorder::prepareFolder()
@@ -114,6 +121,8 @@ Result<> StreamRecorder::openDay(qint64 msecsSinceEpoch)
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return cannotWrite(m_path, errno);
+    struct stat status;
+    m_size = ::fstat(m_fd, &status) == 0 ? status.st_size : 0;
     m_day = msecsSinceEpoch / MsecsPerDay;
     m_firstWriteMsecs = -1;
     m_pathChecked = true;
@@ -192,12 +201,19 @@ Result<> StreamRecorder::writeWhole(QByteArrayView bytes)
             continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
-            if (done > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0))
-                m_readerTime = QByteArray();   // what the file ends in is unknown now
+            if (done > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0)) {
+                // What the file ends in is unknown now.
+                m_readerTime = QByteArray();
+                m_readerStamp = QByteArray();
+                struct stat after;
+                if (::fstat(m_fd, &after) == 0)
+                    m_size = after.st_size;
+            }
             return cannotWrite(m_path, error);
         }
         done += written;
     }
+    m_size += bytes.size();
     return Done();
 }
 
@@ -222,29 +238,32 @@ Result<> StreamRecorder::record(const Frame &frame)
 
     m_unit.resize(0);
     QByteArray readerTime = m_readerTime;
+    QByteArray readerStamp = m_readerStamp;
     if (!held.isNull()) {
         appendFramed(m_unit, held);
         readerTime = heldTime;
+        readerStamp = held;
     }
     if (frame.beaconRxMsecs >= 0) {
         const QByteArray rxTime = UtcStampText(frame.beaconRxMsecs);
         if (readerTime != rxTime) {
             // The text holds no FEND or FESC: nothing to escape.
-            m_unit += char(Fend);
-            m_unit += '\0';
-            m_unit += rxTime;
-            m_unit += char(Fend);
+            readerStamp = '\0' + rxTime;
+            appendFramed(m_unit, readerStamp);
             readerTime = rxTime;
         }
     }
     appendFramed(m_unit, frame.escaped);
     const QByteArray setByFrame = timeSetBy(frame.bytes);
-    if (!setByFrame.isNull())
+    if (!setByFrame.isNull()) {
         readerTime = setByFrame;
+        readerStamp = frame.escaped.toByteArray();
+    }
 
     if (Result<> written = writeWhole(m_unit); !written)
         return written;
     m_readerTime = readerTime;
+    m_readerStamp = readerStamp;
     if (m_firstWriteMsecs < 0)
         m_firstWriteMsecs = frame.arrivalMsecs;
     return Done();

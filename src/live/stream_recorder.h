@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -60,9 +61,25 @@ public:
 
     // The log being written, empty before open() or the first frame.
     QString currentPath() const { return m_path; }
+    QString directory() const { return m_directory; }
+
+    // Where the recording stands after the last frame: the day's log, its
+    // size, and the stamp frame (as written, without its FENDs) that a reader
+    // of the log is under there; null when the reader's time is known to be
+    // set again before the next beacon. What follows `offset` read after
+    // `stamp` dates each beacon as the whole log read from its start would.
+    struct Position
+    {
+        QString path;
+        qint64 offset = 0;
+        QByteArray stamp;
+    };
+    Position position() const { return {m_path, m_size, m_readerStamp}; }
 
     // "DIR/quendar-2024-06-21.kss", of the UTC day.
     static QString logPath(const QString &directory, qint64 msecsSinceEpoch);
+    // The names of the day logs in `directory`, oldest day first.
+    static QStringList dayLogs(const QString &directory);
 
 private:
     enum class PathState { Same, Removed, MovedAway, Replaced };
@@ -85,6 +102,8 @@ private:
     // The reception time a reader of the open log would have reached at its
     // end, as "YYYY-MM-DD HH:MM:SS"; null when unknown.
     QByteArray m_readerTime;
+    QByteArray m_readerStamp;   // the frame that set m_readerTime, as written
+    qint64 m_size = 0;          // of the open log
     QByteArray m_heldStamp;     // a binary stamp waiting for its frame, as it came
     QByteArray m_heldStampBytes;   // the same, un-escaped
     QByteArray m_unit;          // what one record() writes

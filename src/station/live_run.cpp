@@ -50,6 +50,8 @@ Result<std::unique_ptr<LiveRun>> LiveRun::open(DecodeSession &session, const Liv
     parts.source = MakeLiveSource(setup.source);
     if (!setup.archive.isEmpty()) {
         parts.archive = std::make_unique<LiveArchive>(setup.archive, parts.source->description());
+        if (parts.recorder)
+            parts.archive->follow(*parts.recorder, session.beaconSource());
         if (const Result<> opened = parts.archive->open(); !opened) {
             const Failure &failure = opened.failure();
             return fail(Part::Archive, Failure{QDir::toNativeSeparators(failure.path), failure.reason, failure.path});
@@ -86,6 +88,7 @@ LiveRun::LiveRun(DecodeSession &session, Parts parts)
     if (LiveArchive *archive = m_parts.archive.get()) {
         connect(archive, &LiveArchive::failed, this, &LiveRun::said);
         connect(archive, &LiveArchive::resumed, this, &LiveRun::said);
+        connect(archive, &LiveArchive::caughtUp, this, &LiveRun::said);
     }
 }
 

@@ -26,6 +26,7 @@ private slots:
     void newerArchive_refusedLeftAsItWas();
     void twoWritersAtOnce_nothingLostNothingTwice();
     void sync_copiesWhatTheServerLacks_killedThenAgain();
+    void sync_stationsAddedSince_sentAgain_killedThenAgain();
     void noServer_reasonAndServer();
     void wrongPassword_reasonAndServerPasswordNotShown();
     void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
@@ -161,6 +162,48 @@ void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
     QVERIFY2(twice.out.endsWith(": added 0, already there 0\n"), twice.out);
     QCOMPARE(RunDecode({"--archive", server, "--from", "2026-03-10", "--to", "2026-03-20"}).out,
              RunDecode({"--archive", local, "--from", "2026-03-10", "--to", "2026-03-20"}).out);
+}
+
+// The station's beacons are on the server; then the network's export names
+// another station for each of them, and one more beacon. The next copy
+// (killed, then again) brings the server every beacon's stations, adds the
+// new beacon, and doubles nothing.
+void TestArchivePostgres::sync_stationsAddedSince_sentAgain_killedThenAgain()
+{
+    constexpr int Count = 30000;
+    const QString server = m_server->createDatabase("changed");
+    const QString local = m_dir.filePath("changed.sqlite");
+    const QStringList logs = writeLogs(2, Count / 2, 200000, "changed").split('\n');
+    QCOMPARE(RunDecode(QStringList{"--archive", local, "--import"} + logs).exitCode, 0);
+    QCOMPARE(RunDecode({"--archive", local, "--archive-sync", server}).exitCode, 0);
+    QCOMPARE(m_server->psql("changed", "SELECT count(*) FROM beacons WHERE stations = ''"), QString::number(Count));
+
+    QByteArray rows;
+    for (int n = 200000; n < 200000 + Count; ++n)
+        rows += exportRow(manyFrame(n), Day + qint64(n) * 20 * Minute, "B");
+    rows += exportRow(manyFrame(7), Day + 5 * Minute, "B");
+    const QString network = m_dir.filePath("network-later.csv");
+    QVERIFY(writeFile(network, rows));
+    const DecodeRun imported = RunDecode({"--archive", local, "--import", network});
+    QCOMPARE(imported.exitCode, 0);
+    QVERIFY2(imported.out.endsWith(": added 1, already there 30000, skipped 0\n"), imported.out);
+
+    QProcess killed;
+    killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
+    QTest::qWait(700);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+
+    const DecodeRun again = RunDecode({"--archive", local, "--archive-sync", server});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(m_server->psql("changed", "SELECT count(*) FROM beacons"), QString::number(Count + 1));
+    QCOMPARE(m_server->psql("changed", "SELECT count(*) FROM beacons WHERE stations = 'B'"), QString::number(Count + 1));
+    QCOMPARE(m_server->psql("changed", "SELECT count(*) FROM (SELECT frame FROM beacons GROUP BY frame HAVING count(*) > 1) twice"),
+             QStringLiteral("0"));
+    const DecodeRun twice = RunDecode({"--archive", local, "--archive-sync", server});
+    QCOMPARE(twice.exitCode, 0);
+    QVERIFY2(twice.out.endsWith(": added 0, already there 0\n"), twice.out);
+    QCOMPARE(RunDecode({"--archive", server, "--summary"}).out, RunDecode({"--archive", local, "--summary"}).out);
 }
 
 void TestArchivePostgres::noServer_reasonAndServer()

@@ -1,11 +1,19 @@
 #include "archive_fixture.h"
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
+#include "postgres_server.h"
+
+#include "archive/archive_address.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 // quendar-decode --kiss-tcp --archive: live beacons into the archive.
 class TestLiveArchive : public QObject
@@ -15,6 +23,8 @@ class TestLiveArchive : public QObject
 private slots:
     void beacons_inTheArchiveAsPrinted_twiceOnce();
     void refusedArchive_saidBeforeConnecting();
+    void archiveLockedThenKilled_nextRunWritesTheRecordedOnce_data();
+    void archiveLockedThenKilled_nextRunWritesTheRecordedOnce();
 };
 
 namespace {
@@ -29,6 +39,78 @@ QByteArray listing(const QString &archive)
 QString address(const KissTestServer &server)
 {
     return QStringLiteral("127.0.0.1:%1").arg(server.port());
+}
+
+// A connection of the test's own to the archive, SQLite or PostgreSQL.
+QSqlDatabase connectTo(const QString &archive, const QString &connection)
+{
+    const Result<ArchiveAddress> address = ParseArchiveAddress(archive);
+    QSqlDatabase db = QSqlDatabase::addDatabase(address->postgres ? "QPSQL" : "QSQLITE", connection);
+    if (address->postgres) {
+        db.setHostName(address->host);
+        db.setUserName(address->user);
+        db.setPassword(address->password);
+        db.setDatabaseName(address->database);
+    } else {
+        db.setDatabaseName(address->path);
+    }
+    db.open();
+    return db;
+}
+
+// The rows of the archive, and how many frames are in more than one.
+QPair<int, int> rowsAndFramesTwice(const QString &archive)
+{
+    QPair<int, int> counts{-1, -1};
+    {
+        QSqlDatabase db = connectTo(archive, QStringLiteral("count"));
+        QSqlQuery query(db);
+        if (query.exec("SELECT count(*) FROM beacons") && query.next())
+            counts.first = query.value(0).toInt();
+        if (query.exec("SELECT count(*) FROM (SELECT frame FROM beacons GROUP BY frame HAVING count(*) > 1) twice")
+            && query.next())
+            counts.second = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return counts;
+}
+
+// The archive's write lock, held as another writer holds it while it
+// writes, until this goes: the program's writes wait for it.
+class ArchiveLock
+{
+public:
+    explicit ArchiveLock(const QString &archive)
+    {
+        QSqlDatabase db = connectTo(archive, Connection);
+        QSqlQuery query(db);
+        m_held = db.isOpen()
+                 && (db.driverName() == "QPSQL"
+                         ? query.exec("BEGIN") && query.exec("LOCK TABLE beacons IN SHARE ROW EXCLUSIVE MODE")
+                         : query.exec("BEGIN IMMEDIATE"));
+    }
+    ~ArchiveLock()
+    {
+        QSqlQuery(QSqlDatabase::database(Connection)).exec("ROLLBACK");
+        QSqlDatabase::database(Connection).close();
+        QSqlDatabase::removeDatabase(Connection);
+    }
+    bool held() const { return m_held; }
+
+private:
+    static constexpr const char *Connection = "lock";
+    bool m_held = false;
+};
+
+// Beacon n of `count` from `first` on, each under a binary stamp of its own,
+// n minutes into the day.
+QByteArray stampedBeacons(int first, int count)
+{
+    using namespace ArchiveFixture;
+    QByteArray stream;
+    for (int n = first; n < first + count; ++n)
+        stream += KissBytes::binaryStamp(quint64(Day + n * Minute)) + KissBytes::framed(beaconFrame(n));
+    return stream;
 }
 }
 
@@ -72,6 +154,70 @@ void TestLiveArchive::refusedArchive_saidBeforeConnecting()
                                   + ": it is no SQLite database; it is left as it is\n");
     QCOMPARE(server.connectionCount(), 0);
     QCOMPARE(ArchiveFixture::fileBytes(archive), QByteArray("not an archive\n"));
+}
+
+void TestLiveArchive::archiveLockedThenKilled_nextRunWritesTheRecordedOnce_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::addRow("SQLite file") << false;
+    QTest::addRow("PostgreSQL server") << true;
+}
+
+// Beacons 4 to 6 are recorded and printed while another writer holds the
+// archive, and wait in memory when the program is killed: the next run with
+// the same archive and recording writes them, each once, before its own.
+void TestLiveArchive::archiveLockedThenKilled_nextRunWritesTheRecordedOnce()
+{
+    QFETCH(bool, postgres);
+    QTemporaryDir dir;
+    std::unique_ptr<PostgresServer> server;
+    QString archive = dir.filePath("live.sqlite");
+    if (postgres) {
+        server = std::make_unique<PostgresServer>();
+        if (!server->available())
+            QSKIP(qPrintable(server->reason()));
+        archive = server->createDatabase("live");
+        QVERIFY(!archive.isEmpty());
+    }
+    const QString recording = dir.filePath("recording");
+    const QStringList options = {"--archive", archive, "--record", recording};
+
+    QByteArrayList printed;
+    {
+        KissTestServer tnc;
+        QVERIFY(tnc.listen());
+        LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+        QVERIFY(tnc.waitForConnections(1));
+        QVERIFY(tnc.send(stampedBeacons(1, 3)));
+        QVERIFY2(decode.waitForLines(3), decode.errors().constData());
+        QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 3; }, 30000));
+        const ArchiveLock lock(archive);
+        QVERIFY(lock.held());
+        QVERIFY(tnc.send(stampedBeacons(4, 3)));
+        QVERIFY2(decode.waitForLines(6), decode.errors().constData());
+        QTest::qWait(300);   // the archive's thread is waiting for the lock by now
+        QCOMPARE(decode.stop(SIGKILL), -1);
+        printed = decode.lines();
+    }
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(3, 0));
+
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+    QVERIFY2(decode.waitForError("3 beacons recorded in " + QDir::toNativeSeparators(recording).toUtf8()
+                                 + " that the archive lacked are in it now\n"),
+             decode.errors().constData());
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(stampedBeacons(7, 1) + stampedBeacons(2, 1)));
+    QVERIFY2(decode.waitForLines(2), decode.errors().constData());
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    printed << decode.lines().first();
+    QVERIFY2(!decode.errors().contains("cannot"), decode.errors().constData());
+
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(7, 0));
+    // Each run numbers its beacons from 1.
+    static const QRegularExpression slot(QStringLiteral("^\\{\"slot\":\\d+,"), QRegularExpression::MultilineOption);
+    QCOMPARE(QString::fromUtf8(listing(archive)).remove(slot), QString::fromUtf8(printed.join('\n') + '\n').remove(slot));
 }
 
 QTEST_GUILESS_MAIN(TestLiveArchive)

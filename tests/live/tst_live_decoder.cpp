@@ -115,6 +115,22 @@ QStringList readBackTimes(const QString &path, int *count = nullptr)
         *count = readBack.beacons().BeaconCount();
     return times;
 }
+
+// The same, read from where the recording stood on, after the stamp a reader
+// of the whole log was under there.
+QStringList readBackTimesFrom(const StreamRecorder::Position &position)
+{
+    DecodeSession readBack;
+    readBack.setBeaconSource(BeaconSource::parse(QStringLiteral("N0CALL")));
+    const Result<> read = readBack.DecodeKissPiece(position.path, position.offset,
+                                                   QFileInfo(position.path).size(), position.stamp);
+    if (!read)
+        return {FailureText(read.failure())};
+    QStringList times;
+    for (int slot = 1; slot <= readBack.beacons().BeaconCount(); ++slot)
+        times << readBack.beacons().rxTime(slot);
+    return times;
+}
 }
 
 // Every row's days and seconds are those of UTC; the zone is set far from
@@ -136,6 +152,9 @@ void TestLiveDecoder::dating_data()
     const qint64 c = Noon + 2000;
     QTest::addRow("TNC beacons, by arrival") << QList<QByteArray>{numberedBeacon(1), numberedBeacon(2)} << QList<qint64>{a, b}
                                              << QStringList{utc(a), utc(b)};
+    QTest::addRow("TNC beacons in one second, under one stamp")
+        << QList<QByteArray>{numberedBeacon(1), numberedBeacon(2)} << QList<qint64>{a, a + 100}
+        << QStringList{utc(a), utc(a)};
     QTest::addRow("binary stamps before each")
         << QList<QByteArray>{binary + numberedBeacon(1), KissBytes::binaryStamp(1687350001000) + numberedBeacon(2)}
         << QList<qint64>{a, b} << QStringList{"2023-06-21 12:20:00", "2023-06-21 12:20:01"};
@@ -183,10 +202,23 @@ void TestLiveDecoder::dating()
     Reception r;
     QVERIFY(r.recorder.open(Noon));
     QSignalSpy received(&r.decoder, &LiveDecoder::beaconReceived);
+    QList<StreamRecorder::Position> positions;
+    QList<qint64> sizes;
+    connect(&r.decoder, &LiveDecoder::beaconReceived, this, [&] {
+        positions << r.recorder.position();
+        sizes << QFileInfo(r.recorder.currentPath()).size();
+    });
     r.feed(pieces, arrivals);
     QCOMPARE(r.rxTimes(), rxTimes);
     QCOMPARE(received.size(), rxTimes.size());
     QCOMPARE(readBackTimes(r.recorder.currentPath()), rxTimes);
+    // Read from where it stood after any beacon (the log's end then), the
+    // rest have their times too.
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        QCOMPARE(positions[i].path, r.recorder.currentPath());
+        QCOMPARE(positions[i].offset, sizes[i]);
+        QCOMPARE(readBackTimesFrom(positions[i]), rxTimes.mid(i + 1));
+    }
     // Every frame is recorded as it came.
     QByteArray stream;
     for (const QByteArray &piece : pieces)

@@ -34,13 +34,17 @@ inline QByteArray manyFrame(int n)
     return KissBytes::withByte(beaconFrame(n & 0xFF), 32, static_cast<unsigned char>(n >> 8));
 }
 
-// An export row: "YYYY-MM-DD HH:MM:SS|HEX||STATION" for beacon n at `msecs`.
-inline QByteArray exportRow(int n, qint64 msecs, const char *station)
+// An export row: "YYYY-MM-DD HH:MM:SS|HEX||STATION" for `frame` at `msecs`.
+inline QByteArray exportRow(const QByteArray &frame, qint64 msecs, const char *station)
 {
     const QByteArray time = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc())
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                 .toLatin1();
-    return time + '|' + beaconFrame(n).mid(1).toHex().toUpper() + "||" + station + '\n';
+    return time + '|' + frame.mid(1).toHex().toUpper() + "||" + station + '\n';
+}
+inline QByteArray exportRow(int n, qint64 msecs, const char *station)
+{
+    return exportRow(beaconFrame(n), msecs, station);
 }
 
 // A KISS log of beacon n under a text stamp of `msecs`, as station software writes it.

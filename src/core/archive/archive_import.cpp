@@ -61,3 +61,21 @@ Result<FileImport> ImportLogFile(BeaconArchive &archive, const QString &path, co
     import.counts = *added;
     return import;
 }
+
+Result<FileImport> ImportLogPiece(BeaconArchive &archive, const LogPiece &piece,
+                                  const std::optional<BeaconSource> &source,
+                                  const BeaconArchive::MetaValues &alongside)
+{
+    DecodeSession session;
+    session.setBeaconSource(source);
+    if (Result<> read = session.DecodeKissPiece(piece.path, piece.from, piece.to, piece.stamp); !read)
+        return read.failure();
+    FileImport import;
+    import.skipped = session.brokenEscapeFrames();
+    const Result<BeaconArchive::Counts> added =
+        archive.add(SessionBeacons(session, false, QFileInfo(piece.path).absoluteFilePath()), alongside);
+    if (!added)
+        return added.failure();
+    import.counts = *added;
+    return import;
+}

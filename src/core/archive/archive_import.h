@@ -24,6 +24,24 @@ struct FileImport
 // archive, all of the file or none.
 Result<FileImport> ImportLogFile(BeaconArchive &archive, const QString &path, const std::optional<BeaconSource> &source);
 
+// A piece of a KISS log: its bytes from `from` to `to`, read after `stamp`,
+// the stamp frame (without its FENDs) a reader of the whole log is under at
+// `from`, none when null. Read so, the piece dates each beacon as the whole
+// log does.
+struct LogPiece
+{
+    QString path;
+    qint64 from = 0;
+    qint64 to = 0;
+    QByteArray stamp;
+};
+
+// The beacons of a piece of a recording into the archive, with `alongside`
+// (what archive_meta says of them) in the same transaction.
+Result<FileImport> ImportLogPiece(BeaconArchive &archive, const LogPiece &piece,
+                                  const std::optional<BeaconSource> &source,
+                                  const BeaconArchive::MetaValues &alongside);
+
 // The beacons of a decoded session as the archive keeps them. Their frames
 // and stamp texts point into the session's memory: it outlives them.
 std::vector<ArchivedBeacon> SessionBeacons(const DecodeSession &session, bool fromExport, const QString &sourceName);

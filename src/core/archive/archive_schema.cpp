@@ -34,6 +34,22 @@ QStringList secondStep()
 {
     return {QStringLiteral("ALTER TABLE beacons ADD COLUMN decoded_by INTEGER NOT NULL DEFAULT 1")};
 }
+
+// When a kept beacon last changed (heard earlier, or by more stations), so
+// that a copy to another archive sends it again: NULL for a beacon never
+// changed since it was added, and the index holds the changed ones only, so
+// adding beacons costs nothing more. A copy made before this step may lack
+// stations added since, and which beacons changed then is not known: the
+// copies' positions are let go, and the next copy sends every beacon once
+// more (which adds nothing twice).
+QStringList thirdStep()
+{
+    return {
+        QStringLiteral("ALTER TABLE beacons ADD COLUMN change_seq BIGINT"),
+        QStringLiteral("CREATE INDEX beacons_changed ON beacons (change_seq, id) WHERE change_seq IS NOT NULL"),
+        QStringLiteral("DELETE FROM archive_meta WHERE name LIKE '%1%'").arg(SyncPositionPrefix),
+    };
+}
 }
 
 QStringList SchemaStep(int version, const ArchiveDialect &dialect)
@@ -41,6 +57,7 @@ QStringList SchemaStep(int version, const ArchiveDialect &dialect)
     switch (version) {
     case 1: return firstStep(dialect);
     case 2: return secondStep();
+    case 3: return thirdStep();
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "archive_dialect.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -10,7 +11,7 @@
 // takes an archive of version n - 1 to version n, in one transaction. A new
 // archive runs them all. The version is kept in archive_meta, which both
 // databases read alike.
-constexpr int ArchiveSchemaVersion = 2;
+constexpr int ArchiveSchemaVersion = 3;
 
 // The statements of step `version` (1 to ArchiveSchemaVersion).
 QStringList SchemaStep(int version, const ArchiveDialect &dialect);
@@ -24,3 +25,7 @@ inline constexpr std::array<const char *, 8> ValueColumns = {
 // Which decoding made a row's values; --archive-redecode makes again those
 // of an older one.
 constexpr int DecoderRevision = 1;
+
+// The names in archive_meta under which a copy to another archive keeps how
+// far it got: this prefix, then the other archive's name.
+inline constexpr QLatin1String SyncPositionPrefix("synced to ");

@@ -3,8 +3,9 @@
 #include "beacon_archive.h"
 
 // Copies to `target` what it lacks of the beacons of `archive`, a batch a
-// transaction, under the one-beacon-once rule. How far it got is kept in
-// `archive` after each batch, so a copy cut off goes on from there, and a
-// batch sent twice adds nothing. Beacons kept before the last copy and heard
-// by more stations since are not sent again.
+// transaction, under the one-beacon-once rule: the beacons added since the
+// last copy, and those kept before it that changed since (heard earlier, or
+// by more stations), which the target merges into its own. How far it got is
+// kept in `archive` after each batch, so a copy cut off goes on from there,
+// and a batch sent twice adds nothing.
 Result<BeaconArchive::Counts> SyncArchive(BeaconArchive &archive, BeaconArchive &target, int batchSize = 5000);

@@ -114,9 +114,9 @@ Result<> BeaconArchive::rollback(const Failure &why)
     return why;
 }
 
-Result<BeaconArchive::Counts> BeaconArchive::add(std::vector<ArchivedBeacon> beacons)
+Result<BeaconArchive::Counts> BeaconArchive::add(std::vector<ArchivedBeacon> beacons, const MetaValues &alongside)
 {
-    if (beacons.empty())
+    if (beacons.empty() && alongside.isEmpty())
         return Counts{};
     if (Result<> begun = run(m_dialect.beginWrite); !begun)
         return rollback(begun.failure()).failure();
@@ -129,6 +129,8 @@ Result<BeaconArchive::Counts> BeaconArchive::add(std::vector<ArchivedBeacon> bea
         return rollback(inserted.failure()).failure();
     if (Result<> updated = update(merge.changed); !updated)
         return rollback(updated.failure()).failure();
+    if (Result<> kept = setMetaValues(alongside); !kept)
+        return rollback(kept.failure()).failure();
     if (Result<> committed = exec(QStringLiteral("COMMIT")); !committed)
         return rollback(committed.failure()).failure();
     return Counts{total - merge.alreadyThere, merge.alreadyThere};
@@ -150,17 +152,9 @@ Result<std::vector<KnownBeacon>> BeaconArchive::neighbours(const std::vector<Arc
         last = std::max(last, *beacon.rxMsecs);
     }
     std::vector<KnownBeacon> known;
-    auto collect = [&](const QString &where, const QList<QVariant> &values) -> Result<> {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT %1 FROM beacons WHERE %2").arg(BeaconColumns, where));
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (Result<> read = exec(query); !read)
-            return read;
-        while (query.next())
-            known.push_back({query.value(0).toLongLong(), beaconFrom(query)});
-        return Done();
+    const auto collect = [&](const QString &where, const QList<QVariant> &values) {
+        return readRows(where, values,
+                        [&](const QSqlQuery &row) { known.push_back({row.value(0).toLongLong(), beaconFrom(row)}); });
     };
     if (first <= last) {
         const Result<> timed = collect(QStringLiteral("rx_ms BETWEEN ? AND ?"),
@@ -195,38 +189,67 @@ Result<> BeaconArchive::insert(const std::vector<ArchivedBeacon> &beacons)
     return Done();
 }
 
+// The beacons changed take one new change number for the write: writers
+// take turns (beginWrite), so the numbers grow in the order the writes are
+// committed, and a walk that has seen one has seen every smaller one.
 Result<> BeaconArchive::update(const std::vector<KnownBeacon> &beacons)
 {
+    if (beacons.empty())
+        return Done();
+    const Result<qint64> last = lastChange();
+    if (!last)
+        return last.failure();
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral(
-            "UPDATE beacons SET rx_ms = ?, time_from = ?, time_text = ?, stations = ? WHERE id = ?")))
+            "UPDATE beacons SET rx_ms = ?, time_from = ?, time_text = ?, stations = ?, change_seq = ? WHERE id = ?")))
         return failure(SqlErrorText(query.lastError()));
     for (const KnownBeacon &known : beacons) {
         query.bindValue(0, nullableMsecs(known.beacon.rxMsecs));
         query.bindValue(1, TimeOriginName(known.beacon.timeOrigin));
         query.bindValue(2, text(QString::fromLatin1(known.beacon.timeText)));
         query.bindValue(3, text(known.beacon.stations.join(StationSeparator)));
-        query.bindValue(4, known.id);
+        query.bindValue(4, qlonglong(*last + 1));
+        query.bindValue(5, known.id);
         if (Result<> done = exec(query); !done)
             return done;
     }
     return Done();
 }
 
-Result<std::vector<ArchivedBeacon>> BeaconArchive::select(const QString &where, const QList<QVariant> &values)
+Result<qint64> BeaconArchive::lastChange()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT max(change_seq) FROM beacons WHERE change_seq IS NOT NULL")))
+        return failure(SqlErrorText(query.lastError()));
+    return query.next() ? qint64(query.value(0).toLongLong()) : qint64(0);
+}
+
+// The one way rows of beacons are read: `take` is given each in turn, its
+// columns BeaconColumns and then `more`.
+Result<> BeaconArchive::readRows(const QString &where, const QList<QVariant> &values,
+                                 const std::function<void(const QSqlQuery &row)> &take, const QString &more)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM beacons WHERE %2").arg(BeaconColumns, where));
+    if (!query.prepare(QStringLiteral("SELECT %1%2 FROM beacons WHERE %3").arg(BeaconColumns, more, where)))
+        return failure(SqlErrorText(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (Result<> read = exec(query); !read)
-        return read.failure();
-    std::vector<ArchivedBeacon> beacons;
+        return read;
     while (query.next())
-        beacons.push_back(beaconFrom(query));
+        take(query);
     if (query.lastError().isValid())
         return failure(SqlErrorText(query.lastError()));
+    return Done();
+}
+
+Result<std::vector<ArchivedBeacon>> BeaconArchive::select(const QString &where, const QList<QVariant> &values)
+{
+    std::vector<ArchivedBeacon> beacons;
+    if (Result<> read = readRows(where, values, [&](const QSqlQuery &row) { beacons.push_back(beaconFrom(row)); });
+        !read)
+        return read.failure();
     return beacons;
 }
 
@@ -248,19 +271,35 @@ Result<std::vector<ArchivedBeacon>> BeaconArchive::span(std::optional<qint64> fr
 
 Result<BeaconArchive::Batch> BeaconArchive::rowsAfter(qint64 afterId, int limit)
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM beacons WHERE id > ? ORDER BY id LIMIT ?").arg(BeaconColumns));
-    query.addBindValue(qlonglong(afterId));
-    query.addBindValue(limit);
-    if (Result<> read = exec(query); !read)
-        return read.failure();
     Batch batch;
     batch.lastId = afterId;
-    while (query.next()) {
-        batch.lastId = query.value(0).toLongLong();
-        batch.beacons.push_back(beaconFrom(query));
-    }
+    const Result<> read =
+        readRows(QStringLiteral("id > ? ORDER BY id LIMIT ?"), {qlonglong(afterId), limit}, [&](const QSqlQuery &row) {
+            batch.lastId = row.value(0).toLongLong();
+            batch.beacons.push_back(beaconFrom(row));
+        });
+    if (!read)
+        return read.failure();
+    return batch;
+}
+
+// Read as a range of the index of changed beacons: the first bound alone
+// lets the database start there, and both databases know it leaves out the
+// beacons never changed.
+Result<BeaconArchive::ChangedBatch> BeaconArchive::changedAfter(ChangePosition after, int limit)
+{
+    ChangedBatch batch;
+    batch.last = after;
+    const Result<> read = readRows(
+        QStringLiteral("change_seq >= ? AND (change_seq > ? OR id > ?) ORDER BY change_seq, id LIMIT ?"),
+        {qlonglong(after.change), qlonglong(after.change), qlonglong(after.id), limit},
+        [&](const QSqlQuery &row) {
+            batch.last = {row.value(8).toLongLong(), row.value(0).toLongLong()};
+            batch.beacons.push_back(beaconFrom(row));
+        },
+        QStringLiteral(", change_seq"));
+    if (!read)
+        return read.failure();
     return batch;
 }
 
@@ -301,12 +340,24 @@ Result<QString> BeaconArchive::metaValue(const QString &name)
 
 Result<> BeaconArchive::setMetaValue(const QString &name, const QString &value)
 {
+    return setMetaValues({{name, value}});
+}
+
+Result<> BeaconArchive::setMetaValues(const MetaValues &values)
+{
+    if (values.isEmpty())
+        return Done();
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO archive_meta (name, value) VALUES (?, ?) "
-                                 "ON CONFLICT (name) DO UPDATE SET value = excluded.value"));
-    query.addBindValue(name);
-    query.addBindValue(value);
-    return exec(query);
+    if (!query.prepare(QStringLiteral("INSERT INTO archive_meta (name, value) VALUES (?, ?) "
+                                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value")))
+        return failure(SqlErrorText(query.lastError()));
+    for (const auto &[name, value] : values) {
+        query.bindValue(0, name);
+        query.bindValue(1, value);
+        if (Result<> done = exec(query); !done)
+            return done;
+    }
+    return Done();
 }
 
 Result<std::optional<qint64>> BeaconArchive::newestMsecs()

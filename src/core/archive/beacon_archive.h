@@ -5,11 +5,14 @@
 #include "beacon_merge.h"
 #include "result/result.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct ArchiveDialect;
@@ -43,8 +46,12 @@ public:
         qsizetype added = 0;          // beacons new to the archive
         qsizetype alreadyThere = 0;   // beacons it held already (or twice in the batch)
     };
-    // Adds beacons under the one-beacon-once rule (MergeBeacons), all or none.
-    Result<Counts> add(std::vector<ArchivedBeacon> beacons);
+    // Names and values of archive_meta.
+    using MetaValues = QList<std::pair<QString, QString>>;
+    // Adds beacons under the one-beacon-once rule (MergeBeacons), all or
+    // none; `alongside` is set in archive_meta in the same transaction, so
+    // that what the archive says of its beacons is never ahead of them.
+    Result<Counts> add(std::vector<ArchivedBeacon> beacons, const MetaValues &alongside = {});
 
     // The beacons heard from `from` (inclusive) to `to` (exclusive), ms since
     // 1970 UTC, in time order. With neither bound, every beacon, those
@@ -62,6 +69,25 @@ public:
         qint64 lastId = 0;
     };
     Result<Batch> rowsAfter(qint64 afterId, int limit);
+
+    // Where a walk through the beacons changed since they were added stands:
+    // every change up to and including the row `id` of change `change`.
+    struct ChangePosition
+    {
+        qint64 change = 0;
+        qint64 id = 0;
+    };
+    // Up to `limit` beacons changed after `after`, in the order they changed
+    // (those changed by one write in the order of their keys), and where the
+    // walk stands after the last. A beacon changed again comes again.
+    struct ChangedBatch
+    {
+        std::vector<ArchivedBeacon> beacons;
+        ChangePosition last;
+    };
+    Result<ChangedBatch> changedAfter(ChangePosition after, int limit);
+    // The number of the last change; 0 in an archive none of whose beacons changed.
+    Result<qint64> lastChange();
 
     // Makes the values again from the frames for rows decoded by an older
     // decoding than this program's; how many rows.
@@ -86,6 +112,9 @@ private:
     Result<std::vector<KnownBeacon>> neighbours(const std::vector<ArchivedBeacon> &beacons);
     Result<> insert(const std::vector<ArchivedBeacon> &beacons);
     Result<> update(const std::vector<KnownBeacon> &beacons);
+    Result<> setMetaValues(const MetaValues &values);
+    Result<> readRows(const QString &where, const QList<QVariant> &values,
+                      const std::function<void(const QSqlQuery &row)> &take, const QString &more = {});
     Result<std::vector<ArchivedBeacon>> select(const QString &where, const QList<QVariant> &values);
 
     ArchiveAddress m_address;

@@ -104,6 +104,31 @@ void DecodeSession::decodeKiss(QFile &file)
     framer.finish(kept + got);
 }
 
+Result<> DecodeSession::DecodeKissPiece(const QString &path, qint64 from, qint64 to, const QByteArray &stamp)
+{
+    QFile file(path);
+    if (Result<> opened = openLog(file, path); !opened)
+        return opened;
+    if (!file.seek(from))
+        return Failure{{}, file.errorString(), path};
+    const QByteArray before = stamp.isNull() ? QByteArray() : char(Fend) + stamp + char(Fend);
+    const qint64 size = before.size() + std::max<qint64>(0, to - from);
+    if (size == 0)
+        return Done();
+    unsigned char *kept = m_frames.keep(size_t(size));
+    std::memcpy(kept, before.constData(), size_t(before.size()));
+    qint64 got = before.size();
+    for (qint64 n; got < size; got += n) {
+        n = file.read(reinterpret_cast<char *>(kept) + got, size - got);
+        if (n < 0)
+            return Failure{{}, file.errorString(), path};
+        if (n == 0)
+            break;
+    }
+    FrameKissRegion(kept, kept + got, m_frames, *this);
+    return Done();
+}
+
 void DecodeSession::streamKissFile(QFile &file)
 {
     KissFramer framer(m_frames, *this);

@@ -45,6 +45,10 @@ public:
     Result<> decodeLogFile(const QString &path);
     // The same for a file known to be a KISS log (a recording).
     Result<> DecodeKissFile(const QString &path);
+    // A piece of a KISS log (of a recording): its bytes from `from` to `to`,
+    // read under `stamp`, the stamp frame (without its FENDs) that a reader of
+    // the whole log is under at `from`; none when null.
+    Result<> DecodeKissPiece(const QString &path, qint64 from, qint64 to, const QByteArray &stamp);
     // Rows of an export that the last file read skipped as unreadable; none
     // for a KISS log.
     struct SkippedRows

@@ -4,6 +4,7 @@
 
 #include "archive/archive_import.h"
 #include "archive/archive_schema.h"
+#include "archive/archive_sync.h"
 #include "archive/beacon_archive.h"
 #include "export/export_formats.h"
 #include "export/json_lines.h"
@@ -33,6 +34,7 @@ private slots:
     void readBack_outputsAsDecodingTheLogs_data();
     void readBack_outputsAsDecodingTheLogs();
     void newArchive_walModeAndCurrentVersion();
+    void previousVersion_broughtForwardRowsKept_data();
     void previousVersion_broughtForwardRowsKept();
     void refused_fileLeftAsItWas_data();
     void refused_fileLeftAsItWas();
@@ -40,6 +42,9 @@ private slots:
     void readOnlyFolder_addFailsArchiveKept();
     void fullDisk_addFailsEarlierBeaconsKept();
     void redecode_valuesOfOlderDecodingMadeAgain();
+    void sync_changedSinceSentAgain_targetAsTheArchive_data();
+    void sync_changedSinceSentAgain_targetAsTheArchive();
+    void sync_cutOff_goesOnFromWhereItGot();
 
 private:
     QTemporaryDir m_dir;
@@ -279,10 +284,23 @@ void TestBeaconArchive::newArchive_walModeAndCurrentVersion()
     QVERIFY(!QFile::exists(m_dir.filePath("missing.sqlite")));
 }
 
-// The first archive's tables, as its program made them.
+void TestBeaconArchive::previousVersion_broughtForwardRowsKept_data()
+{
+    QTest::addColumn<QStringList>("statements");   // after the first archive's
+
+    QTest::addRow("first archive") << QStringList{};
+    QTest::addRow("second archive, copied to a server before")
+        << QStringList{"ALTER TABLE beacons ADD COLUMN decoded_by INTEGER NOT NULL DEFAULT 1",
+                       "UPDATE archive_meta SET value = '2' WHERE name = 'schema_version'",
+                       "INSERT INTO archive_meta VALUES ('synced to postgresql://team@db/quendar', '1')"};
+}
+
+// The archive of an earlier version, its tables as its program made them.
 void TestBeaconArchive::previousVersion_broughtForwardRowsKept()
 {
-    const QString path = m_dir.filePath("previous.sqlite");
+    QFETCH(QStringList, statements);
+
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".sqlite");
     const QStringList firstArchive = {
         "CREATE TABLE archive_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
         "INSERT INTO archive_meta VALUES ('schema_version', '1')",
@@ -297,7 +315,7 @@ void TestBeaconArchive::previousVersion_broughtForwardRowsKept()
             .arg(QString::fromLatin1(beaconFrame(1).toHex()))
             .arg(Day),
     };
-    for (const QString &statement : firstArchive)
+    for (const QString &statement : firstArchive + statements)
         rawQuery(path, statement);
     QCOMPARE(rawQuery(path, "SELECT count(*) FROM beacons").toInt(), 1);
 
@@ -309,9 +327,21 @@ void TestBeaconArchive::previousVersion_broughtForwardRowsKept()
     QCOMPARE(beacons[0].stations, QStringList{"A"});
     QCOMPARE(beacons[0].rxMsecs.value_or(0), Day);
     QCOMPARE(rawQuery(path, "SELECT decoded_by FROM beacons").toInt(), 1);
+    // Which beacons changed since a copy before is not known: the next copy
+    // sends them all.
+    QCOMPARE(rawQuery(path, "SELECT count(*) FROM archive_meta WHERE name LIKE 'synced to %'").toInt(), 0);
+    const auto changed = archive->changedAfter({}, 10);
+    QVERIFY(changed);
+    QCOMPARE(changed->beacons.size(), size_t(0));
+
     const auto more = archive->add({heard(1, Day + Minute, {"B"})});
     QVERIFY(more);
     QCOMPARE(more->alreadyThere, 1);
+    const auto merged = archive->changedAfter({}, 10);
+    QVERIFY(merged);
+    QCOMPARE(merged->beacons.size(), size_t(1));
+    QCOMPARE(merged->beacons[0].stations, (QStringList{"A", "B"}));
+    QCOMPARE(merged->last.change, 1);
 }
 
 void TestBeaconArchive::refused_fileLeftAsItWas_data()
@@ -324,7 +354,9 @@ void TestBeaconArchive::refused_fileLeftAsItWas_data()
         << QStringList{"CREATE TABLE archive_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
                        "INSERT INTO archive_meta VALUES ('schema_version', '99')",
                        "CREATE TABLE beacons (id INTEGER PRIMARY KEY, frame BLOB, future TEXT)"}
-        << QByteArray() << "newer version of this program (archive version 99, this program knows up to 2)";
+        << QByteArray()
+        << QStringLiteral("newer version of this program (archive version 99, this program knows up to %1)")
+               .arg(ArchiveSchemaVersion);
     QTest::addRow("another program's database")
         << QStringList{"CREATE TABLE contacts (call TEXT, grid TEXT)", "INSERT INTO contacts VALUES ('N0CALL', 'JN58')"}
         << QByteArray() << "it holds tables of another program";
@@ -450,6 +482,100 @@ void TestBeaconArchive::redecode_valuesOfOlderDecodingMadeAgain()
     QVERIFY(redecoded);
     QCOMPARE(*redecoded, 1);
     QCOMPARE(rawQuery(path, "SELECT count(*) FROM beacons WHERE batt_voltage = 4.5 AND decoded_by = 1").toInt(), 2);
+}
+
+void TestBeaconArchive::sync_changedSinceSentAgain_targetAsTheArchive_data()
+{
+    QTest::addColumn<QList<ArchivedBeacon>>("before");   // in the archive at the first copy
+    QTest::addColumn<QList<ArchivedBeacon>>("after");    // added one at a time after it
+    QTest::addColumn<int>("alreadyThere");               // at the second copy
+
+    const qint64 t = Day + 600 * Minute;
+    QTest::addRow("a station more for a beacon sent")
+        << QList{heard(1, t, {"A"}), heard(2, t)} << QList{heard(1, t + Minute, {"B"})} << 1;
+    QTest::addRow("heard earlier by another station")
+        << QList{heard(1, t + 5 * Minute, {"A"})} << QList{heard(1, t, {"B"})} << 1;
+    QTest::addRow("changed twice between copies: sent once")
+        << QList{heard(1, t, {"A"})} << QList{heard(1, t + Minute, {"B"}), heard(1, t + 2 * Minute, {"C"})} << 1;
+    QTest::addRow("added and changed since: sent twice, kept once")
+        << QList{heard(2, t)} << QList{heard(1, t, {"A"}), heard(1, t + Minute, {"B"})} << 1;
+    QTest::addRow("the same stations again: nothing changed")
+        << QList{heard(1, t, {"A", "B"})} << QList{heard(1, t + Minute, {"B"})} << 0;
+}
+
+// After each copy the target holds the archive's beacons, each once, with
+// their stations and times; a copy with nothing new sends nothing.
+void TestBeaconArchive::sync_changedSinceSentAgain_targetAsTheArchive()
+{
+    QFETCH(QList<ArchivedBeacon>, before);
+    QFETCH(QList<ArchivedBeacon>, after);
+    QFETCH(int, alreadyThere);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const auto archive = openArchive(m_dir.filePath(tag + " station.sqlite"));
+    const auto target = openArchive(m_dir.filePath(tag + " team.sqlite"));
+    QVERIFY(archive && target);
+    QVERIFY(archive->add({before.cbegin(), before.cend()}));
+    const auto first = SyncArchive(*archive, *target);
+    QVERIFY(first);
+    QCOMPARE(first->added, before.size());
+    QCOMPARE(first->alreadyThere, 0);
+    for (const ArchivedBeacon &beacon : after)
+        QVERIFY(archive->add({beacon}));
+
+    const auto second = SyncArchive(*archive, *target);
+    QVERIFY(second);
+    QCOMPARE(second->alreadyThere, alreadyThere);
+    const auto shown = [](const std::vector<ArchivedBeacon> &beacons) {
+        QStringList rows;
+        for (const ArchivedBeacon &beacon : beacons) {
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(int(uchar(beacon.frame[33])))
+                        .arg(beacon.rxMsecs.value_or(-1))
+                        .arg(TimeOriginName(beacon.timeOrigin), beacon.stations.join('+'));
+        }
+        return rows;
+    };
+    QCOMPARE(shown(all(*target)), shown(all(*archive)));
+    const auto third = SyncArchive(*archive, *target);
+    QVERIFY(third);
+    QCOMPARE(third->added + third->alreadyThere, 0);
+}
+
+// The target refuses a beacon of the third batch of changes (a rule of its
+// own): the two batches before are kept, and the next copy goes on from
+// where it got, the rest of the changes only.
+void TestBeaconArchive::sync_cutOff_goesOnFromWhereItGot()
+{
+    const QString targetPath = m_dir.filePath("cut-off team.sqlite");
+    const auto archive = openArchive(m_dir.filePath("cut-off station.sqlite"));
+    const auto target = openArchive(targetPath);
+    QVERIFY(archive && target);
+    std::vector<ArchivedBeacon> heardHere;
+    std::vector<ArchivedBeacon> heardThere;
+    for (int n = 1; n <= 10; ++n) {
+        heardHere.push_back(heard(n, Day + n * 20 * Minute, {"A"}));
+        heardThere.push_back(heard(n, Day + n * 20 * Minute + Minute, {"B"}));
+    }
+    QVERIFY(archive->add(heardHere));
+    QVERIFY(SyncArchive(*archive, *target, 3));
+    QVERIFY(archive->add(heardThere));
+    rawQuery(targetPath, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON beacons WHEN NEW.rx_ms = %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                             .arg(Day + 7 * 20 * Minute));
+
+    const auto cut = SyncArchive(*archive, *target, 3);
+    QVERIFY(!cut);
+    QVERIFY2(cut.failure().reason.contains("refused by the test"), qPrintable(cut.failure().reason));
+    QCOMPARE(rawQuery(targetPath, "SELECT count(*) FROM beacons WHERE stations = 'A' || char(10) || 'B'").toInt(), 6);
+
+    rawQuery(targetPath, "DROP TRIGGER refuse");
+    const auto rest = SyncArchive(*archive, *target, 3);
+    QVERIFY(rest);
+    QCOMPARE(rest->added, 0);
+    QCOMPARE(rest->alreadyThere, 4);
+    QCOMPARE(rawQuery(targetPath, "SELECT count(*) FROM beacons WHERE stations = 'A' || char(10) || 'B'").toInt(), 10);
+    QCOMPARE(rawQuery(targetPath, "SELECT count(*) FROM beacons").toInt(), 10);
 }
 
 QTEST_APPLESS_MAIN(TestBeaconArchive)
