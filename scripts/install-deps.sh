@@ -13,11 +13,12 @@ set -e
 # ca-certificates: the roots an https:// telemetry server's certificate is checked against.
 # openssl: the https test makes its server's certificate at test time.
 # libqt6sql6-sqlite, libqt6sql6-psql: the archive, in a SQLite file or on a PostgreSQL server.
+# libsqlite3-dev: many rows are written into a SQLite archive through SQLite's own interface.
 # postgresql: the archive's tests run a real server of their own.
 # tzdata: the submission tests run in Asia/Tokyo, so a local time anywhere shows.
 packages="cmake ninja-build g++ qt6-base-dev libqcustomplot-dev libgl-dev qt6-serialport-dev desktop-file-utils direwolf
           socat fonts-liberation2 mosquitto mosquitto-clients libmosquitto-dev ca-certificates openssl tzdata
-          libqt6sql6-sqlite libqt6sql6-psql postgresql $*"
+          libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev postgresql $*"
 # A package whose files are in place counts, also while its triggers (a
 # MIME or icon cache, say) wait for another install to run them.
 installed() {

@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 const QString ArchiveName = QStringLiteral("archive");
 const QString ImportName = QStringLiteral("import");
@@ -109,6 +113,13 @@ bool ArchiveUpkeepRequested(const QCommandLineParser &parser)
 
 int RunImport(const QCommandLineParser &parser, const QStringList &logs, const std::optional<BeaconSource> &source)
 {
+#ifdef __GLIBC__
+    // Each file's beacons take tens of megabytes that the next file needs
+    // again: the allocator keeps them rather than give them back to the
+    // system and fault them in anew.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     const std::unique_ptr<BeaconArchive> archive =
         openArchive(parser.value(ArchiveName), BeaconArchive::Access::CreateIfMissing);
     if (!archive)

@@ -2,6 +2,8 @@
 
 #include "archive_dialect.h"
 #include "archive_schema.h"
+#include "beacon_row.h"
+#include "sqlite_statement.h"
 #include "sql_error_text.h"
 #include "satnogs/satnogs_export.h"
 
@@ -17,8 +19,6 @@
 namespace {
 // What the columns of a beacon read back are, in order.
 const QString BeaconColumns = QStringLiteral("id, frame, rx_ms, time_from, time_text, source_kind, source_name, stations");
-// Stations are kept one a line: no station name of an export holds a line break.
-const QChar StationSeparator = QLatin1Char('\n');
 
 // An empty text, which a null QString would bind as NULL.
 QString text(const QString &value)
@@ -33,8 +33,7 @@ QVariant nullableMsecs(const std::optional<qint64> &msecs)
 
 QString insertStatement()
 {
-    QString columns = QStringLiteral("frame, rx_ms, time_from, time_text, source_kind, source_name, stations, port, "
-                                     "obc_seconds, decoded_by");
+    QString columns = QLatin1String(BeaconRowColumns);
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
     for (const char *column : ValueColumns) {
         columns += QStringLiteral(", ") + QLatin1String(column);
@@ -51,20 +50,23 @@ QString redecodeStatement()
     return QStringLiteral("UPDATE beacons SET %1 WHERE id = ?").arg(sets);
 }
 
-// The port, the on-board seconds and the values a frame decodes to, bound
-// from position `first` on; a frame of another length than a beacon's
-// decodes to zeros.
-int bindDecoded(QSqlQuery &query, int first, const QByteArray &frame)
+// A row's values bound to a Qt statement, position by position.
+class QueryBinder
 {
-    const bool beacon = frame.size() == BeaconFormat::FrameLength;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(frame.constData());
-    query.bindValue(first++, frame.isEmpty() ? 0 : int(bytes[0] >> 4));
-    query.bindValue(first++, beacon ? qlonglong(ObcSeconds(bytes)) : 0);
-    query.bindValue(first++, DecoderRevision);
-    for (int c = 0; c < ChannelCount; ++c)
-        query.bindValue(first++, beacon ? ChannelValueIn(bytes, c) : 0.0);
-    return first;
-}
+public:
+    explicit QueryBinder(QSqlQuery &query) : m_query(query) {}
+    void blob(const QByteArray &bytes) { bind(bytes); }
+    void integer(qint64 value) { bind(qlonglong(value)); }
+    void null() { bind(QVariant(QMetaType::fromType<qlonglong>())); }
+    void text(const QString &value) { bind(::text(value)); }
+    void latin1(const QByteArray &value) { text(QString::fromLatin1(value)); }
+    void real(double value) { bind(value); }
+
+private:
+    void bind(const QVariant &value) { m_query.bindValue(m_next++, value); }
+    QSqlQuery &m_query;
+    int m_next = 0;
+};
 
 ArchivedBeacon beaconFrom(const QSqlQuery &query)
 {
@@ -120,11 +122,11 @@ Result<BeaconArchive::Counts> BeaconArchive::add(std::vector<ArchivedBeacon> bea
         return Counts{};
     if (Result<> begun = run(m_dialect.beginWrite); !begun)
         return rollback(begun.failure()).failure();
-    const Result<std::vector<KnownBeacon>> known = neighbours(beacons);
+    Result<std::vector<KnownBeacon>> known = neighbours(beacons);
     if (!known)
         return rollback(known.failure()).failure();
     const qsizetype total = qsizetype(beacons.size());
-    const BeaconMerge merge = MergeBeacons(*known, std::move(beacons));
+    const BeaconMerge merge = MergeBeacons(std::move(known.value()), std::move(beacons));
     if (Result<> inserted = insert(merge.added); !inserted)
         return rollback(inserted.failure()).failure();
     if (Result<> updated = update(merge.changed); !updated)
@@ -169,29 +171,35 @@ Result<std::vector<KnownBeacon>> BeaconArchive::neighbours(const std::vector<Arc
     return known;
 }
 
+// A SQLite archive is written through SQLite's own interface: binding each
+// value as a QVariant costs more than SQLite's writing of it.
 Result<> BeaconArchive::insert(const std::vector<ArchivedBeacon> &beacons)
 {
+    if (beacons.empty())
+        return Done();
+    Result<std::unique_ptr<SqliteStatement>> native = SqliteStatement::prepare(m_db, insertStatement());
+    if (!native)
+        return failure(native.failure().reason);
+    if (SqliteStatement *statement = native->get()) {
+        for (const ArchivedBeacon &beacon : beacons) {
+            BindBeaconRow(*statement, beacon);
+            if (Result<> done = statement->run(); !done)
+                return failure(done.failure().reason);
+        }
+        return Done();
+    }
     QSqlQuery query(m_db);
     if (!query.prepare(insertStatement()))
         return failure(SqlErrorText(query.lastError()));
     for (const ArchivedBeacon &beacon : beacons) {
-        query.bindValue(0, beacon.frame);
-        query.bindValue(1, nullableMsecs(beacon.rxMsecs));
-        query.bindValue(2, TimeOriginName(beacon.timeOrigin));
-        query.bindValue(3, text(QString::fromLatin1(beacon.timeText)));
-        query.bindValue(4, text(beacon.sourceKind));
-        query.bindValue(5, text(beacon.sourceName));
-        query.bindValue(6, text(beacon.stations.join(StationSeparator)));
-        bindDecoded(query, 7, beacon.frame);
+        QueryBinder to(query);
+        BindBeaconRow(to, beacon);
         if (Result<> done = exec(query); !done)
             return done;
     }
     return Done();
 }
 
-// The beacons changed take one new change number for the write: writers
-// take turns (beginWrite), so the numbers grow in the order the writes are
-// committed, and a walk that has seen one has seen every smaller one.
 Result<> BeaconArchive::update(const std::vector<KnownBeacon> &beacons)
 {
     if (beacons.empty())
@@ -319,7 +327,9 @@ Result<qsizetype> BeaconArchive::redecode()
     QSqlQuery query(m_db);
     query.prepare(redecodeStatement());
     for (const auto &[id, frame] : rows) {
-        query.bindValue(bindDecoded(query, 0, frame), qlonglong(id));
+        QueryBinder to(query);
+        BindDecoded(to, frame);
+        to.integer(id);
         if (Result<> done = exec(query); !done)
             return rollback(done.failure()).failure();
     }

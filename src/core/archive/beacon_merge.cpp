@@ -5,15 +5,33 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
-// A beacon of the archive or of the batch, as the rule sees it.
+// A beacon of the archive or of the batch, as the rule sees it: beacons stay
+// where they are until the end, and hearings of the same bytes are chained in
+// the order they were met.
 struct Heard
 {
-    ArchivedBeacon beacon;
-    qint64 id = 0;   // 0: heard first in the batch
+    ArchivedBeacon *beacon;
+    qint64 id = 0;         // 0: heard first in the batch
+    qsizetype next = -1;   // the next hearing of the same bytes
     bool changed = false;
 };
+
+// Each frame's first and last hearing, indices into the hearings.
+struct Chain
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+};
+
+bool earlier(const ArchivedBeacon &a, const ArchivedBeacon &b)
+{
+    if (a.rxMsecs.has_value() != b.rxMsecs.has_value())
+        return a.rxMsecs.has_value();
+    return a.rxMsecs && *a.rxMsecs < *b.rxMsecs;
+}
 
 bool sameHearing(const ArchivedBeacon &kept, const ArchivedBeacon &beacon)
 {
@@ -49,37 +67,48 @@ BeaconMerge MergeBeacons(std::vector<KnownBeacon> known, std::vector<ArchivedBea
 {
     // Oldest first, untimed last, so that the first hearing of a batch is
     // the one each later copy meets.
-    std::stable_sort(incoming.begin(), incoming.end(), [](const ArchivedBeacon &a, const ArchivedBeacon &b) {
-        if (a.rxMsecs.has_value() != b.rxMsecs.has_value())
-            return a.rxMsecs.has_value();
-        return a.rxMsecs && *a.rxMsecs < *b.rxMsecs;
-    });
+    std::vector<size_t> order(incoming.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return earlier(incoming[a], incoming[b]); });
+
     std::vector<Heard> heard;
     heard.reserve(known.size() + incoming.size());
-    QHash<QByteArray, std::vector<size_t>> byFrame;
-    for (KnownBeacon &k : known) {
-        byFrame[k.beacon.frame].push_back(heard.size());
-        heard.push_back({std::move(k.beacon), k.id, false});
-    }
+    QHash<QByteArray, Chain> byFrame;
+    byFrame.reserve(qsizetype(known.size() + incoming.size()));
+    const auto chain = [&](Chain &same, ArchivedBeacon &beacon, qint64 id) {
+        const qsizetype index = qsizetype(heard.size());
+        heard.push_back({&beacon, id});
+        if (same.last >= 0)
+            heard[size_t(same.last)].next = index;
+        else
+            same.first = index;
+        same.last = index;
+    };
+    for (KnownBeacon &k : known)
+        chain(byFrame[k.beacon.frame], k.beacon, k.id);
+
     BeaconMerge merge;
-    for (ArchivedBeacon &beacon : incoming) {
-        std::vector<size_t> &same = byFrame[beacon.frame];
-        const auto match = std::find_if(same.begin(), same.end(),
-                                        [&](size_t i) { return sameHearing(heard[i].beacon, beacon); });
-        if (match == same.end()) {
-            same.push_back(heard.size());
-            heard.push_back({std::move(beacon), 0, false});
+    for (const size_t i : order) {
+        ArchivedBeacon &beacon = incoming[i];
+        Chain &same = byFrame[beacon.frame];
+        qsizetype match = same.first;
+        while (match >= 0 && !sameHearing(*heard[size_t(match)].beacon, beacon))
+            match = heard[size_t(match)].next;
+        if (match < 0) {
+            chain(same, beacon, 0);
             continue;
         }
         ++merge.alreadyThere;
-        Heard &kept = heard[*match];
-        kept.changed = mergeInto(kept.beacon, beacon) || kept.changed;
+        Heard &kept = heard[size_t(match)];
+        kept.changed = mergeInto(*kept.beacon, beacon) || kept.changed;
     }
+    merge.added.reserve(heard.size() - known.size());
     for (Heard &h : heard) {
         if (h.id == 0)
-            merge.added.push_back(std::move(h.beacon));
+            merge.added.push_back(std::move(*h.beacon));
         else if (h.changed)
-            merge.changed.push_back({h.id, std::move(h.beacon)});
+            merge.changed.push_back({h.id, std::move(*h.beacon)});
     }
     return merge;
 }

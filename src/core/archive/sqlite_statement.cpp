@@ -1,0 +1,85 @@
+#include "sqlite_statement.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+Result<std::unique_ptr<SqliteStatement>> SqliteStatement::prepare(const QSqlDatabase &db, const QString &statement)
+{
+    // Qt hands out its driver's own connection under this type name.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::unique_ptr<SqliteStatement>();
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return std::unique_ptr<SqliteStatement>();
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
+        return Failure{{}, QString::fromUtf8(sqlite3_errmsg(connection)), {}};
+    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, prepared));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void SqliteStatement::blob(QByteArrayView bytes)
+{
+    // SQLite takes a null pointer for NULL: an empty frame stays an empty blob.
+    sqlite3_bind_blob64(m_statement, m_next++, bytes.isEmpty() ? "" : bytes.data(), sqlite3_uint64(bytes.size()),
+                        SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::integer(qint64 value)
+{
+    sqlite3_bind_int64(m_statement, m_next++, value);
+}
+
+void SqliteStatement::null()
+{
+    sqlite3_bind_null(m_statement, m_next++);
+}
+
+void SqliteStatement::real(double value)
+{
+    sqlite3_bind_double(m_statement, m_next++, value);
+}
+
+void SqliteStatement::text(const QString &value)
+{
+    utf8(value.toUtf8());
+}
+
+void SqliteStatement::latin1(QByteArrayView value)
+{
+    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return uchar(c) < 0x80; });
+    utf8(ascii ? value.toByteArray() : QString::fromLatin1(value).toUtf8());
+}
+
+// Kept until the run, so SQLite need not copy it; an empty text is '' and
+// never NULL.
+void SqliteStatement::utf8(QByteArray &&bytes)
+{
+    QByteArray &kept = m_texts[m_textCount++ % m_texts.size()];
+    kept = std::move(bytes);
+    sqlite3_bind_text64(m_statement, m_next++, kept.isEmpty() ? "" : kept.constData(), sqlite3_uint64(kept.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
+}
+
+Result<> SqliteStatement::run()
+{
+    const int stepped = sqlite3_step(m_statement);
+    sqlite3_reset(m_statement);
+    m_next = 1;
+    m_textCount = 0;
+    if (stepped == SQLITE_DONE || stepped == SQLITE_ROW)
+        return Done();
+    return Failure{{}, QString::fromUtf8(sqlite3_errmsg(m_db)), {}};
+}
