@@ -117,7 +117,7 @@ int RunImport(const QCommandLineParser &parser, const QStringList &logs, const s
     // Each file's beacons take tens of megabytes that the next file needs
     // again: the allocator keeps them rather than give them back to the
     // system and fault them in anew.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);   // the most it takes
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
     const std::unique_ptr<BeaconArchive> archive =

@@ -9,8 +9,8 @@
 #include <sys/mount.h>
 #endif
 
-// A small file system of its own (a tmpfs of 256 KiB), where a disk really
-// fills: writes fail with the system's "No space left on device". Mounting
+// A small file system of its own (a tmpfs of 4 MiB, room for a new archive
+// of large pages), where a disk really fills: writes fail with the system's "No space left on device". Mounting
 // takes root; where it cannot be had, mounted() is false and the test says
 // so or falls back on a file size limit.
 class SmallTmpfs
@@ -20,7 +20,7 @@ public:
     {
 #ifdef Q_OS_LINUX
         m_mounted = m_dir.isValid()
-                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=256k") == 0;
+                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=4m") == 0;
 #endif
     }
     ~SmallTmpfs()

@@ -109,6 +109,11 @@ Result<> BeaconArchive::useWriteAheadLog()
 {
     if (m_address.postgres)
         return Done();
+    // Large pages for a new archive (an existing one keeps its own): an
+    // import writes each page twice, to the log and then to the file, and
+    // each page costs a write of its own.
+    if (Result<> pages = exec(QStringLiteral("PRAGMA page_size=65536")); !pages)
+        return pages;
     if (Result<> wal = exec(QStringLiteral("PRAGMA journal_mode=WAL")); !wal)
         return wal;
     if (Result<> sync = exec(QStringLiteral("PRAGMA synchronous=NORMAL")); !sync)

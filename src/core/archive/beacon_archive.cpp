@@ -173,7 +173,7 @@ Result<std::vector<KnownBeacon>> BeaconArchive::neighbours(const std::vector<Arc
 
 // A SQLite archive is written through SQLite's own interface: binding each
 // value as a QVariant costs more than SQLite's writing of it.
-Result<> BeaconArchive::insert(const std::vector<ArchivedBeacon> &beacons)
+Result<> BeaconArchive::insert(const std::vector<const ArchivedBeacon *> &beacons)
 {
     if (beacons.empty())
         return Done();
@@ -181,8 +181,8 @@ Result<> BeaconArchive::insert(const std::vector<ArchivedBeacon> &beacons)
     if (!native)
         return failure(native.failure().reason);
     if (SqliteStatement *statement = native->get()) {
-        for (const ArchivedBeacon &beacon : beacons) {
-            BindBeaconRow(*statement, beacon);
+        for (const ArchivedBeacon *beacon : beacons) {
+            BindBeaconRow(*statement, *beacon);
             if (Result<> done = statement->run(); !done)
                 return failure(done.failure().reason);
         }
@@ -191,9 +191,9 @@ Result<> BeaconArchive::insert(const std::vector<ArchivedBeacon> &beacons)
     QSqlQuery query(m_db);
     if (!query.prepare(insertStatement()))
         return failure(SqlErrorText(query.lastError()));
-    for (const ArchivedBeacon &beacon : beacons) {
+    for (const ArchivedBeacon *beacon : beacons) {
         QueryBinder to(query);
-        BindBeaconRow(to, beacon);
+        BindBeaconRow(to, *beacon);
         if (Result<> done = exec(query); !done)
             return done;
     }

@@ -110,7 +110,7 @@ private:
     Result<> rollback(const Failure &failure);
     Failure failure(const QString &reason) const { return Failure{{}, reason, displayName()}; }
     Result<std::vector<KnownBeacon>> neighbours(const std::vector<ArchivedBeacon> &beacons);
-    Result<> insert(const std::vector<ArchivedBeacon> &beacons);
+    Result<> insert(const std::vector<const ArchivedBeacon *> &beacons);
     Result<> update(const std::vector<KnownBeacon> &beacons);
     Result<> setMetaValues(const MetaValues &values);
     Result<> readRows(const QString &where, const QList<QVariant> &values,

@@ -63,14 +63,19 @@ bool mergeInto(ArchivedBeacon &kept, const ArchivedBeacon &beacon)
 }
 }
 
-BeaconMerge MergeBeacons(std::vector<KnownBeacon> known, std::vector<ArchivedBeacon> incoming)
+BeaconMerge MergeBeacons(std::vector<KnownBeacon> known, std::vector<ArchivedBeacon> batch)
 {
+    // The batch stays where it is, in the merge: what is added points into it.
+    BeaconMerge merge;
+    merge.batch = std::move(batch);
+    std::vector<ArchivedBeacon> &incoming = merge.batch;
     // Oldest first, untimed last, so that the first hearing of a batch is
     // the one each later copy meets.
     std::vector<size_t> order(incoming.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return earlier(incoming[a], incoming[b]); });
+    const auto inOrder = [&](size_t a, size_t b) { return earlier(incoming[a], incoming[b]); };
+    if (!std::is_sorted(order.begin(), order.end(), inOrder))   // a log mostly is
+        std::stable_sort(order.begin(), order.end(), inOrder);
 
     std::vector<Heard> heard;
     heard.reserve(known.size() + incoming.size());
@@ -88,7 +93,6 @@ BeaconMerge MergeBeacons(std::vector<KnownBeacon> known, std::vector<ArchivedBea
     for (KnownBeacon &k : known)
         chain(byFrame[k.beacon.frame], k.beacon, k.id);
 
-    BeaconMerge merge;
     for (const size_t i : order) {
         ArchivedBeacon &beacon = incoming[i];
         Chain &same = byFrame[beacon.frame];
@@ -106,7 +110,7 @@ BeaconMerge MergeBeacons(std::vector<KnownBeacon> known, std::vector<ArchivedBea
     merge.added.reserve(heard.size() - known.size());
     for (Heard &h : heard) {
         if (h.id == 0)
-            merge.added.push_back(std::move(*h.beacon));
+            merge.added.push_back(h.beacon);
         else if (h.changed)
             merge.changed.push_back({h.id, std::move(*h.beacon)});
     }

@@ -16,7 +16,8 @@ struct KnownBeacon
 // What a batch of beacons changes in the archive.
 struct BeaconMerge
 {
-    std::vector<ArchivedBeacon> added;   // beacons heard first in the batch, oldest first
+    std::vector<ArchivedBeacon> batch;   // the batch's beacons, in the order given, kept here
+    std::vector<const ArchivedBeacon *> added;   // those of them heard first in the batch, oldest first
     std::vector<KnownBeacon> changed;    // beacons kept before, heard earlier or by more stations
     qsizetype alreadyThere = 0;          // beacons of the batch that were one kept before or earlier in it
 };

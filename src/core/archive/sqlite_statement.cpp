@@ -30,11 +30,13 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
+// Bytes and texts are bound where the caller keeps them: they stay in place
+// until the run.
 void SqliteStatement::blob(QByteArrayView bytes)
 {
     // SQLite takes a null pointer for NULL: an empty frame stays an empty blob.
     sqlite3_bind_blob64(m_statement, m_next++, bytes.isEmpty() ? "" : bytes.data(), sqlite3_uint64(bytes.size()),
-                        SQLITE_TRANSIENT);
+                        SQLITE_STATIC);
 }
 
 void SqliteStatement::integer(qint64 value)
@@ -54,22 +56,28 @@ void SqliteStatement::real(double value)
 
 void SqliteStatement::text(const QString &value)
 {
-    utf8(value.toUtf8());
+    Converted &last = m_converted[size_t(m_next) % m_converted.size()];
+    if (last.text != value || last.utf8.isNull()) {
+        last.text = value;
+        last.utf8 = value.toUtf8();
+    }
+    bindText(last.utf8);
 }
 
 void SqliteStatement::latin1(QByteArrayView value)
 {
-    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return uchar(c) < 0x80; });
-    utf8(ascii ? value.toByteArray() : QString::fromLatin1(value).toUtf8());
+    if (std::all_of(value.begin(), value.end(), [](char c) { return uchar(c) < 0x80; })) {
+        bindText(value);
+        return;
+    }
+    m_latin1 = QString::fromLatin1(value).toUtf8();
+    bindText(m_latin1);
 }
 
-// Kept until the run, so SQLite need not copy it; an empty text is '' and
-// never NULL.
-void SqliteStatement::utf8(QByteArray &&bytes)
+// An empty text is '' and never NULL.
+void SqliteStatement::bindText(QByteArrayView utf8)
 {
-    QByteArray &kept = m_texts[m_textCount++ % m_texts.size()];
-    kept = std::move(bytes);
-    sqlite3_bind_text64(m_statement, m_next++, kept.isEmpty() ? "" : kept.constData(), sqlite3_uint64(kept.size()),
+    sqlite3_bind_text64(m_statement, m_next++, utf8.isEmpty() ? "" : utf8.data(), sqlite3_uint64(utf8.size()),
                         SQLITE_STATIC, SQLITE_UTF8);
 }
 
@@ -78,7 +86,6 @@ Result<> SqliteStatement::run()
     const int stepped = sqlite3_step(m_statement);
     sqlite3_reset(m_statement);
     m_next = 1;
-    m_textCount = 0;
     if (stepped == SQLITE_DONE || stepped == SQLITE_ROW)
         return Done();
     return Failure{{}, QString::fromUtf8(sqlite3_errmsg(m_db)), {}};

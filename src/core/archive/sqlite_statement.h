@@ -38,12 +38,18 @@ public:
 
 private:
     SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
-    void utf8(QByteArray &&bytes);
+    void bindText(QByteArrayView utf8);
 
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
     int m_next = 1;   // SQLite counts parameters from 1
-    // The texts bound for this run, kept until it is done.
-    std::array<QByteArray, 8> m_texts;
-    size_t m_textCount = 0;
+    // The last text bound at each place, and its UTF-8: a batch's rows
+    // mostly repeat their source and time origin.
+    struct Converted
+    {
+        QString text;
+        QByteArray utf8;
+    };
+    std::array<Converted, 32> m_converted;
+    QByteArray m_latin1;   // a time text beyond ASCII, as UTF-8
 };
