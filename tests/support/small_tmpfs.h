@@ -10,9 +10,9 @@
 #endif
 
 // A small file system of its own (a tmpfs of 4 MiB, room for a new archive
-// of large pages), where a disk really fills: writes fail with the system's "No space left on device". Mounting
-// takes root; where it cannot be had, mounted() is false and the test says
-// so or falls back on a file size limit.
+// of large pages), where a disk really fills: writes fail with the system's
+// "No space left on device". Mounting takes root; where it cannot be had,
+// mounted() is false and the test says so or falls back on a file size limit.
 class SmallTmpfs
 {
 public:
