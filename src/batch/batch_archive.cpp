@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <future>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -126,11 +127,21 @@ int RunImport(const QCommandLineParser &parser, const QStringList &logs, const s
         return ExitArchive;
     int status = 0;
     ProgressLine progress;
+    // The next file is read while one is written: an export takes about as
+    // long to read as to write, and reading it needs no archive.
+    const auto readAhead = [&](qsizetype i) {
+        return i < logs.size() ? std::async(std::launch::async, ReadForImport, logs[i], source)
+                               : std::future<Result<ImportRead>>();
+    };
+    std::future<Result<ImportRead>> next = readAhead(0);
     for (qsizetype i = 0; i < logs.size(); ++i) {
         const QString &path = logs[i];
         progress.show(i, logs.size(), path);
         const QString shown = QDir::toNativeSeparators(path);
-        const Result<FileImport> imported = ImportLogFile(*archive, path, source);
+        Result<ImportRead> read = next.get();
+        next = readAhead(i + 1);
+        const Result<FileImport> imported = read ? AddImportRead(*archive, std::move(read.value()))
+                                                 : Result<FileImport>(read.failure());
         progress.clear();
         if (imported) {
             std::printf("%s: added %lld, already there %lld, skipped %lld\n", qPrintable(shown),

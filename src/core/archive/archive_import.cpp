@@ -48,18 +48,30 @@ std::vector<ArchivedBeacon> SessionBeacons(const DecodeSession &session, bool fr
 
 Result<FileImport> ImportLogFile(BeaconArchive &archive, const QString &path, const std::optional<BeaconSource> &source)
 {
-    DecodeSession session;
-    session.setBeaconSource(source);
-    if (Result<> read = session.decodeLogFile(path); !read)
+    Result<ImportRead> read = ReadForImport(path, source);
+    if (!read)
         return read.failure();
-    FileImport import;
-    import.skipped = session.skippedRows().count + session.brokenEscapeFrames();
-    const Result<BeaconArchive::Counts> added =
-        archive.add(SessionBeacons(session, isExport(path), QFileInfo(path).absoluteFilePath()));
+    return AddImportRead(archive, std::move(read.value()));
+}
+
+Result<ImportRead> ReadForImport(const QString &path, const std::optional<BeaconSource> &source)
+{
+    ImportRead read;
+    read.session = std::make_unique<DecodeSession>();
+    read.session->setBeaconSource(source);
+    if (Result<> decoded = read.session->decodeLogFile(path); !decoded)
+        return decoded.failure();
+    read.skipped = read.session->skippedRows().count + read.session->brokenEscapeFrames();
+    read.beacons = SessionBeacons(*read.session, isExport(path), QFileInfo(path).absoluteFilePath());
+    return read;
+}
+
+Result<FileImport> AddImportRead(BeaconArchive &archive, ImportRead read)
+{
+    const Result<BeaconArchive::Counts> added = archive.add(std::move(read.beacons));
     if (!added)
         return added.failure();
-    import.counts = *added;
-    return import;
+    return FileImport{*added, read.skipped};
 }
 
 Result<FileImport> ImportLogPiece(BeaconArchive &archive, const LogPiece &piece,

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,18 @@ struct FileImport
 // (only beacons from `source`, where given) and adds its beacons to the
 // archive, all of the file or none.
 Result<FileImport> ImportLogFile(BeaconArchive &archive, const QString &path, const std::optional<BeaconSource> &source);
+
+// The same in two steps, so that the next file can be read while one is
+// written: a file read, its beacons (which point into its session) and what
+// reading it skipped. Reading needs no archive and may run on any thread.
+struct ImportRead
+{
+    std::unique_ptr<DecodeSession> session;
+    std::vector<ArchivedBeacon> beacons;
+    qsizetype skipped = 0;
+};
+Result<ImportRead> ReadForImport(const QString &path, const std::optional<BeaconSource> &source);
+Result<FileImport> AddImportRead(BeaconArchive &archive, ImportRead read);
 
 // A piece of a KISS log: its bytes from `from` to `to`, read after `stamp`,
 // the stamp frame (without its FENDs) a reader of the whole log is under at
