@@ -18,6 +18,9 @@
 
 namespace {
 constexpr qint64 BlockSize = 4 << 20;
+// Below this a log is read at once: a reader thread costs more than framing
+// it beside the reading saves.
+constexpr qint64 ReadAheadFrom = qint64(8) << 20;
 }
 
 DecodeSession::DecodeSession() = default;
@@ -95,8 +98,14 @@ void DecodeSession::decodeKiss(QFile &file)
     }
     unsigned char *kept = m_frames.keep(size_t(size));
     KissRegionFramer framer(kept, m_frames, *this);
-    ReadAhead reader(file, kept, size);
     qint64 got = 0;
+    if (size < ReadAheadFrom) {
+        for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
+            got += n;
+        framer.finish(kept + got);
+        return;
+    }
+    ReadAhead reader(file, kept, size);
     for (qint64 more; (more = reader.waitBeyond(got)) > got;) {
         got = more;
         framer.frameTo(kept + got);
