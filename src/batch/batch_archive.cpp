@@ -196,15 +196,17 @@ int RunArchiveUpkeep(const QCommandLineParser &parser)
 std::optional<int> ReadArchiveSpan(const QCommandLineParser &parser, const SpanRequest &span, DecodeSession &session)
 {
     const std::unique_ptr<BeaconArchive> archive =
-        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ExistingOnly);
+        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ReadOnly);
     if (!archive)
         return ExitArchive;
-    const Result<std::vector<ArchivedBeacon>> beacons = archive->span(span.from, span.to);
-    if (!beacons) {
-        sayFailure(beacons.failure());
+    // Decoded a part at a time: the span's beacons are never all in memory
+    // twice over.
+    const Result<> read = archive->readSpan(
+        span.from, span.to, [&session](std::vector<ArchivedBeacon> &part) { session.DecodeArchivedBeacons(part); });
+    if (!read) {
+        sayFailure(read.failure());
         return ExitArchive;
     }
-    session.DecodeArchivedBeacons(*beacons);
     return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ Result<> checkFile(const QString &path, BeaconArchive::Access access)
     if (info.isDir())
         return Failure{{}, QStringLiteral("Is a directory"), QDir::toNativeSeparators(path)};
     if (!info.exists()) {
-        if (access == BeaconArchive::Access::ExistingOnly)
+        if (access != BeaconArchive::Access::CreateIfMissing)
             return Failure{{}, QStringLiteral("No such file or directory"), QDir::toNativeSeparators(path)};
         if (!QDir().mkpath(info.absolutePath()))
             return Failure{{}, QStringLiteral("its folder cannot be made"), QDir::toNativeSeparators(path)};
@@ -77,8 +77,9 @@ Result<std::unique_ptr<BeaconArchive>> BeaconArchive::open(const QString &target
     return archive;
 }
 
-Result<> BeaconArchive::connect(Access)
+Result<> BeaconArchive::connect(Access access)
 {
+    m_access = access;
     m_db = QSqlDatabase::addDatabase(QLatin1String(m_dialect.driver), m_connection);
     if (!m_db.isValid())
         return failure(QStringLiteral("Qt has no %1 driver here").arg(QLatin1String(m_dialect.driver)));
@@ -119,7 +120,12 @@ Result<> BeaconArchive::useWriteAheadLog()
     if (Result<> sync = exec(QStringLiteral("PRAGMA synchronous=NORMAL")); !sync)
         return sync;
     // An import touches the pages of the key's end over and over: 64 MB of
-    // them stay in memory instead of going through the system each time.
+    // them stay in memory instead of going through the system each time. A
+    // reader goes through its pages once, in the order of the key: a few
+    // kept are enough, and fresh memory for each page read would cost more
+    // than reading it.
+    if (m_access == Access::ReadOnly)
+        return exec(QStringLiteral("PRAGMA cache_size=16"));
     return exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 

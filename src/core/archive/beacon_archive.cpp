@@ -252,29 +252,66 @@ Result<> BeaconArchive::readRows(const QString &where, const QList<QVariant> &va
     return Done();
 }
 
-Result<std::vector<ArchivedBeacon>> BeaconArchive::select(const QString &where, const QList<QVariant> &values)
+// Read in the order of the key's index, which leads with the time: ordered
+// by the row key as well, the database would sort every span once more.
+// Beacons of one time (those of one text stamp) are put in the order they
+// were added here, a part at a time, each part ending with its last time's
+// beacons; the parts reuse one store.
+Result<> BeaconArchive::readSpan(std::optional<qint64> from, std::optional<qint64> to, const SpanPartTaker &take)
 {
-    std::vector<ArchivedBeacon> beacons;
-    if (Result<> read = readRows(where, values, [&](const QSqlQuery &row) { beacons.push_back(beaconFrom(row)); });
-        !read)
-        return read.failure();
-    return beacons;
+    std::vector<std::pair<qint64, ArchivedBeacon>> rows;
+    std::vector<ArchivedBeacon> part;
+    rows.reserve(SpanPartSize * 2);
+    part.reserve(SpanPartSize * 2);
+    const auto hand = [&] {
+        for (auto run = rows.begin(); run != rows.end();) {
+            const auto end = std::find_if(run, rows.end(),
+                                          [&](const auto &row) { return row.second.rxMsecs != run->second.rxMsecs; });
+            std::sort(run, end, [](const auto &a, const auto &b) { return a.first < b.first; });
+            run = end;
+        }
+        part.clear();
+        for (auto &row : rows)
+            part.push_back(std::move(row.second));
+        rows.clear();
+        if (!part.empty())
+            take(part);
+    };
+    const auto collect = [&](const QSqlQuery &row) {
+        ArchivedBeacon beacon = beaconFrom(row);
+        if (rows.size() >= SpanPartSize && beacon.rxMsecs != rows.back().second.rxMsecs)
+            hand();
+        rows.emplace_back(row.value(0).toLongLong(), std::move(beacon));
+    };
+    const qlonglong lower = from.value_or(std::numeric_limits<qint64>::min());
+    const qlonglong upper = to.value_or(std::numeric_limits<qint64>::max());
+    if (Result<> timed = readRows(QStringLiteral("rx_ms >= ? AND rx_ms < ? ORDER BY rx_ms"), {lower, upper}, collect);
+        !timed)
+        return timed;
+    hand();
+    if (from || to)
+        return Done();
+    // The beacons without a time come in the order they were added.
+    const Result<> untimed = readRows(QStringLiteral("rx_ms IS NULL ORDER BY id"), {}, [&](const QSqlQuery &row) {
+        rows.emplace_back(row.value(0).toLongLong(), beaconFrom(row));
+        if (rows.size() >= SpanPartSize)
+            hand();
+    });
+    if (!untimed)
+        return untimed;
+    hand();
+    return Done();
 }
 
 Result<std::vector<ArchivedBeacon>> BeaconArchive::span(std::optional<qint64> from, std::optional<qint64> to)
 {
-    const qlonglong lower = from.value_or(std::numeric_limits<qint64>::min());
-    const qlonglong upper = to.value_or(std::numeric_limits<qint64>::max());
-    Result<std::vector<ArchivedBeacon>> timed =
-        select(QStringLiteral("rx_ms >= ? AND rx_ms < ? ORDER BY rx_ms, id"), {lower, upper});
-    if (!timed || from || to)
-        return timed;
-    Result<std::vector<ArchivedBeacon>> untimed = select(QStringLiteral("rx_ms IS NULL ORDER BY id"), {});
-    if (!untimed)
-        return untimed;
-    timed.value().insert(timed.value().end(), std::make_move_iterator(untimed.value().begin()),
-                         std::make_move_iterator(untimed.value().end()));
-    return timed;
+    std::vector<ArchivedBeacon> beacons;
+    const Result<> read = readSpan(from, to, [&](std::vector<ArchivedBeacon> &part) {
+        beacons.insert(beacons.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    });
+    if (!read)
+        return read.failure();
+    return beacons;
 }
 
 Result<BeaconArchive::Batch> BeaconArchive::rowsAfter(qint64 afterId, int limit)

@@ -25,8 +25,10 @@ class QSqlQuery;
 class BeaconArchive
 {
 public:
-    // Whether opening may make a new archive (and its SQLite file).
-    enum class Access { CreateIfMissing, ExistingOnly };
+    // Whether opening may make a new archive (and its SQLite file), and
+    // whether the archive is opened to be read only (it is set up for
+    // reading spans; an older archive is still brought forward).
+    enum class Access { CreateIfMissing, ExistingOnly, ReadOnly };
 
     // Opens the archive `target` names (a file path, or postgresql://...),
     // making its tables or bringing an older archive forward. An archive of
@@ -57,6 +59,12 @@ public:
     // 1970 UTC, in time order. With neither bound, every beacon, those
     // without a trusted time last.
     Result<std::vector<ArchivedBeacon>> span(std::optional<qint64> from, std::optional<qint64> to);
+    // The same beacons, handed to `take` a part at a time (a part ends with
+    // all the beacons of its last time): a long span is never held whole.
+    // Parts already handed stay handed when the reading fails later.
+    using SpanPartTaker = std::function<void(std::vector<ArchivedBeacon> &part)>;
+    static constexpr size_t SpanPartSize = 256;
+    Result<> readSpan(std::optional<qint64> from, std::optional<qint64> to, const SpanPartTaker &take);
 
     // The time of the newest beacon; none in an archive without a timed one.
     Result<std::optional<qint64>> newestMsecs();
@@ -115,11 +123,11 @@ private:
     Result<> setMetaValues(const MetaValues &values);
     Result<> readRows(const QString &where, const QList<QVariant> &values,
                       const std::function<void(const QSqlQuery &row)> &take, const QString &more = {});
-    Result<std::vector<ArchivedBeacon>> select(const QString &where, const QList<QVariant> &values);
 
     ArchiveAddress m_address;
     const ArchiveDialect &m_dialect;
     QString m_connection;
     QSqlDatabase m_db;
     int m_version = 0;
+    Access m_access = Access::CreateIfMissing;
 };

@@ -31,6 +31,7 @@ private slots:
     void importAgain_addsNothing();
     void logAndExportOfOneBeacon_oneBeaconWithTheExportsStations();
     void span_timeOrderWithinBounds();
+    void readSpan_partsEndWithTheirTimeBeaconsOfOneTimeAsAdded();
     void readBack_outputsAsDecodingTheLogs_data();
     void readBack_outputsAsDecodingTheLogs();
     void newArchive_walModeAndCurrentVersion();
@@ -227,6 +228,67 @@ void TestBeaconArchive::span_timeOrderWithinBounds()
     const auto to = archive->span(std::nullopt, Day + 1);
     QVERIFY(to);
     QCOMPARE(ns(*to), (QList<int>{1}));
+}
+
+// Beacons of one text stamp share a time: they come in the order they were
+// added, not in that of their bytes, and a part never splits them.
+void TestBeaconArchive::readSpan_partsEndWithTheirTimeBeaconsOfOneTimeAsAdded()
+{
+    const QString path = m_dir.filePath("parts.sqlite");
+    constexpr int Groups = 60;
+    constexpr int PerTime = 10;
+    static_assert(Groups * PerTime > 2 * BeaconArchive::SpanPartSize, "more than two parts");
+    const auto timeOf = [](int group) { return Day + group * 20 * Minute; };
+    {
+        const auto archive = openArchive(path);
+        QVERIFY(archive);
+        // The beacon with the greatest bytes of each time first.
+        for (int k = PerTime - 1; k >= 0; --k) {
+            std::vector<ArchivedBeacon> batch;
+            for (int g = 0; g < Groups; ++g) {
+                ArchivedBeacon beacon = heard(0, timeOf(g), {}, TimeOrigin::TextStamp);
+                beacon.frame = manyFrame(g * PerTime + k);
+                batch.push_back(beacon);
+            }
+            QVERIFY(archive->add(std::move(batch)));
+        }
+        QVERIFY(archive->add({heard(1, std::nullopt)}));
+    }
+    const QByteArray before = fileBytes(path);
+    QVERIFY(!BeaconArchive::open(m_dir.filePath("absent.sqlite"), BeaconArchive::Access::ReadOnly));
+    QVERIFY(!QFile::exists(m_dir.filePath("absent.sqlite")));
+    Result<std::unique_ptr<BeaconArchive>> archive = BeaconArchive::open(path, BeaconArchive::Access::ReadOnly);
+    QVERIFY(archive);
+
+    const qint64 to = timeOf(Groups);
+    std::vector<ArchivedBeacon> read;
+    QList<qsizetype> partSizes;
+    const Result<> done = archive.value()->readSpan(Day, to, [&](std::vector<ArchivedBeacon> &part) {
+        QVERIFY(read.empty() || *part.front().rxMsecs > *read.back().rxMsecs);
+        partSizes << qsizetype(part.size());
+        read.insert(read.end(), part.begin(), part.end());
+    });
+    QVERIFY(done);
+    QVERIFY(partSizes.size() > 2);
+    QCOMPARE(read.size(), size_t(Groups * PerTime));
+    for (int g = 0; g < Groups; ++g) {
+        for (int k = 0; k < PerTime; ++k) {
+            const ArchivedBeacon &beacon = read[size_t(g * PerTime + k)];
+            QCOMPARE(beacon.rxMsecs.value_or(0), timeOf(g));
+            QCOMPARE(beacon.frame, manyFrame(g * PerTime + PerTime - 1 - k));
+        }
+    }
+    const auto whole = archive.value()->span(Day, to);
+    QVERIFY(whole);
+    QCOMPARE(whole->size(), read.size());
+    QVERIFY(std::equal(whole->begin(), whole->end(), read.begin(),
+                       [](const ArchivedBeacon &a, const ArchivedBeacon &b) { return a.frame == b.frame; }));
+    const auto everything = archive.value()->span(std::nullopt, std::nullopt);
+    QVERIFY(everything);
+    QCOMPARE(everything->size(), read.size() + 1);
+    QVERIFY(!everything->back().rxMsecs);
+    archive.value().reset();
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestBeaconArchive::readBack_outputsAsDecodingTheLogs_data()
