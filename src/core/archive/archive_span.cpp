@@ -9,6 +9,9 @@
 namespace {
 std::optional<qint64> relative(const QString &text, qint64 nowMsecs)
 {
+    // A date is not made to wait for the expression to be compiled.
+    if (!text.startsWith(QLatin1Char('-')))
+        return std::nullopt;
     static const QRegularExpression form(QStringLiteral("^-(\\d{1,6})([mhdw])$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())

@@ -3,6 +3,7 @@
 #include "archive_dialect.h"
 #include "archive_schema.h"
 #include "beacon_row.h"
+#include "sqlite_rows.h"
 #include "sqlite_statement.h"
 #include "sql_error_text.h"
 #include "satnogs/satnogs_export.h"
@@ -68,20 +69,38 @@ private:
     int m_next = 0;
 };
 
-ArchivedBeacon beaconFrom(const QSqlQuery &query)
+// A row of Qt's, read as a row of SqliteRows is.
+struct QtRow
+{
+    const QSqlQuery &query;
+    bool isNull(int column) const { return query.value(column).isNull(); }
+    qint64 integer(int column) const { return query.value(column).toLongLong(); }
+    QByteArray bytes(int column) const { return query.value(column).toByteArray(); }
+    QString text(int column) const { return query.value(column).toString(); }
+    QByteArray latin1(int column) const { return text(column).toLatin1(); }
+};
+
+// The beacon of a row whose columns are BeaconColumns.
+template <typename Row>
+ArchivedBeacon beaconOf(const Row &row)
 {
     ArchivedBeacon beacon;
-    beacon.frame = query.value(1).toByteArray();
-    if (!query.value(2).isNull())
-        beacon.rxMsecs = query.value(2).toLongLong();
-    beacon.timeOrigin = TimeOriginFromName(query.value(3).toString());
-    beacon.timeText = query.value(4).toString().toLatin1();
-    beacon.sourceKind = query.value(5).toString();
-    beacon.sourceName = query.value(6).toString();
-    const QString stations = query.value(7).toString();
+    beacon.frame = row.bytes(1);
+    if (!row.isNull(2))
+        beacon.rxMsecs = row.integer(2);
+    beacon.timeOrigin = TimeOriginFromName(row.text(3));
+    beacon.timeText = row.latin1(4);
+    beacon.sourceKind = row.text(5);
+    beacon.sourceName = row.text(6);
+    const QString stations = row.text(7);
     if (!stations.isEmpty())
         beacon.stations = stations.split(StationSeparator);
     return beacon;
+}
+
+ArchivedBeacon beaconFrom(const QSqlQuery &query)
+{
+    return beaconOf(QtRow{query});
 }
 
 }
@@ -252,6 +271,30 @@ Result<> BeaconArchive::readRows(const QString &where, const QList<QVariant> &va
     return Done();
 }
 
+// Rows of beacons as readRows reads them, with their keys; from a SQLite
+// archive straight from SQLite.
+Result<> BeaconArchive::readBeacons(const QString &where, std::initializer_list<qint64> values,
+                                    const std::function<void(qint64 id, ArchivedBeacon &&beacon)> &take)
+{
+    const QString statement = QStringLiteral("SELECT %1 FROM beacons WHERE %2").arg(BeaconColumns, where);
+    Result<std::unique_ptr<SqliteRows>> direct = m_address.postgres
+                                                     ? Result<std::unique_ptr<SqliteRows>>(nullptr)
+                                                     : SqliteRows::prepare(m_db, statement, values);
+    if (!direct)
+        return failure(direct.failure().reason);
+    if (SqliteRows *rows = direct.value().get()) {
+        while (rows->next())
+            take(rows->integer(0), beaconOf(*rows));
+        if (Result<> read = rows->failed(); !read)
+            return failure(read.failure().reason);
+        return Done();
+    }
+    QList<QVariant> bound;
+    for (const qint64 value : values)
+        bound << qlonglong(value);
+    return readRows(where, bound, [&](const QSqlQuery &row) { take(row.value(0).toLongLong(), beaconFrom(row)); });
+}
+
 // Read in the order of the key's index, which leads with the time: ordered
 // by the row key as well, the database would sort every span once more.
 // Beacons of one time (those of one text stamp) are put in the order they
@@ -277,26 +320,26 @@ Result<> BeaconArchive::readSpan(std::optional<qint64> from, std::optional<qint6
         if (!part.empty())
             take(part);
     };
-    const auto collect = [&](const QSqlQuery &row) {
-        ArchivedBeacon beacon = beaconFrom(row);
+    const auto collect = [&](qint64 id, ArchivedBeacon &&beacon) {
         if (rows.size() >= SpanPartSize && beacon.rxMsecs != rows.back().second.rxMsecs)
             hand();
-        rows.emplace_back(row.value(0).toLongLong(), std::move(beacon));
+        rows.emplace_back(id, std::move(beacon));
     };
-    const qlonglong lower = from.value_or(std::numeric_limits<qint64>::min());
-    const qlonglong upper = to.value_or(std::numeric_limits<qint64>::max());
-    if (Result<> timed = readRows(QStringLiteral("rx_ms >= ? AND rx_ms < ? ORDER BY rx_ms"), {lower, upper}, collect);
+    const qint64 lower = from.value_or(std::numeric_limits<qint64>::min());
+    const qint64 upper = to.value_or(std::numeric_limits<qint64>::max());
+    if (Result<> timed = readBeacons(QStringLiteral("rx_ms >= ? AND rx_ms < ? ORDER BY rx_ms"), {lower, upper}, collect);
         !timed)
         return timed;
     hand();
     if (from || to)
         return Done();
     // The beacons without a time come in the order they were added.
-    const Result<> untimed = readRows(QStringLiteral("rx_ms IS NULL ORDER BY id"), {}, [&](const QSqlQuery &row) {
-        rows.emplace_back(row.value(0).toLongLong(), beaconFrom(row));
-        if (rows.size() >= SpanPartSize)
-            hand();
-    });
+    const Result<> untimed = readBeacons(QStringLiteral("rx_ms IS NULL ORDER BY id"), {},
+                                         [&](qint64 id, ArchivedBeacon &&beacon) {
+                                             rows.emplace_back(id, std::move(beacon));
+                                             if (rows.size() >= SpanPartSize)
+                                                 hand();
+                                         });
     if (!untimed)
         return untimed;
     hand();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -123,6 +124,8 @@ private:
     Result<> setMetaValues(const MetaValues &values);
     Result<> readRows(const QString &where, const QList<QVariant> &values,
                       const std::function<void(const QSqlQuery &row)> &take, const QString &more = {});
+    Result<> readBeacons(const QString &where, std::initializer_list<qint64> values,
+                         const std::function<void(qint64 id, ArchivedBeacon &&beacon)> &take);
 
     ArchiveAddress m_address;
     const ArchiveDialect &m_dialect;

@@ -1,0 +1,92 @@
+#include "sqlite_rows.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+// The connection's own handle: Qt's SQLite driver gives it as "sqlite3*".
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+}
+
+Result<std::unique_ptr<SqliteRows>> SqliteRows::prepare(const QSqlDatabase &db, const QString &statement,
+                                                       std::initializer_list<qint64> values)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return std::unique_ptr<SqliteRows>();
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+        return Failure{{}, QString::fromUtf8(sqlite3_errmsg(handle)), {}};
+    std::unique_ptr<SqliteRows> rows(new SqliteRows(handle, prepared));
+    int position = 0;
+    for (const qint64 value : values) {
+        if (sqlite3_bind_int64(prepared, ++position, value) != SQLITE_OK)
+            return rows->failure();
+    }
+    return rows;
+}
+
+SqliteRows::~SqliteRows()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteRows::next()
+{
+    m_status = sqlite3_step(m_statement);
+    return m_status == SQLITE_ROW;
+}
+
+Result<> SqliteRows::failed() const
+{
+    if (m_status == SQLITE_ROW || m_status == SQLITE_DONE || m_status == SQLITE_OK)
+        return Done();
+    return failure();
+}
+
+Failure SqliteRows::failure() const
+{
+    return Failure{{}, QString::fromUtf8(sqlite3_errmsg(m_db)), {}};
+}
+
+bool SqliteRows::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteRows::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QByteArray SqliteRows::bytes(int column) const
+{
+    const void *data = sqlite3_column_blob(m_statement, column);
+    return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
+}
+
+QString SqliteRows::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray SqliteRows::latin1(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const QByteArray utf8(data, sqlite3_column_bytes(m_statement, column));
+    // ASCII is the same in both; anything else is UTF-8 in the database.
+    if (std::all_of(utf8.cbegin(), utf8.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return utf8;
+    return QString::fromUtf8(utf8).toLatin1();
+}
