@@ -82,7 +82,7 @@ struct QtRow
 
 // The beacon of a row whose columns are BeaconColumns.
 template <typename Row>
-ArchivedBeacon beaconOf(const Row &row)
+ArchivedBeacon beaconOf(Row &row)
 {
     ArchivedBeacon beacon;
     beacon.frame = row.bytes(1);
@@ -100,7 +100,8 @@ ArchivedBeacon beaconOf(const Row &row)
 
 ArchivedBeacon beaconFrom(const QSqlQuery &query)
 {
-    return beaconOf(QtRow{query});
+    QtRow row{query};
+    return beaconOf(row);
 }
 
 }

@@ -75,10 +75,18 @@ QByteArray SqliteRows::bytes(int column) const
     return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
 }
 
-QString SqliteRows::text(int column) const
+QString SqliteRows::text(int column)
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (size_t(column) >= m_lastTexts.size())
+        m_lastTexts.resize(size_t(column) + 1);
+    Text &last = m_lastTexts[size_t(column)];
+    if (QByteArrayView(data, size) != last.utf8) {
+        last.utf8 = QByteArray(data, size);
+        last.text = QString::fromUtf8(last.utf8);
+    }
+    return last.text;
 }
 
 QByteArray SqliteRows::latin1(int column) const

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,7 +35,8 @@ public:
     bool isNull(int column) const;
     qint64 integer(int column) const;
     QByteArray bytes(int column) const;
-    QString text(int column) const;
+    // A text the same as the row before's in that column is that one, shared.
+    QString text(int column);
     // A text column of Latin-1 characters (written from them) as those bytes.
     QByteArray latin1(int column) const;
 
@@ -42,7 +44,15 @@ private:
     SqliteRows(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
     Failure failure() const;
 
+    // The last text read of each column, as SQLite holds it and as read.
+    struct Text
+    {
+        QByteArray utf8;
+        QString text;
+    };
+
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
     int m_status = 0;
+    std::vector<Text> m_lastTexts;
 };
