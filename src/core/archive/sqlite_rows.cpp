@@ -1,36 +1,24 @@
 #include "sqlite_rows.h"
 
-#include <QSqlDriver>
+#include "sqlite_connection.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
-namespace {
-// The connection's own handle: Qt's SQLite driver gives it as "sqlite3*".
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-}
-
 Result<std::unique_ptr<SqliteRows>> SqliteRows::prepare(const QSqlDatabase &db, const QString &statement,
                                                        std::initializer_list<qint64> values)
 {
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = SqliteHandle(db);
     if (!handle)
         return std::unique_ptr<SqliteRows>();
-    const QByteArray sql = statement.toUtf8();
-    sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
-        return Failure{{}, QString::fromUtf8(sqlite3_errmsg(handle)), {}};
-    std::unique_ptr<SqliteRows> rows(new SqliteRows(handle, prepared));
+    const Result<sqlite3_stmt *> prepared = PrepareSqlite(handle, statement);
+    if (!prepared)
+        return prepared.failure();
+    std::unique_ptr<SqliteRows> rows(new SqliteRows(handle, *prepared));
     int position = 0;
     for (const qint64 value : values) {
-        if (sqlite3_bind_int64(prepared, ++position, value) != SQLITE_OK)
+        if (sqlite3_bind_int64(*prepared, ++position, value) != SQLITE_OK)
             return rows->failure();
     }
     return rows;

@@ -1,28 +1,20 @@
 #include "sqlite_statement.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
+#include "sqlite_connection.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 Result<std::unique_ptr<SqliteStatement>> SqliteStatement::prepare(const QSqlDatabase &db, const QString &statement)
 {
-    // Qt hands out its driver's own connection under this type name.
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return std::unique_ptr<SqliteStatement>();
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = SqliteHandle(db);
     if (!connection)
         return std::unique_ptr<SqliteStatement>();
-    const QByteArray text = statement.toUtf8();
-    sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
-        return Failure{{}, QString::fromUtf8(sqlite3_errmsg(connection)), {}};
-    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, prepared));
+    const Result<sqlite3_stmt *> prepared = PrepareSqlite(connection, statement);
+    if (!prepared)
+        return prepared.failure();
+    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, *prepared));
 }
 
 SqliteStatement::~SqliteStatement()

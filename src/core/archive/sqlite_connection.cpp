@@ -1,0 +1,25 @@
+#include "sqlite_connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+    // Qt's SQLite driver hands out its connection under this type name.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+Result<sqlite3_stmt *> PrepareSqlite(sqlite3 *db, const QString &statement)
+{
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+        return Failure{{}, QString::fromUtf8(sqlite3_errmsg(db)), {}};
+    return prepared;
+}
