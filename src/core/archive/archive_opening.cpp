@@ -119,14 +119,14 @@ Result<> BeaconArchive::useWriteAheadLog()
         return wal;
     if (Result<> sync = exec(QStringLiteral("PRAGMA synchronous=NORMAL")); !sync)
         return sync;
-    // An import touches the pages of the key's end over and over: 64 MB of
-    // them stay in memory instead of going through the system each time. A
-    // reader goes through its pages once, in the order of the key: a few
-    // kept are enough, and fresh memory for each page read would cost more
-    // than reading it.
+    // An import touches the pages at the end of the table and of the key
+    // over and over: 8 MB of them stay in memory instead of going through
+    // the system each time; more would cost fresh memory that a batch in
+    // time order never comes back to. A reader goes through its pages once,
+    // in the order of the key: a few kept are enough.
     if (m_access == Access::ReadOnly)
         return exec(QStringLiteral("PRAGMA cache_size=16"));
-    return exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    return exec(QStringLiteral("PRAGMA cache_size=-8192"));
 }
 
 
