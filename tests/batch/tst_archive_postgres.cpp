@@ -51,6 +51,16 @@ qsizetype addedIn(const QByteArray &out)
         total += match.next().captured(1).toLongLong();
     return total;
 }
+
+// A copy to the server killed with kill -9 after `ms`, wherever it got to.
+bool syncKilledAfter(const QString &local, const QString &server, int ms)
+{
+    QProcess killed;
+    killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
+    QTest::qWait(ms);
+    killed.kill();
+    return killed.waitForFinished(10000);
+}
 }
 
 void TestArchivePostgres::initTestCase()
@@ -147,11 +157,7 @@ void TestArchivePostgres::sync_copiesWhatTheServerLacks_killedThenAgain()
     // The server holds some of them already, heard by another station.
     QCOMPARE(RunDecode({"--archive", server, "--import", logs.first()}).exitCode, 0);
 
-    QProcess killed;
-    killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
-    QTest::qWait(1500);
-    killed.kill();
-    QVERIFY(killed.waitForFinished(10000));
+    QVERIFY(syncKilledAfter(local, server, 1500));
 
     const DecodeRun again = RunDecode({"--archive", local, "--archive-sync", server});
     QCOMPARE(again.exitCode, 0);
@@ -188,11 +194,7 @@ void TestArchivePostgres::sync_stationsAddedSince_sentAgain_killedThenAgain()
     QCOMPARE(imported.exitCode, 0);
     QVERIFY2(imported.out.endsWith(": added 1, already there 30000, skipped 0\n"), imported.out);
 
-    QProcess killed;
-    killed.start(QStringLiteral(QUENDAR_DECODE), {"--archive", local, "--archive-sync", server});
-    QTest::qWait(700);
-    killed.kill();
-    QVERIFY(killed.waitForFinished(10000));
+    QVERIFY(syncKilledAfter(local, server, 700));
 
     const DecodeRun again = RunDecode({"--archive", local, "--archive-sync", server});
     QCOMPARE(again.exitCode, 0);
