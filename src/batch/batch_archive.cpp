@@ -5,6 +5,7 @@
 #include "archive/archive_span.h"
 #include "archive/archive_sync.h"
 #include "archive/beacon_archive.h"
+#include "archive/sqlite_connection.h"
 #include "session/decode_session.h"
 
 #include <QCommandLineParser>
@@ -121,6 +122,9 @@ int RunImport(const QCommandLineParser &parser, const QStringList &logs, const s
     mallopt(M_MMAP_THRESHOLD, 32 << 20);   // the most it takes
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
+    // The archive is written from this thread alone (the file read ahead
+    // needs no database).
+    UseSqliteConnectionsOfOneThread();
     const std::unique_ptr<BeaconArchive> archive =
         openArchive(parser.value(ArchiveName), BeaconArchive::Access::CreateIfMissing);
     if (!archive)

@@ -24,24 +24,29 @@ TimeOrigin originOf(const BeaconStore &store, int slot, bool fromExport)
 }
 }
 
+// The beacons under one stamp share its time: it is read once for them.
 std::vector<ArchivedBeacon> SessionBeacons(const DecodeSession &session, bool fromExport, const QString &sourceName)
 {
     const BeaconStore &store = session.beacons();
     const QString kind = fromExport ? QStringLiteral("export") : QStringLiteral("log");
     std::vector<ArchivedBeacon> beacons;
     beacons.reserve(size_t(store.BeaconCount()));
+    ArchivedBeacon beacon;
+    beacon.sourceKind = kind;
+    beacon.sourceName = sourceName;
+    qsizetype stamp = -2;   // none read yet
     for (int slot = 1; slot <= store.BeaconCount(); ++slot) {
-        ArchivedBeacon beacon;
+        if (store.stampFrame(slot) != stamp) {
+            stamp = store.stampFrame(slot);
+            beacon.rxMsecs = store.rxMsecs(slot);
+            beacon.timeOrigin = originOf(store, slot, fromExport);
+            beacon.timeText = store.rxTimeBytes(slot);
+        }
         beacon.frame = QByteArray::fromRawData(reinterpret_cast<const char *>(store.beaconFrame(slot)),
                                                BeaconFormat::FrameLength);
-        beacon.rxMsecs = store.rxMsecs(slot);
-        beacon.timeOrigin = originOf(store, slot, fromExport);
-        beacon.timeText = store.rxTimeBytes(slot);
-        beacon.sourceKind = kind;
-        beacon.sourceName = sourceName;
-        if (const QStringList *observers = store.observers(slot))
-            beacon.stations = *observers;
-        beacons.push_back(std::move(beacon));
+        const QStringList *observers = store.observers(slot);
+        beacon.stations = observers ? *observers : QStringList();
+        beacons.push_back(beacon);
     }
     return beacons;
 }

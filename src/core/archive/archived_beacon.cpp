@@ -13,13 +13,18 @@ const std::array<std::pair<TimeOrigin, const char *>, 5> OriginNames = {{
 }};
 }
 
-QString TimeOriginName(TimeOrigin origin)
+const char *TimeOriginKey(TimeOrigin origin)
 {
     for (const auto &[o, name] : OriginNames) {
         if (o == origin)
-            return QLatin1String(name);
+            return name;
     }
-    return QStringLiteral("none");
+    return "none";
+}
+
+QString TimeOriginName(TimeOrigin origin)
+{
+    return QLatin1String(TimeOriginKey(origin));
 }
 
 TimeOrigin TimeOriginFromName(const QString &name)

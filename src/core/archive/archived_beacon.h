@@ -11,6 +11,7 @@ enum class TimeOrigin { None, BinaryStamp, TextStamp, Arrival, ExportRow };
 
 // The words the archive keeps for each, readable in a query.
 QString TimeOriginName(TimeOrigin origin);
+const char *TimeOriginKey(TimeOrigin origin);   // the same, as ASCII that lives as long as the program
 TimeOrigin TimeOriginFromName(const QString &name);
 
 // One beacon as the archive keeps it. Its values are made from the frame

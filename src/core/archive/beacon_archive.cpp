@@ -60,7 +60,7 @@ public:
     void integer(qint64 value) { bind(qlonglong(value)); }
     void null() { bind(QVariant(QMetaType::fromType<qlonglong>())); }
     void text(const QString &value) { bind(::text(value)); }
-    void latin1(const QByteArray &value) { text(QString::fromLatin1(value)); }
+    void latin1(QByteArrayView value) { text(QString::fromLatin1(value)); }
     void real(double value) { bind(value); }
 
 private:

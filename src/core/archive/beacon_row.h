@@ -41,7 +41,7 @@ void BindBeaconRow(Binder &to, const ArchivedBeacon &beacon)
         to.integer(*beacon.rxMsecs);
     else
         to.null();
-    to.text(TimeOriginName(beacon.timeOrigin));
+    to.latin1(QByteArrayView(TimeOriginKey(beacon.timeOrigin)));
     to.latin1(beacon.timeText);
     to.text(beacon.sourceKind);
     to.text(beacon.sourceName);

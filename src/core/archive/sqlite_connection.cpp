@@ -23,3 +23,9 @@ Result<sqlite3_stmt *> PrepareSqlite(sqlite3 *db, const QString &statement)
         return Failure{{}, QString::fromUtf8(sqlite3_errmsg(db)), {}};
     return prepared;
 }
+
+bool UseSqliteConnectionsOfOneThread()
+{
+    return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK
+           && sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}

@@ -15,3 +15,9 @@ sqlite3 *SqliteHandle(const QSqlDatabase &db);
 
 // A statement prepared on such a connection; the failure in SQLite's words.
 Result<sqlite3_stmt *> PrepareSqlite(sqlite3 *db, const QString &statement);
+
+// Before the first connection of a program whose every SQLite connection is
+// used by one thread at a time (Qt's rule for its connections): SQLite then
+// takes no lock around each call and keeps no count of its memory. False
+// when SQLite has already started, and nothing changes.
+bool UseSqliteConnectionsOfOneThread();

@@ -69,6 +69,9 @@ public:
     // Whether the reception time came from a binary stamp, which station
     // software writes from its clock, rather than from a text.
     bool binaryStamped(int slot) const;
+    // The frame of the time stamp a beacon was received under (-1: none):
+    // beacons under the same stamp share their reception time.
+    qsizetype stampFrame(int slot) const { return beaconFrame(slot) ? entries()[slot - 1].stamp : -1; }
     QString addressText(int slot) const;
     std::optional<quint32> obcSeconds(int slot) const;
     std::optional<QDateTime> obcDate(int slot) const;
