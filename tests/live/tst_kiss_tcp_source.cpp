@@ -183,8 +183,12 @@ void TestKissTcpSource::cutOffFrame_notKept_andReconnects()
     // Neither the cut-off beacon nor the tail after the break is recorded.
     DecodeSession readBack;
     QVERIFY(readBack.DecodeKissFile(r.recorder.currentPath()));
-    QCOMPARE(readBack.frameLog().count(), 4);   // two stamps, two beacons
+    // A stamp of arrival before each, unless the retry (a coarse timer of
+    // about a second) brought the second beacon within the first one's second.
+    const bool oneSecond = r.session.beacons().rxTime(1) == r.session.beacons().rxTime(2);
+    QCOMPARE(readBack.frameLog().count(), oneSecond ? 3 : 4);
     QCOMPARE(readBack.beacons().BeaconCount(), 2);
+    QCOMPARE(readBack.beacons().rxTime(2), r.session.beacons().rxTime(2));
 }
 
 void TestKissTcpSource::refused_retriedWithGrowingDelay_saidOnce()
