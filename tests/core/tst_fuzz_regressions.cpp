@@ -38,6 +38,7 @@ void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit()
     const FramedLines split = FrameAsStream(bytes, 3);
     QCOMPARE(split, FrameInPlace(bytes));
     QCOMPARE(split, FrameInPlace(bytes, 3));
+    QCOMPARE(SortInParts(bytes, {bytes.size() / 3, bytes.size() * 2 / 3}), SortInParts(bytes, {}));
     QCOMPARE(split.lines.size(), whole.frameLog().count());
     for (qsizetype i = 0; i < whole.frameLog().count(); ++i)
         QCOMPARE(split.lines[i], whole.frameLog().line(i));

@@ -24,7 +24,9 @@ private slots:
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
-    void logOfManyReads_framedAsWhole();
+    void parts_sortAsWhole_data();
+    void parts_sortAsWhole();
+    void bigLog_readInParts_framedAsWhole();
     void unreadableFile_changesNothing();
 };
 
@@ -295,17 +297,73 @@ void TestKissReader::longFrame_logsAllBytes()
     QCOMPARE(state.frameLog().line(1), QByteArray("3 | AABB"));
 }
 
-// A log is framed while the rest of it is still being read: frames and
-// escapes that straddle the reads come out as from the whole log at once.
-void TestKissReader::logOfManyReads_framedAsWhole()
+void TestKissReader::parts_sortAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QList<qsizetype>>("cuts");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("beacons");
+
+    const QByteArray escaped = KissBytes::numberedBeacon(0xC0);   // "DB DC" at byte 38
+    const QByteArray stampA = KissBytes::stamp("2026-12-14 10:00:00");
+    const QByteArray stampB = KissBytes::stamp("2026-12-14 10:00:01");
+    const QByteArray b1 = KissBytes::numberedBeacon(1);
+    const QByteArray b2 = KissBytes::numberedBeacon(2);
+    const QByteArray log = stampA + b1 + escaped + stampB + b2 + hex("C0 00 1122 C0") + b1;
+    const qsizetype atB = log.indexOf(stampB);
+    const qsizetype afterB = atB + stampB.size();
+    QTest::addRow("whole") << log << QList<qsizetype>{} << QString() << 4;
+    QTest::addRow("cut on a FEND") << log << QList<qsizetype>{atB} << QString() << 4;
+    QTest::addRow("cut inside an escape")
+        << log << QList<qsizetype>{log.indexOf(escaped) + 39} << QString() << 4;
+    QTest::addRow("part without a stamp, under the one before")
+        << log << QList<qsizetype>{afterB + 10} << QString() << 4;
+    QTest::addRow("several cuts in one frame")
+        << log << QList<qsizetype>{atB + 1, atB + 2, atB + 3} << QString() << 4;
+    QTest::addRow("no FEND after the cut") << log.chopped(1) << QList<qsizetype>{log.size() - 20} << QString() << 4;
+    QList<qsizetype> everyByte;
+    for (qsizetype at = 0; at < log.size(); ++at)
+        everyByte << at;
+    QTest::addRow("a cut at every byte") << log << everyByte << QString() << 4;
+    QTest::addRow("beacons before any stamp") << b1 + b2 + stampA + b1 << QList<qsizetype>{b1.size() + 5}
+                                              << QString() << 3;
+    QTest::addRow("bytes before the first FEND, cut among them")
+        << hex("1122 3344") + b1 + stampA + b2 << QList<qsizetype>{2, 30} << QString() << 2;
+    QTest::addRow("broken escape in a later part")
+        << b1 + stampA + hex("C0 00 DB 41 C0") + b2 << QList<qsizetype>{b1.size() + 5} << QString() << 2;
+    QTest::addRow("with a source, other senders skipped in each part")
+        << stampA + b1 + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 0x9E)) + stampB + b2
+        << QList<qsizetype>{b1.size() + 30} << QStringLiteral("N0CALL") << 2;
+}
+
+// A big log is framed in parts at once, each from its first FEND on: frames,
+// beacons, the stamps they are under and the counts come out as from the
+// whole log framed in one go.
+void TestKissReader::parts_sortAsWhole()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QList<qsizetype>, cuts);
+    QFETCH(QString, source);
+    QFETCH(int, beacons);
+
+    const std::optional<BeaconSource> from =
+        source.isEmpty() ? std::nullopt : BeaconSource::parse(source);
+    const SortedLog whole = SortInParts(log, {}, from);
+    QCOMPARE(whole.beacons.size(), beacons);
+    QCOMPARE(SortInParts(log, cuts, from), whole);
+}
+
+// A log big enough to be read and framed in parts on this machine's cores
+// gives what framing it in one go gives, every time.
+void TestKissReader::bigLog_readInParts_framedAsWhole()
 {
     QByteArray log;
-    for (int n = 0; log.size() < (9 << 20); ++n) {
+    for (int n = 0; log.size() < (17 << 20); ++n) {
         log += KissBytes::numberedBeacon(n % 256);   // 0xC0 and 0xDB escaped
         if (n % 10 == 0)
             log += KissBytes::stamp("2026-12-14 10:00:" + QByteArray::number(n % 60).rightJustified(2, '0'));
     }
-    const FramedLines whole = FrameInPlace(log);
+    const SortedLog whole = SortInParts(log, {});
 
     for (int run = 0; run < 3; ++run) {
         DecodeSession session;
@@ -315,6 +373,12 @@ void TestKissReader::logOfManyReads_framedAsWhole()
             if (session.frameLog().line(i) != whole.lines[i])
                 QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(i)));
         }
+        QCOMPARE(session.beacons().BeaconCount(), whole.beacons.size());
+        for (int slot = 1; slot <= whole.beacons.size(); ++slot) {
+            if (session.beacons().stampFrame(slot) != whole.beacons[slot - 1].second)
+                QFAIL(qPrintable(QStringLiteral("beacon %1 under another stamp").arg(slot)));
+        }
+        QCOMPARE(session.stampCount(), whole.state.stampCount);
     }
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "beacon/beacon_store.h"
 #include "kiss/frame_log.h"
 #include "kiss/kiss_framer.h"
 #include "kiss/kiss_region.h"
+#include "session/kiss_parts.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // The frames a framer cut from a byte stream: each frame's line in the frame
 // log, and whether a broken escape damaged it.
@@ -66,4 +72,46 @@ inline FramedLines FrameInPlace(const QByteArray &bytes, qsizetype arriving = 0)
         framer.frameTo(kept + at);
     framer.finish(kept + bytes.size());
     return collector.framed;
+}
+
+// What sorting a log's frames gave: each frame's line, each beacon's frame and
+// the stamp frame it is under, and the counts.
+struct SortedLog
+{
+    QByteArrayList lines;
+    QList<std::pair<qsizetype, qsizetype>> beacons;
+    SortState state;
+
+    bool operator==(const SortedLog &other) const
+    {
+        return lines == other.lines && beacons == other.beacons && state.stampFrame == other.state.stampFrame
+               && state.stampCount == other.state.stampCount
+               && state.brokenEscapeFrames == other.state.brokenEscapeFrames;
+    }
+};
+
+// As a big log is read: framed where it lies in parts from these offsets on,
+// each on a thread of its own; without any, whole.
+inline SortedLog SortInParts(const QByteArray &bytes, const QList<qsizetype> &cuts,
+                             const std::optional<BeaconSource> &source = {})
+{
+    FrameLog log;
+    BeaconStore beacons(log);
+    SortedLog sorted;
+    if (bytes.isEmpty())
+        return sorted;
+    unsigned char *kept = log.keep(size_t(bytes.size()));
+    std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    std::vector<unsigned char *> at;
+    for (const qsizetype cut : cuts)
+        at.push_back(kept + cut);
+    SortKissInParts(kept, kept + bytes.size(), at, log, beacons, source, sorted.state);
+    QHash<const unsigned char *, qsizetype> frameAt;
+    for (qsizetype i = 0; i < log.count(); ++i) {
+        sorted.lines.append(log.line(i));
+        frameAt.insert(log.bytes(i), i);
+    }
+    for (int slot = 1; slot <= beacons.BeaconCount(); ++slot)
+        sorted.beacons.append({frameAt.value(beacons.beaconFrame(slot), -1), beacons.stampFrame(slot)});
+    return sorted;
 }

@@ -15,6 +15,25 @@ const unsigned char *BeaconStore::beaconFrame(int slot) const
     return m_frames.bytes(entries()[slot - 1].frame);
 }
 
+void BeaconStore::takePart(BeaconStore &part, qsizetype frameOffset, qsizetype stampBefore)
+{
+    const size_t count = size_t(part.m_count);
+    const size_t filled = std::max(m_filled, size_t(m_count) + count);
+    m_entries.reserve(filled * sizeof(Entry));
+    Entry *to = entries() + m_count;
+    // Renumbered as they are copied.
+    part.m_entries.drain(count * sizeof(Entry), [&](const unsigned char *piece, size_t bytes) {
+        for (const Entry *entry = reinterpret_cast<const Entry *>(piece), *end = entry + bytes / sizeof(Entry);
+             entry < end; ++entry, ++to) {
+            *to = Entry{entry->frame + quint32(frameOffset),
+                        entry->stamp < 0 ? qint32(stampBefore) : entry->stamp + qint32(frameOffset)};
+        }
+    });
+    m_filled = filled;
+    m_count += int(count);
+    part.m_count = 0;
+}
+
 int BeaconStore::addCopy(const BeaconStore &from, int slot)
 {
     const Entry entry = from.entries()[slot - 1];

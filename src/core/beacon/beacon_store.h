@@ -46,6 +46,11 @@ public:
         return ++m_count;
     }
 
+    // Fills the next slots with the beacons of `part`, a store over frames
+    // that follow `frameOffset` frames of this store's log; those it has under
+    // no stamp are under `stampBefore`. `part` is left empty.
+    void takePart(BeaconStore &part, qsizetype frameOffset, qsizetype stampBefore);
+
     // Fills the next slot with the beacon of `slot` of `from`, a store over
     // the same frame log: a part of the beacons is written out as any store is.
     int addCopy(const BeaconStore &from, int slot);

@@ -78,6 +78,21 @@ QByteArray FrameLog::line(qsizetype index) const
     return text;
 }
 
+void FrameLog::takeFrames(FrameLog &part)
+{
+    m_entries.reserve((m_count + part.m_count) * sizeof(uint64_t));
+    unsigned char *to = m_entries.data() + m_count * sizeof(uint64_t);
+    part.m_entries.drain(part.m_count * sizeof(uint64_t), [&to](const unsigned char *piece, size_t bytes) {
+        std::memcpy(to, piece, bytes);
+        to += bytes;
+    });
+    for (const auto &[index, length] : part.m_longLengths)
+        m_longLengths.emplace_back(m_count + index, length);
+    m_count += part.m_count;
+    part.m_count = 0;
+    part.m_longLengths.clear();
+}
+
 // The frame being collected moves along: it must lie in one piece.
 void FrameLog::newChunk(size_t more)
 {

@@ -83,6 +83,10 @@ public:
         return qsizetype(m_count++);
     }
 
+    // Adds the frames of `part`, which lie in room this log keeps, after its
+    // own; `part` is left empty.
+    void takeFrames(FrameLog &part);
+
 private:
     // An entry is a frame's address and its length in one word: user-space
     // addresses need 48 bits on the 64-bit systems we build for, and longer

@@ -19,6 +19,11 @@ size_t roundUp(size_t bytes)
 
 #ifdef __linux__
 
+void GrowBuffer::giveBack(size_t at, size_t bytes)
+{
+    madvise(m_data + at, bytes, MADV_DONTNEED);
+}
+
 GrowBuffer::~GrowBuffer()
 {
     if (m_data)
@@ -42,6 +47,8 @@ void GrowBuffer::reserve(size_t bytes)
 }
 
 #else
+
+void GrowBuffer::giveBack(size_t, size_t) {}
 
 GrowBuffer::~GrowBuffer()
 {

@@ -18,8 +18,25 @@ public:
 
     // Makes room for at least `bytes` bytes, keeping the content.
     void reserve(size_t bytes);
+    // Hands the first `bytes` bytes to `take` a piece at a time, in order, and
+    // gives back each whole piece's memory once taken: what they are copied
+    // into and this buffer never hold them all twice.
+    template <typename Take>
+    void drain(size_t bytes, Take take)
+    {
+        for (size_t done = 0; done < bytes; done += Piece) {
+            const size_t piece = bytes - done < Piece ? bytes - done : Piece;
+            take(m_data + done, piece);
+            if (piece == Piece)
+                giveBack(done, Piece);
+        }
+    }
 
 private:
+    static constexpr size_t Piece = size_t(2) << 20;   // one huge page
+    // The memory of whole pages goes back to the system; they read as zeros.
+    void giveBack(size_t at, size_t bytes);
+
     unsigned char *m_data = nullptr;
     size_t m_capacity = 0;
 };

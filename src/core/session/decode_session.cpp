@@ -1,7 +1,7 @@
 #include "decode_session.h"
 
+#include "kiss_parts.h"
 #include "log_order.h"
-#include "read_ahead.h"
 
 #include "archive/archived_beacon.h"
 #include "beacon/reception_instant.h"
@@ -15,41 +15,29 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr qint64 BlockSize = 4 << 20;
-// Below this a log is read at once: a reader thread costs more than framing
-// it beside the reading saves.
-constexpr qint64 ReadAheadFrom = qint64(8) << 20;
+// A part of a log read and framed on a core of its own is at least this big:
+// a thread costs little beside it.
+constexpr qint64 PartFrom = qint64(8) << 20;
+constexpr int MostParts = 8;
+
+int partsFor(qint64 size)
+{
+    const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::clamp<qint64>(size / PartFrom, 1, std::min<qint64>(cores, MostParts)));
+}
 }
 
 DecodeSession::DecodeSession() = default;
 
 QByteArray DecodeSession::RxTimeText() const
 {
-    if (m_stampFrame < 0)
+    if (m_sort.stampFrame < 0)
         return QByteArray();
-    return StampText(m_frames.bytes(m_stampFrame), m_frames.length(m_stampFrame));
-}
-
-// Every frame is logged; a beacon goes to the store under the time stamp read
-// last, and a time stamp applies to the frames after it. A damaged frame is
-// only logged: a stray escape in a beacon gives values that were never sent.
-void DecodeSession::frameEnded(qsizetype index, bool escapeBroken)
-{
-    if (escapeBroken) {
-        ++m_brokenEscapeFrames;
-        return;
-    }
-    const qsizetype length = m_frames.length(index);
-    if (isBeacon(m_frames.bytes(index), length, false)) {
-        m_beacons.add(index, m_stampFrame);
-        return;
-    }
-    if (length != BeaconFormat::FrameLength && SetsReceptionTime(m_frames.bytes(index), length)) {
-        m_stampFrame = index;
-        ++m_stampCount;
-    }
+    return StampText(m_frames.bytes(m_sort.stampFrame), m_frames.length(m_sort.stampFrame));
 }
 
 Result<> DecodeSession::openLog(QFile &file, const QString &path)
@@ -59,7 +47,7 @@ Result<> DecodeSession::openLog(QFile &file, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Failure{{}, file.errorString(), path};
     m_skippedRows = {};
-    m_brokenEscapeFrames = 0;
+    m_sort.brokenEscapeFrames = 0;
     return Done();
 }
 
@@ -88,7 +76,7 @@ Result<> DecodeSession::DecodeKissFile(const QString &path)
 }
 
 // The log is read once, straight into the memory that keeps its frames, and
-// framed there as it arrives.
+// framed there; a big one in parts at once, one for each core.
 void DecodeSession::decodeKiss(QFile &file)
 {
     const qint64 size = file.size();
@@ -97,20 +85,12 @@ void DecodeSession::decodeKiss(QFile &file)
         return;
     }
     unsigned char *kept = m_frames.keep(size_t(size));
-    KissRegionFramer framer(kept, m_frames, *this);
-    qint64 got = 0;
-    if (size < ReadAheadFrom) {
-        for (qint64 n; got < size && (n = file.read(reinterpret_cast<char *>(kept) + got, size - got)) > 0;)
-            got += n;
-        framer.finish(kept + got);
-        return;
-    }
-    ReadAhead reader(file, kept, size);
-    for (qint64 more; (more = reader.waitBeyond(got)) > got;) {
-        got = more;
-        framer.frameTo(kept + got);
-    }
-    framer.finish(kept + got);
+    const int parts = partsFor(size);
+    const qint64 got = ReadInParts(file, kept, size, parts);
+    std::vector<unsigned char *> cuts;
+    for (int part = 1; part < parts && size * part / parts < got; ++part)
+        cuts.push_back(kept + size * part / parts);
+    SortKissInParts(kept, kept + got, cuts, m_frames, m_beacons, m_source, m_sort);
 }
 
 Result<> DecodeSession::DecodeKissPiece(const QString &path, qint64 from, qint64 to, const QByteArray &stamp)
@@ -118,29 +98,24 @@ Result<> DecodeSession::DecodeKissPiece(const QString &path, qint64 from, qint64
     QFile file(path);
     if (Result<> opened = openLog(file, path); !opened)
         return opened;
-    if (!file.seek(from))
-        return Failure{{}, file.errorString(), path};
     const QByteArray before = stamp.isNull() ? QByteArray() : char(Fend) + stamp + char(Fend);
     const qint64 size = before.size() + std::max<qint64>(0, to - from);
     if (size == 0)
         return Done();
     unsigned char *kept = m_frames.keep(size_t(size));
     std::memcpy(kept, before.constData(), size_t(before.size()));
-    qint64 got = before.size();
-    for (qint64 n; got < size; got += n) {
-        n = file.read(reinterpret_cast<char *>(kept) + got, size - got);
-        if (n < 0)
-            return Failure{{}, file.errorString(), path};
-        if (n == 0)
-            break;
-    }
-    FrameKissRegion(kept, kept + got, m_frames, *this);
+    const qint64 got = ReadFileAt(file, from, kept + before.size(), size - before.size());
+    if (got < 0)
+        return Failure{{}, file.errorString(), path};
+    FrameSorter sorter(m_frames, m_beacons, m_source, m_sort);
+    FrameKissRegion(kept, kept + before.size() + got, m_frames, sorter);
     return Done();
 }
 
 void DecodeSession::streamKissFile(QFile &file)
 {
-    KissFramer framer(m_frames, *this);
+    FrameSorter sorter(m_frames, m_beacons, m_source, m_sort);
+    KissFramer framer(m_frames, sorter);
     const std::unique_ptr<char[]> buffer(new char[BlockSize]);   // no need to zero it
     qint64 got;
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
@@ -160,7 +135,7 @@ void DecodeSession::DecodeSatnogsExport(const SatnogsExport &frames)
         m_frames.append(reinterpret_cast<const unsigned char *>(heard.ax25.constData()), size_t(heard.ax25.size()));
         const qsizetype index = m_frames.commitFrame();
         if (m_frames.length(index) == BeaconFormat::FrameLength)
-            m_beacons.setObservers(m_beacons.add(index, m_stampFrame), heard.observers);
+            m_beacons.setObservers(m_beacons.add(index, m_sort.stampFrame), heard.observers);
     }
 }
 
@@ -172,9 +147,9 @@ void DecodeSession::DecodeArchivedBeacons(const std::vector<ArchivedBeacon> &bea
         else if (beacon.rxMsecs)
             stampAt(*beacon.rxMsecs);
         else
-            m_stampFrame = -1;   // heard before any stamp
+            m_sort.stampFrame = -1;   // heard before any stamp
         m_frames.append(reinterpret_cast<const unsigned char *>(beacon.frame.constData()), size_t(beacon.frame.size()));
-        const int slot = m_beacons.add(m_frames.commitFrame(), m_stampFrame);
+        const int slot = m_beacons.add(m_frames.commitFrame(), m_sort.stampFrame);
         if (!beacon.stations.isEmpty())
             m_beacons.setObservers(slot, beacon.stations);
     }
@@ -183,14 +158,14 @@ void DecodeSession::DecodeArchivedBeacons(const std::vector<ArchivedBeacon> &bea
 // A text stamp as a log held it, once for the beacons that share it.
 void DecodeSession::stampText(const QByteArray &text)
 {
-    if (m_stampFrame >= 0 && m_frames.length(m_stampFrame) == text.size() + 1
-        && !IsBinaryStampFrame(m_frames.bytes(m_stampFrame), m_frames.length(m_stampFrame))
-        && std::equal(text.cbegin(), text.cend(), reinterpret_cast<const char *>(m_frames.bytes(m_stampFrame)) + 1))
+    if (m_sort.stampFrame >= 0 && m_frames.length(m_sort.stampFrame) == text.size() + 1
+        && !IsBinaryStampFrame(m_frames.bytes(m_sort.stampFrame), m_frames.length(m_sort.stampFrame))
+        && std::equal(text.cbegin(), text.cend(), reinterpret_cast<const char *>(m_frames.bytes(m_sort.stampFrame)) + 1))
         return;
     m_frames.append(0);
     m_frames.append(reinterpret_cast<const unsigned char *>(text.constData()), size_t(text.size()));
-    m_stampFrame = m_frames.commitFrame();
-    ++m_stampCount;
+    m_sort.stampFrame = m_frames.commitFrame();
+    ++m_sort.stampCount;
 }
 
 void DecodeSession::stampAt(qint64 msecsSinceEpoch)
@@ -198,12 +173,12 @@ void DecodeSession::stampAt(qint64 msecsSinceEpoch)
     unsigned char stamp[BinaryStampLength] = {BinaryStampCommand};
     for (int i = 1; i < BinaryStampLength; ++i)
         stamp[i] = static_cast<unsigned char>(quint64(msecsSinceEpoch) >> (8 * (BinaryStampLength - 1 - i)));
-    if (m_stampFrame >= 0 && m_frames.length(m_stampFrame) == BinaryStampLength
-        && std::equal(stamp, stamp + BinaryStampLength, m_frames.bytes(m_stampFrame)))
+    if (m_sort.stampFrame >= 0 && m_frames.length(m_sort.stampFrame) == BinaryStampLength
+        && std::equal(stamp, stamp + BinaryStampLength, m_frames.bytes(m_sort.stampFrame)))
         return;
     m_frames.append(stamp, sizeof stamp);
-    m_stampFrame = m_frames.commitFrame();
-    ++m_stampCount;
+    m_sort.stampFrame = m_frames.commitFrame();
+    ++m_sort.stampCount;
 }
 
 Result<> DecodeSession::decodeLogs(const QStringList &paths, const LoadSteps &steps)
@@ -219,15 +194,6 @@ Result<> DecodeSession::decodeLogs(const QStringList &paths, const LoadSteps &st
     return Done();
 }
 
-bool DecodeSession::isBeacon(const unsigned char *frame, qsizetype length, bool live) const
-{
-    if (length != BeaconFormat::FrameLength)
-        return false;
-    if (!live && !m_source)
-        return true;
-    return (frame[0] & 0x0F) == 0 && (!m_source || m_source->matches(frame));
-}
-
 DecodeSession::ReceivedFrame DecodeSession::receiveFrame(const unsigned char *frame, qsizetype length,
                                                          qint64 arrivalMsecs)
 {
@@ -239,7 +205,7 @@ DecodeSession::ReceivedFrame DecodeSession::receiveFrame(const unsigned char *fr
         received.kind = ReceivedFrame::Kind::TimeStamp;
         return received;
     }
-    if (!isBeacon(frame, length, true))
+    if (!IsBeaconFrame(frame, length, m_source, true))
         return received;
     received.kind = ReceivedFrame::Kind::Beacon;
     received.rxMsecs = stampMsecs >= 0 ? stampMsecs : arrivalMsecs;

@@ -2,8 +2,8 @@
 
 #include "beacon/beacon_source.h"
 #include "beacon/beacon_store.h"
+#include "frame_sorter.h"
 #include "kiss/frame_log.h"
-#include "kiss/kiss_framer.h"
 #include "result/result.h"
 
 #include <QByteArray>
@@ -22,7 +22,7 @@ struct SatnogsExport;
 // owns every frame read, the reception time they were read under and the
 // beacon store, and knows what a time stamp and a beacon are. The window
 // program owns one for its whole run; each test and batch run makes its own.
-class DecodeSession : private FrameSink
+class DecodeSession
 {
 public:
     DecodeSession();
@@ -31,7 +31,7 @@ public:
 
     const BeaconStore &beacons() const { return m_beacons; }
     const FrameLog &frameLog() const { return m_frames; }
-    qsizetype stampCount() const { return m_stampCount; }
+    qsizetype stampCount() const { return m_sort.stampCount; }
     // The reception time the last time stamp set: a text stamp's bytes from
     // its second on, a binary stamp's instant as "YYYY-MM-DD HH:MM:SS".
     QByteArray RxTimeText() const;
@@ -59,7 +59,7 @@ public:
     SkippedRows skippedRows() const { return m_skippedRows; }
     // Frames of the last file read (and of bytes fed since) that a broken
     // escape damaged: logged, but neither beacon nor time stamp.
-    qsizetype brokenEscapeFrames() const { return m_brokenEscapeFrames; }
+    qsizetype brokenEscapeFrames() const { return m_sort.brokenEscapeFrames; }
     // An export's frames, oldest first, each under a binary time stamp of
     // its reception time: the stream a station would have recorded.
     void DecodeSatnogsExport(const SatnogsExport &frames);
@@ -118,21 +118,17 @@ public:
     void dropLiveBeaconsKept();
 
 private:
-    void frameEnded(qsizetype index, bool escapeBroken) override;
     void stampAt(qint64 msecsSinceEpoch);
     Result<> openLog(QFile &file, const QString &path);
     void decodeKiss(QFile &file);
     void stampText(const QByteArray &text);
     void streamKissFile(QFile &file);
-    bool isBeacon(const unsigned char *frame, qsizetype length, bool live) const;
     int addLiveBeacon(const unsigned char *frame, qint64 rxMsecs);
 
     FrameLog m_frames;
     BeaconStore m_beacons{m_frames};
-    qsizetype m_stampFrame = -1;   // frame that set RxTimeText; -1 before any
-    qsizetype m_stampCount = 0;
+    SortState m_sort;   // its stamp frame sets RxTimeText
     SkippedRows m_skippedRows;
-    qsizetype m_brokenEscapeFrames = 0;
     std::optional<BeaconSource> m_source;
     // Live reception.
     qint64 m_pendingStampMsecs = -1;   // the binary stamp just received
