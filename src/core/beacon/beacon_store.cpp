@@ -22,13 +22,14 @@ void BeaconStore::takePart(BeaconStore &part, qsizetype frameOffset, qsizetype s
     m_entries.reserve(filled * sizeof(Entry));
     Entry *to = entries() + m_count;
     // Renumbered as they are copied.
-    part.m_entries.drain(count * sizeof(Entry), [&](const unsigned char *piece, size_t bytes) {
-        for (const Entry *entry = reinterpret_cast<const Entry *>(piece), *end = entry + bytes / sizeof(Entry);
-             entry < end; ++entry, ++to) {
-            *to = Entry{entry->frame + quint32(frameOffset),
-                        entry->stamp < 0 ? qint32(stampBefore) : entry->stamp + qint32(frameOffset)};
+    const auto renumber = [&](const unsigned char *piece, size_t bytes) {
+        const auto *from = reinterpret_cast<const Entry *>(piece);
+        for (size_t i = 0; i < bytes / sizeof(Entry); ++i, ++to) {
+            *to = Entry{from[i].frame + quint32(frameOffset),
+                        from[i].stamp < 0 ? qint32(stampBefore) : from[i].stamp + qint32(frameOffset)};
         }
-    });
+    };
+    part.m_entries.drain(count * sizeof(Entry), renumber);
     m_filled = filled;
     m_count += int(count);
     part.m_count = 0;

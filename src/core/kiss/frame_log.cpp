@@ -82,15 +82,16 @@ void FrameLog::takeFrames(FrameLog &part)
 {
     m_entries.reserve((m_count + part.m_count) * sizeof(uint64_t));
     unsigned char *to = m_entries.data() + m_count * sizeof(uint64_t);
-    part.m_entries.drain(part.m_count * sizeof(uint64_t), [&to](const unsigned char *piece, size_t bytes) {
+    const auto copy = [&to](const unsigned char *piece, size_t bytes) {
         std::memcpy(to, piece, bytes);
         to += bytes;
-    });
+    };
+    part.m_entries.drain(part.m_count * sizeof(uint64_t), copy);
     for (const auto &[index, length] : part.m_longLengths)
         m_longLengths.emplace_back(m_count + index, length);
     m_count += part.m_count;
     part.m_count = 0;
-    part.m_longLengths.clear();
+    part.m_longLengths = {};
 }
 
 // The frame being collected moves along: it must lie in one piece.

@@ -18,15 +18,15 @@ public:
 
     // Makes room for at least `bytes` bytes, keeping the content.
     void reserve(size_t bytes);
-    // Hands the first `bytes` bytes to `take` a piece at a time, in order, and
+    // Hands the first `bytes` bytes to `copyOut` a piece at a time, in order, and
     // gives back each whole piece's memory once taken: what they are copied
     // into and this buffer never hold them all twice.
-    template <typename Take>
-    void drain(size_t bytes, Take take)
+    template <typename CopyOut>
+    void drain(size_t bytes, CopyOut copyOut)
     {
         for (size_t done = 0; done < bytes; done += Piece) {
             const size_t piece = bytes - done < Piece ? bytes - done : Piece;
-            take(m_data + done, piece);
+            copyOut(m_data + done, piece);
             if (piece == Piece)
                 giveBack(done, Piece);
         }
