@@ -33,9 +33,10 @@ set(CPACK_STRIP_FILES ON)
 # window's texts are laid out for Liberation Sans, which no library pulls in;
 # submitting checks a server's certificate against the system's CA roots;
 # Qt SQL loads its SQLite driver, which keeps the archive, as a plugin, and
-# its PostgreSQL driver for a team's archive.
+# its PostgreSQL driver for a team's archive; --mqtt loads libmosquitto when
+# it starts, which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, ca-certificates, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, ca-certificates, libqt6sql6-sqlite, libmosquitto1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 
 include(CPack)

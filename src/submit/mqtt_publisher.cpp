@@ -5,27 +5,19 @@
 #include <QMetaObject>
 #include <QUuid>
 
-#include <mosquitto.h>
+#include "mosquitto_library.h"
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 namespace {
-// The library's global set-up, once for the program.
-void initLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
-
 // The system's reason when the library reports a system call's failure.
-QString errorText(int code, int systemError)
+QString errorText(const MosquittoLibrary &library, int code, int systemError)
 {
     if (code == MOSQ_ERR_ERRNO)
         return QString::fromLocal8Bit(std::strerror(systemError));
-    return QString::fromUtf8(mosquitto_strerror(code));
+    return QString::fromUtf8(library.strerror(code));
 }
 
 struct Report
@@ -41,8 +33,8 @@ MqttPublisher::MqttPublisher(const MqttAddress &address, const Login &login, con
     , m_address(address)
     , m_login(login)
     , m_spool(spoolDirectory)
+    , m_library(LoadMosquitto(&m_libraryError))
 {
-    initLibrary();
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &MqttPublisher::connectNow);
 }
@@ -109,7 +101,8 @@ void MqttPublisher::disconnectCallback(mosquitto *, void *self, int code)
 {
     const int systemError = errno;
     const auto *report = static_cast<Report *>(self);
-    const QString reason = code == 0 ? QStringLiteral("disconnected") : errorText(code, systemError);
+    const QString reason =
+        code == 0 ? QStringLiteral("disconnected") : errorText(*report->publisher->m_library, code, systemError);
     QMetaObject::invokeMethod(
         report->publisher, [p = report->publisher, g = report->generation, reason] { p->onLost(g, reason); },
         Qt::QueuedConnection);
@@ -128,39 +121,43 @@ void MqttPublisher::connectNow()
     tearDown();
     if (!m_running)
         return;
+    if (!m_library) {
+        failed(QStringLiteral("libmosquitto: ") + m_libraryError);
+        return;
+    }
     ++m_generation;
     const QByteArray clientId = "quendar-" + QUuid::createUuid().toByteArray(QUuid::Id128).left(15);
-    m_client = mosquitto_new(clientId.constData(), true, new Report{this, m_generation});
+    m_client = m_library->create(clientId.constData(), true, new Report{this, m_generation});
     if (!m_client) {
         failed(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    m_library->int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // The window is ours; the library is not to hold back what it is given.
-    mosquitto_max_inflight_messages_set(m_client, 0);
-    mosquitto_connect_callback_set(m_client, &MqttPublisher::connectCallback);
-    mosquitto_disconnect_callback_set(m_client, &MqttPublisher::disconnectCallback);
-    mosquitto_publish_callback_set(m_client, &MqttPublisher::publishCallback);
+    m_library->max_inflight_messages_set(m_client, 0);
+    m_library->connect_callback_set(m_client, &MqttPublisher::connectCallback);
+    m_library->disconnect_callback_set(m_client, &MqttPublisher::disconnectCallback);
+    m_library->publish_callback_set(m_client, &MqttPublisher::publishCallback);
     if (!m_address.user.isEmpty()) {
         const QByteArray user = m_address.user.toUtf8();
         const QByteArray password = m_login.password.toUtf8();
-        mosquitto_username_pw_set(m_client, user.constData(), m_login.password.isEmpty() ? nullptr : password.constData());
+        m_library->username_pw_set(m_client, user.constData(), m_login.password.isEmpty() ? nullptr : password.constData());
     }
     if (m_address.tls) {
         const QByteArray caFile = m_login.caFile.toLocal8Bit();
-        const int tls = m_login.caFile.isEmpty() ? mosquitto_tls_set(m_client, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-                                                 : mosquitto_tls_set(m_client, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+        const int tls = m_login.caFile.isEmpty() ? m_library->tls_set(m_client, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                                                 : m_library->tls_set(m_client, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         if (tls != MOSQ_ERR_SUCCESS) {
-            failed(QStringLiteral("TLS: ") + errorText(tls, errno));
+            failed(QStringLiteral("TLS: ") + errorText(*m_library, tls, errno));
             return;
         }
     }
     const QByteArray host = m_address.host.toUtf8();
-    int code = mosquitto_loop_start(m_client);
+    int code = m_library->loop_start(m_client);
     if (code == MOSQ_ERR_SUCCESS)
-        code = mosquitto_connect_async(m_client, host.constData(), m_address.port, 30);
+        code = m_library->connect_async(m_client, host.constData(), m_address.port, 30);
     if (code != MOSQ_ERR_SUCCESS)
-        failed(errorText(code, errno));
+        failed(errorText(*m_library, code, errno));
 }
 
 void MqttPublisher::tearDown()
@@ -170,11 +167,11 @@ void MqttPublisher::tearDown()
     if (!m_client)
         return;
     mosquitto *client = std::exchange(m_client, nullptr);
-    mosquitto_disconnect(client);
-    mosquitto_loop_stop(client, true);
+    m_library->disconnect(client);
+    m_library->loop_stop(client, true);
     // The report of this client, which its callbacks were given.
-    void *report = mosquitto_userdata(client);
-    mosquitto_destroy(client);
+    void *report = m_library->userdata(client);
+    m_library->destroy(client);
     delete static_cast<Report *>(report);
 }
 
@@ -183,7 +180,7 @@ void MqttPublisher::onConnected(quint64 generation, int code)
     if (generation != m_generation || !m_client)
         return;
     if (code != 0) {
-        failed(QString::fromUtf8(mosquitto_connack_string(code)));
+        failed(QString::fromUtf8(m_library->connack_string(code)));
         return;
     }
     m_connected = true;
@@ -244,10 +241,10 @@ void MqttPublisher::pump()
     for (auto it = waiting.upper_bound(m_cursor); it != waiting.end() && m_inFlight.size() < Window; ++it) {
         int messageId = 0;
         const QByteArray topic = m_address.topic.toUtf8();
-        const int code = mosquitto_publish(m_client, &messageId, topic.constData(), int(it->second.size()),
+        const int code = m_library->publish(m_client, &messageId, topic.constData(), int(it->second.size()),
                                            it->second.constData(), 1, false);
         if (code != MOSQ_ERR_SUCCESS) {
-            failed(errorText(code, errno));
+            failed(errorText(*m_library, code, errno));
             return;
         }
         m_inFlight.insert(messageId, it->first);

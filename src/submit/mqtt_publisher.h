@@ -10,6 +10,7 @@
 #include <QTimer>
 
 struct mosquitto;
+struct MosquittoLibrary;
 
 // Publishes lines to an MQTT broker with QoS 1 through libmosquitto, the
 // broker's own client library (Debian libmosquitto1), whose network thread
@@ -78,6 +79,8 @@ private:
     MqttAddress m_address;
     Login m_login;
     MqttSpool m_spool;
+    QString m_libraryError;
+    const MosquittoLibrary *m_library;   // null when it cannot be loaded, for m_libraryError
     mosquitto *m_client = nullptr;
     quint64 m_generation = 0;   // of the client in hand; reports of older ones are late
     bool m_running = false;
