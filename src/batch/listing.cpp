@@ -8,7 +8,10 @@
 
 #include <QFile>
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +47,23 @@ Result<> PrintFrames(const DecodeSession &session)
 }
 
 namespace {
+using ChannelCounts = std::array<qint64, ChannelCount>;
+
+// Beacons of slots [first, last] with each channel beyond any of its limits.
+ChannelCounts countOutOfRange(const BeaconStore &store, const BeaconLevels &levels, int first, int last)
+{
+    ChannelCounts counts{};
+    for (int slot = first; slot <= last; ++slot) {
+        const unsigned char *frame = store.beaconFrame(slot);
+        for (int c = 0; c < ChannelCount; ++c)
+            counts[size_t(c)] += levels.levelIn(frame, c) != LimitLevel::InRange;
+    }
+    return counts;
+}
+
+// Below this many beacons a second thread costs more than it saves.
+constexpr int CountInTwoFrom = 1 << 16;
+
 // "out of range: Batt Voltage 12, Batt Temperature 0": beacons with the
 // channel beyond any of its limits, for each channel that has one.
 QByteArray outOfRangeLine(const BeaconStore &store, const LimitSet &limits)
@@ -51,17 +71,19 @@ QByteArray outOfRangeLine(const BeaconStore &store, const LimitSet &limits)
     const BeaconLevels levels(limits);
     if (!levels.any())
         return QByteArray();   // no limits: no walk over millions of beacons
-    std::array<qint64, ChannelCount> counts{};
     const int count = store.BeaconCount();
-    for (int slot = 1; slot <= count; ++slot) {
-        const unsigned char *frame = store.beaconFrame(slot);
-        for (int c = 0; c < ChannelCount; ++c)
-            counts[size_t(c)] += levels.levelIn(frame, c) != LimitLevel::InRange;
-    }
+    // Millions of beacons: the second half is counted on a thread of its own.
+    const int half = count < CountInTwoFrom ? count : count / 2;
+    std::future<ChannelCounts> later =
+        std::async(half < count ? std::launch::async : std::launch::deferred, countOutOfRange, std::cref(store),
+                   std::cref(levels), half + 1, count);
+    const ChannelCounts counts = countOutOfRange(store, levels, 1, half);
+    const ChannelCounts rest = later.get();
     QByteArrayList parts;
     for (int c = 0; c < ChannelCount; ++c) {
         if (levels.watched(c))
-            parts.append(QByteArray(Channels[size_t(c)].caption) + ' ' + QByteArray::number(counts[size_t(c)]));
+            parts.append(QByteArray(Channels[size_t(c)].caption) + ' '
+                         + QByteArray::number(counts[size_t(c)] + rest[size_t(c)]));
     }
     return parts.isEmpty() ? QByteArray() : "out of range: " + parts.join(", ") + '\n';
 }

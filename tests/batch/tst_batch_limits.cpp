@@ -142,24 +142,29 @@ void TestBatchLimits::listing_saysValuesOutOfRange()
 void TestBatchLimits::summary_countsBeaconsOutOfRange_data()
 {
     QTest::addColumn<QByteArray>("limitsIni");
+    QTest::addColumn<int>("passes");   // of the log, one after the other
     QTest::addColumn<QByteArray>("summary");
     const QByteArray counts("frames=5 beacons=4 stamps=1\n");
-    QTest::addRow("no file") << QByteArray() << counts;
-    QTest::addRow("names only") << QByteArray("[Mode]\n3 = nominal\n") << counts;
-    QTest::addRow("battery limits") << BatteryLimits << counts + "out of range: Batt Voltage 3\n";
+    QTest::addRow("no file") << QByteArray() << 1 << counts;
+    QTest::addRow("names only") << QByteArray("[Mode]\n3 = nominal\n") << 1 << counts;
+    QTest::addRow("battery limits") << BatteryLimits << 1 << counts + "out of range: Batt Voltage 3\n";
     QTest::addRow("a channel with limits, in range")
-        << BatteryLimits + "[EPS Temperature]\nred_high = 80\n"
+        << BatteryLimits + "[EPS Temperature]\nred_high = 80\n" << 1
         << counts + "out of range: Batt Voltage 3, EPS Temperature 0\n";
+    QTest::addRow("enough beacons to be counted in two halves")
+        << BatteryLimits << 17000 << QByteArray("frames=85000 beacons=68000 stamps=17000\nout of range: Batt Voltage 51000\n");
 }
 
 void TestBatchLimits::summary_countsBeaconsOutOfRange()
 {
     QFETCH(QByteArray, limitsIni);
+    QFETCH(int, passes);
     QFETCH(QByteArray, summary);
     StationHome home;
     if (!limitsIni.isNull())
         writeLimits(home, limitsIni);
-    const Run run = decode(home, {QStringLiteral("--summary"), home.writeLog(QStringLiteral("pass.kss"), passLog())});
+    const Run run =
+        decode(home, {QStringLiteral("--summary"), home.writeLog(QStringLiteral("pass.kss"), passLog().repeated(passes))});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, summary);
 }
