@@ -72,18 +72,22 @@ QByteArray outOfRangeLine(const BeaconStore &store, const LimitSet &limits)
     if (!levels.any())
         return QByteArray();   // no limits: no walk over millions of beacons
     const int count = store.BeaconCount();
-    // Millions of beacons: the second half is counted on a thread of its own.
-    const int half = count < CountInTwoFrom ? count : count / 2;
-    std::future<ChannelCounts> later =
-        std::async(half < count ? std::launch::async : std::launch::deferred, countOutOfRange, std::cref(store),
-                   std::cref(levels), half + 1, count);
-    const ChannelCounts counts = countOutOfRange(store, levels, 1, half);
-    const ChannelCounts rest = later.get();
+    ChannelCounts counts;
+    if (count < CountInTwoFrom) {
+        counts = countOutOfRange(store, levels, 1, count);
+    } else {
+        // Millions of beacons: the second half is counted on a thread of its own.
+        std::future<ChannelCounts> later =
+            std::async(std::launch::async, countOutOfRange, std::cref(store), std::cref(levels), count / 2 + 1, count);
+        counts = countOutOfRange(store, levels, 1, count / 2);
+        const ChannelCounts rest = later.get();
+        for (int c = 0; c < ChannelCount; ++c)
+            counts[size_t(c)] += rest[size_t(c)];
+    }
     QByteArrayList parts;
     for (int c = 0; c < ChannelCount; ++c) {
         if (levels.watched(c))
-            parts.append(QByteArray(Channels[size_t(c)].caption) + ' '
-                         + QByteArray::number(counts[size_t(c)] + rest[size_t(c)]));
+            parts.append(QByteArray(Channels[size_t(c)].caption) + ' ' + QByteArray::number(counts[size_t(c)]));
     }
     return parts.isEmpty() ? QByteArray() : "out of range: " + parts.join(", ") + '\n';
 }

@@ -1,11 +1,11 @@
 #include "mqtt_publisher.h"
 
+#include "mosquitto_library.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QUuid>
-
-#include "mosquitto_library.h"
 
 #include <cerrno>
 #include <cstring>

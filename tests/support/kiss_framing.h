@@ -41,6 +41,16 @@ struct Collector : FrameSink
 };
 }
 
+namespace KissFraming {
+// The bytes copied into room the frame log keeps, as a log file is read.
+inline unsigned char *keptCopy(FrameLog &log, const QByteArray &bytes)
+{
+    unsigned char *kept = log.keep(size_t(bytes.size()));
+    std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    return kept;
+}
+}
+
 // As a pipe is read: in blocks of `block` bytes, then finished.
 inline FramedLines FrameAsStream(const QByteArray &bytes, qsizetype block)
 {
@@ -61,8 +71,7 @@ inline FramedLines FrameInPlace(const QByteArray &bytes, qsizetype arriving = 0)
     KissFraming::Collector collector;
     if (bytes.isEmpty())
         return collector.framed;
-    unsigned char *kept = collector.log.keep(size_t(bytes.size()));
-    std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    unsigned char *kept = KissFraming::keptCopy(collector.log, bytes);
     if (arriving <= 0) {
         FrameKissRegion(kept, kept + bytes.size(), collector.log, collector);
         return collector.framed;
@@ -82,12 +91,7 @@ struct SortedLog
     QList<std::pair<qsizetype, qsizetype>> beacons;
     SortState state;
 
-    bool operator==(const SortedLog &other) const
-    {
-        return lines == other.lines && beacons == other.beacons && state.stampFrame == other.state.stampFrame
-               && state.stampCount == other.state.stampCount
-               && state.brokenEscapeFrames == other.state.brokenEscapeFrames;
-    }
+    bool operator==(const SortedLog &other) const = default;
 };
 
 // As a big log is read: framed where it lies in parts from these offsets on,
@@ -100,8 +104,7 @@ inline SortedLog SortInParts(const QByteArray &bytes, const QList<qsizetype> &cu
     SortedLog sorted;
     if (bytes.isEmpty())
         return sorted;
-    unsigned char *kept = log.keep(size_t(bytes.size()));
-    std::memcpy(kept, bytes.constData(), size_t(bytes.size()));
+    unsigned char *kept = KissFraming::keptCopy(log, bytes);
     std::vector<unsigned char *> at;
     for (const qsizetype cut : cuts)
         at.push_back(kept + cut);

@@ -6,7 +6,6 @@
 #include "archive/archived_beacon.h"
 #include "beacon/reception_instant.h"
 #include "beacon/time_stamp.h"
-#include "kiss/kiss_region.h"
 #include "satnogs/satnogs_export.h"
 
 #include <QFile>
@@ -107,8 +106,7 @@ Result<> DecodeSession::DecodeKissPiece(const QString &path, qint64 from, qint64
     const qint64 got = ReadFileAt(file, from, kept + before.size(), size - before.size());
     if (got < 0)
         return Failure{{}, file.errorString(), path};
-    FrameSorter sorter(m_frames, m_beacons, m_source, m_sort);
-    FrameKissRegion(kept, kept + before.size() + got, m_frames, sorter);
+    SortKissRegion(kept, kept + before.size() + got, m_frames, m_beacons, m_source, m_sort);
     return Done();
 }
 

@@ -19,6 +19,8 @@ struct SortState
     qsizetype stampFrame = -1;   // the time stamp read last; -1 before any
     qsizetype stampCount = 0;
     qsizetype brokenEscapeFrames = 0;
+
+    bool operator==(const SortState &other) const = default;
 };
 
 // Tells the frames of a log apart as they are framed. Every frame is logged;

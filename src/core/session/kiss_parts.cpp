@@ -69,6 +69,13 @@ qint64 ReadInParts(QFile &file, unsigned char *to, qint64 size, int parts)
     return whole;
 }
 
+void SortKissRegion(unsigned char *begin, unsigned char *end, FrameLog &frames, BeaconStore &beacons,
+                    const std::optional<BeaconSource> &source, SortState &state)
+{
+    FrameSorter sorter(frames, beacons, source, state);
+    FrameKissRegion(begin, end, frames, sorter);
+}
+
 namespace {
 // A part after the first: frames and beacons of its own, numbered from 0,
 // until they are added to the log's.
@@ -82,13 +89,6 @@ struct LaterPart
     BeaconStore beacons{frames};
     SortState state;
 };
-
-void frameRegion(unsigned char *begin, unsigned char *end, FrameLog &frames, BeaconStore &beacons,
-                 const std::optional<BeaconSource> &source, SortState &state)
-{
-    FrameSorter sorter(frames, beacons, source, state);
-    FrameKissRegion(begin, end, frames, sorter);
-}
 
 // Where each part starts: the first FEND at or after its cut, if that lies
 // beyond the start of the part before.
@@ -115,7 +115,7 @@ void SortKissInParts(unsigned char *begin, unsigned char *end, const std::vector
 {
     const std::vector<unsigned char *> starts = partStarts(begin, end, cuts);
     if (starts.empty()) {
-        frameRegion(begin, end, frames, beacons, source, state);
+        SortKissRegion(begin, end, frames, beacons, source, state);
         return;
     }
     // Each part but the last ends with the FEND that opens the next.
@@ -125,10 +125,10 @@ void SortKissInParts(unsigned char *begin, unsigned char *end, const std::vector
     std::vector<std::thread> workers;
     for (const auto &part : later) {
         workers.emplace_back([&source, p = part.get()] {
-            frameRegion(p->begin, p->end, p->frames, p->beacons, source, p->state);
+            SortKissRegion(p->begin, p->end, p->frames, p->beacons, source, p->state);
         });
     }
-    frameRegion(begin, starts.front() + 1, frames, beacons, source, state);
+    SortKissRegion(begin, starts.front() + 1, frames, beacons, source, state);
     for (std::thread &worker : workers)
         worker.join();
 

@@ -27,8 +27,12 @@ qint64 ReadFileAt(QFile &file, qint64 offset, unsigned char *to, qint64 size);
 // where a piece came short.
 qint64 ReadInParts(QFile &file, unsigned char *to, qint64 size, int parts);
 
-// Frames the log in [begin, end), which lies in room `frames` keeps, and
-// sorts its frames as FrameSorter does: in parts from the first FEND at or
+// Frames the log in [begin, end), which lies in room `frames` keeps, where it
+// lies, and sorts its frames as FrameSorter does.
+void SortKissRegion(unsigned char *begin, unsigned char *end, FrameLog &frames, BeaconStore &beacons,
+                    const std::optional<BeaconSource> &source, SortState &state);
+
+// The same in parts from the first FEND at or
 // after each of `cuts` (ascending, within the log), a thread for each part
 // after the first.
 void SortKissInParts(unsigned char *begin, unsigned char *end, const std::vector<unsigned char *> &cuts,
