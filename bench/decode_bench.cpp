@@ -4,7 +4,6 @@
 #include "bench_stats.h"
 
 #include "session/decode_session.h"
-#include "session/decode_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

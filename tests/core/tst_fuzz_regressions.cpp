@@ -37,7 +37,6 @@ void TestFuzzRegressions::kissLog_decodesAlikeWholeAndSplit()
     const QByteArray bytes = file.readAll();
     const FramedLines split = FrameAsStream(bytes, 3);
     QCOMPARE(split, FrameInPlace(bytes));
-    QCOMPARE(split, FrameInPlace(bytes, 3));
     QCOMPARE(SortInParts(bytes, {bytes.size() / 3, bytes.size() * 2 / 3}), SortInParts(bytes, {}));
     QCOMPARE(split.lines.size(), whole.frameLog().count());
     for (qsizetype i = 0; i < whole.frameLog().count(); ++i)

@@ -24,6 +24,7 @@ private slots:
     void stampCarriesAcrossFiles();
     void grSatellitesStream_givesItsStampTimes();
     void longFrame_logsAllBytes();
+    void inPlace_anyPlaceInABlock_framesAsStream();
     void parts_sortAsWhole_data();
     void parts_sortAsWhole();
     void bigLog_readInParts_framedAsWhole();
@@ -96,8 +97,6 @@ void TestKissReader::framing()
     const FramedLines byByte = FrameAsStream(log, 1);
     QCOMPARE(byByte.lines, expectedLines);
     QCOMPARE(byByte, FrameInPlace(log));
-    QCOMPARE(byByte, FrameInPlace(log, 1));
-    QCOMPARE(byByte, FrameInPlace(log, 65));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -158,8 +157,6 @@ void TestKissReader::brokenEscape_logsFrameButDecodesNothing()
     QCOMPARE(byByte.lines, expectedLines);
     QCOMPARE(byByte.broken.count(true), expectedBroken);
     QCOMPARE(byByte, FrameInPlace(log));
-    QCOMPARE(byByte, FrameInPlace(log, 1));
-    QCOMPARE(byByte, FrameInPlace(log, 65));
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("log.kss")));
@@ -334,6 +331,24 @@ void TestKissReader::parts_sortAsWhole_data()
     QTest::addRow("with a source, other senders skipped in each part")
         << stampA + b1 + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 8, 0x9E)) + stampB + b2
         << QList<qsizetype>{b1.size() + 30} << QStringLiteral("N0CALL") << 2;
+}
+
+// A log lying in memory is looked over 64 bytes at a time: FENDs and escapes
+// on either side of each block's edge, and frames spanning several blocks,
+// frame as a pipe read byte by byte does, wherever the log starts.
+void TestKissReader::inPlace_anyPlaceInABlock_framesAsStream()
+{
+    QByteArray longFrame = hex("C0 00");
+    for (int i = 0; i < 150; ++i)
+        longFrame += i % 37 == 5 ? hex("DB DC") : i % 41 == 7 ? hex("DB DD") : QByteArray(1, char(i));
+    const QByteArray pattern = longFrame + hex("C0 C0 00 DB 41 DB C0 00 41 DB DC DB C0 00 DB") + hex("DB DC C0")
+                               + KissBytes::numberedBeacon(0xC0) + hex("C0 00 11 DB");
+    for (int shift = 0; shift <= 64; ++shift) {
+        const QByteArray log = QByteArray(shift, '\x11') + pattern;
+        const FramedLines byByte = FrameAsStream(log, 1);
+        QVERIFY(byByte.lines.size() >= 6);
+        QCOMPARE(FrameInPlace(log), byByte);
+    }
 }
 
 // A big log is framed in parts at once, each from its first FEND on: frames,

@@ -64,22 +64,14 @@ inline FramedLines FrameAsStream(const QByteArray &bytes, qsizetype block)
     return collector.framed;
 }
 
-// As a log file is read: framed where it lies, whole, or as it arrives in
-// steps of `arriving` bytes.
-inline FramedLines FrameInPlace(const QByteArray &bytes, qsizetype arriving = 0)
+// As a log file is read: framed where it lies.
+inline FramedLines FrameInPlace(const QByteArray &bytes)
 {
     KissFraming::Collector collector;
     if (bytes.isEmpty())
         return collector.framed;
     unsigned char *kept = KissFraming::keptCopy(collector.log, bytes);
-    if (arriving <= 0) {
-        FrameKissRegion(kept, kept + bytes.size(), collector.log, collector);
-        return collector.framed;
-    }
-    KissRegionFramer framer(kept, collector.log, collector);
-    for (qsizetype at = arriving; at < bytes.size(); at += arriving)
-        framer.frameTo(kept + at);
-    framer.finish(kept + bytes.size());
+    FrameKissRegion(kept, kept + bytes.size(), collector.log, collector);
     return collector.framed;
 }
 

@@ -8,13 +8,6 @@
 
 #include <algorithm>
 
-const unsigned char *BeaconStore::beaconFrame(int slot) const
-{
-    if (slot < 1 || size_t(slot) > m_filled)
-        return nullptr;
-    return m_frames.bytes(entries()[slot - 1].frame);
-}
-
 void BeaconStore::takePart(BeaconStore &part, qsizetype frameOffset, qsizetype stampBefore)
 {
     const size_t count = size_t(part.m_count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beacon_record.h"
+#include "kiss/frame_log.h"
 #include "kiss/grow_buffer.h"
 
 #include <QByteArray>
@@ -11,8 +12,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class FrameLog;
 
 // The decoded beacons, in slots numbered from 1. A beacon is kept as the index
 // of its frame in the frame log and of the time stamp it was received under,
@@ -59,7 +58,12 @@ public:
     BeaconRecord record(int slot) const;
     // The beacon's un-escaped frame (BeaconFormat::FrameLength bytes), null
     // for a slot never filled: exports read millions of them byte by byte.
-    const unsigned char *beaconFrame(int slot) const;
+    const unsigned char *beaconFrame(int slot) const
+    {
+        if (slot < 1 || size_t(slot) > m_filled)
+            return nullptr;
+        return m_frames.bytes(entries()[slot - 1].frame);
+    }
     // The reception time in Latin-1, at most RxTimeLength bytes; empty
     // before the first stamp. Made without a copy where the stamp holds the
     // text: it is read for every beacon of an export.

@@ -64,8 +64,17 @@ public:
     char *copy(char *out, unsigned char b) const
     {
         const char *text = m_texts.constData() + b * m_width;
-        for (qsizetype i = 0; i < m_width; i += 8)
-            std::memcpy(out + i, text + i, 8);
+        // The common widths as copies of a size known here: a loop would read
+        // the width again after every store to `out`.
+        switch (m_width) {
+        case 8: std::memcpy(out, text, 8); break;
+        case 16: std::memcpy(out, text, 16); break;
+        case 24: std::memcpy(out, text, 24); break;
+        case 32: std::memcpy(out, text, 32); break;
+        default:
+            for (qsizetype i = 0; i < m_width; i += 8)
+                std::memcpy(out + i, text + i, 8);
+        }
         return out + m_length[b];
     }
     // The longest text rounded up to a multiple of eight.

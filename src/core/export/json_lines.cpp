@@ -8,6 +8,7 @@
 #include "text/date_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -82,19 +83,20 @@ const JsonTables &jsonTables()
 }
 
 // The JSON string of the address or the reception time is made again only
-// when it differs from the last beacon's: a station's call signs and a time
-// stamp's beacons repeat.
+// when the `N` bytes it is made from differ from the last beacon's: a
+// station's call signs and a time stamp's beacons repeat. The bytes compare
+// in a few moves.
+template <size_t N>
 class CachedString
 {
 public:
     template <typename Make>
-    char *copy(char *out, QByteArrayView key, Make &&make)
+    char *copy(char *out, const void *key, Make &&make)
     {
-        if (key != QByteArrayView(m_key)) {
-            // Emptied, not cleared: their room serves the next text.
-            m_key.resize(0);
-            m_key.append(key);
-            m_text.resize(0);
+        if (!m_made || std::memcmp(m_key.data(), key, N) != 0) {
+            std::memcpy(m_key.data(), key, N);
+            m_made = true;
+            m_text.resize(0);   // emptied, not cleared: its room serves the next text
             make(m_text);
         }
         std::memcpy(out, m_text.constData(), size_t(m_text.size()));
@@ -102,7 +104,8 @@ public:
     }
 
 private:
-    QByteArray m_key;
+    std::array<unsigned char, N> m_key{};
+    bool m_made = false;
     QByteArray m_text;
 };
 
@@ -144,10 +147,13 @@ public:
         out = put(out, SlotKey);
         out = std::to_chars(out, out + IntegerLength, slot).ptr;
         out = put(out, AddressKey);
-        out = m_address.copy(out, addressBytes(frame), [&](QByteArray &text) { appendAddress(text, frame); });
+        out = m_address.copy(out, frame + BeaconFormat::DestinationOffset,
+                             [&](QByteArray &text) { appendAddress(text, frame); });
         out = put(out, RxTimeKey);
-        const QByteArray rxTime = store.rxTimeBytes(slot);
-        out = m_rxTime.copy(out, rxTime, [&](QByteArray &text) { appendLatin1(text, rxTime); });
+        // Beacons under the same stamp frame share its text.
+        const qsizetype stampFrame = store.stampFrame(slot);
+        out = m_rxTime.copy(out, &stampFrame,
+                            [&](QByteArray &text) { appendLatin1(text, store.rxTimeBytes(slot)); });
         out = put(out, SecondsKey);
         const quint32 seconds = ObcSeconds(frame);
         out = std::to_chars(out, out + IntegerLength, seconds).ptr;
@@ -229,11 +235,8 @@ private:
     }
 
     // The bytes both call signs are read from.
-    static QByteArrayView addressBytes(const unsigned char *frame)
-    {
-        using namespace BeaconFormat;
-        return QByteArrayView(frame + DestinationOffset, SourceOffset + CallSignLength - DestinationOffset);
-    }
+    static constexpr size_t AddressBytes =
+        BeaconFormat::SourceOffset + BeaconFormat::CallSignLength - BeaconFormat::DestinationOffset;
     void appendAddress(QByteArray &text, const unsigned char *frame) const
     {
         ForEachAddressChar(frame, [&](char16_t c) { text += m_tables.chars[static_cast<unsigned char>(c)]; });
@@ -277,8 +280,8 @@ private:
 
     const JsonTables &m_tables;
     const BeaconLevels *m_levels;
-    CachedString m_address;
-    CachedString m_rxTime;
+    CachedString<AddressBytes> m_address;
+    CachedString<sizeof(qsizetype)> m_rxTime;   // by stamp frame
     qsizetype m_longest;
     static constexpr qsizetype DateAndT = 11;   // "YYYY-MM-DDT"
     quint32 m_obcDay = ~quint32(0);
@@ -287,8 +290,10 @@ private:
 }
 
 // Blocks of this many lines are made on two threads at once: millions of
-// lines take half the time, and a block is a few megabytes.
-constexpr int LinesPerBlock = 16384;
+// lines take half the time. A block is about 400 kB, so it is still in the
+// core's cache when it is written; blocks of megabytes went out to memory
+// and back, and made the listing a tenth slower.
+constexpr int LinesPerBlock = 2048;
 
 bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits)
 {

@@ -11,19 +11,27 @@ Unescaped KissUnescapeInPlace(unsigned char *p, unsigned char *end)
     return p ? KissUnescapeFrom(p, end) : Unescaped{end, false};
 }
 
+// Escapes are a few in a frame: the runs between them move down in one copy
+// each, rather than byte by byte.
 Unescaped KissUnescapeFrom(unsigned char *p, unsigned char *end)
 {
     unsigned char *to = p;
     bool broken = false;
     while (p < end) {
-        unsigned char c = *p++;
-        if (c == Fesc) {
-            if (p < end && (*p == Tfend || *p == Tfesc))
-                c = *p++ == Tfend ? Fend : Fesc;
-            else
-                broken = true;
+        // p is at a FESC.
+        if (end - p > 1 && (p[1] == Tfend || p[1] == Tfesc)) {
+            *to++ = p[1] == Tfend ? Fend : Fesc;
+            p += 2;
+        } else {
+            broken = true;   // kept as it is; the byte after it is looked at afresh
+            *to++ = *p++;
         }
-        *to++ = c;
+        auto *next = static_cast<unsigned char *>(std::memchr(p, Fesc, size_t(end - p)));
+        if (!next)
+            next = end;
+        std::memmove(to, p, size_t(next - p));
+        to += next - p;
+        p = next;
     }
     return {to, broken};
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "beacon/beacon_format.h"
 #include "beacon/beacon_source.h"
+#include "beacon/beacon_store.h"
+#include "beacon/time_stamp.h"
+#include "kiss/frame_log.h"
 #include "kiss/kiss_framer.h"
 
 #include <optional>
 
-class BeaconStore;
-class FrameLog;
-
 // Whether a frame of a log is a beacon: one of a beacon's length, and with a
 // source set a data frame from it. Live, only a data frame is one.
-bool IsBeaconFrame(const unsigned char *frame, qsizetype length, const std::optional<BeaconSource> &source,
-                   bool live);
+inline bool IsBeaconFrame(const unsigned char *frame, qsizetype length, const std::optional<BeaconSource> &source,
+                          bool live)
+{
+    if (length != BeaconFormat::FrameLength)
+        return false;
+    if (!live && !source)
+        return true;
+    return (frame[0] & 0x0F) == 0 && (!source || source->matches(frame));
+}
 
 // What sorting a log's frames leaves beside the frames and beacons.
 struct SortState
@@ -26,7 +34,8 @@ struct SortState
 // Tells the frames of a log apart as they are framed. Every frame is logged;
 // a beacon goes to the store under the time stamp read last, and a time stamp
 // applies to the frames after it. A damaged frame is only logged: a stray
-// escape in a beacon gives values that were never sent.
+// escape in a beacon gives values that were never sent. Inline: a log is
+// framed with it for millions of frames.
 class FrameSorter final : public FrameSink
 {
 public:
@@ -36,7 +45,23 @@ public:
     {
     }
 
-    void frameEnded(qsizetype index, bool escapeBroken) override;
+    void frameEnded(qsizetype index, bool escapeBroken) override
+    {
+        if (escapeBroken) {
+            ++m_state.brokenEscapeFrames;
+            return;
+        }
+        const unsigned char *frame = m_frames.bytes(index);
+        const qsizetype length = m_frames.length(index);
+        if (IsBeaconFrame(frame, length, m_source, false)) {
+            m_beacons.add(index, m_state.stampFrame);
+            return;
+        }
+        if (length != BeaconFormat::FrameLength && SetsReceptionTime(frame, length)) {
+            m_state.stampFrame = index;
+            ++m_state.stampCount;
+        }
+    }
 
 private:
     const FrameLog &m_frames;
