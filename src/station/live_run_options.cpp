@@ -5,7 +5,6 @@
 
 namespace {
 const QString RecordOption = QStringLiteral("record");
-const QString SourceOption = QStringLiteral("source");
 }
 
 void AddLiveRunOptions(QCommandLineParser &parser, const LiveOptionWords &words)
@@ -15,29 +14,15 @@ void AddLiveRunOptions(QCommandLineParser &parser, const LiveOptionWords &words)
         RecordOption,
         QStringLiteral("With %1: append what arrives to DIR/quendar-YYYY-MM-DD.kss (UTC day).").arg(LiveSourceOptionsText()),
         QStringLiteral("DIR")));
-    parser.addOption(QCommandLineOption(SourceOption,
-                                        QStringLiteral("Count only data frames sent by CALL (N0CALL: any SSID, "
-                                                       "N0CALL-3: SSID 3) as beacons, in logs and live."),
-                                        QStringLiteral("CALL")));
+    AddBeaconSourceOption(parser);
     AddSubmitOptions(parser);
     AddMqttOption(parser);
 }
 
 bool IsLiveRunOption(const QString &name)
 {
-    return IsLiveSourceOption(name) || name == RecordOption || name == SourceOption || IsSubmitOption(name)
+    return IsLiveSourceOption(name) || name == RecordOption || name == BeaconSourceOption || IsSubmitOption(name)
            || IsMqttOption(name);
-}
-
-Result<std::optional<BeaconSource>> ReadBeaconSourceOption(const QCommandLineParser &parser,
-                                                           const QString &settingsPath)
-{
-    if (!parser.isSet(SourceOption))
-        return StationBeaconSource(settingsPath);
-    const QString call = parser.value(SourceOption);
-    if (const std::optional<BeaconSource> source = BeaconSource::parse(call))
-        return std::optional(*source);
-    return Failure{call + QLatin1String(" is no call sign"), {}, {}};
 }
 
 Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser &parser, const QString &settingsPath)

@@ -4,6 +4,7 @@
 
 #include "beacon/beacon_source.h"
 #include "result/result.h"
+#include "settings/station_source.h"
 
 #include <QCommandLineParser>
 
@@ -15,11 +16,6 @@
 void AddLiveRunOptions(QCommandLineParser &parser, const LiveOptionWords &words);
 // One of the options above: what a live run takes.
 bool IsLiveRunOption(const QString &name);
-
-// The satellite whose data frames alone are beacons: --source, else
-// conf.ini's SOURCE at `settingsPath`; nothing when neither names one.
-Result<std::optional<BeaconSource>> ReadBeaconSourceOption(const QCommandLineParser &parser,
-                                                           const QString &settingsPath);
 
 // The live run the command line asks for; nothing when it names no source
 // (the submission's options are then the caller's). The failure says why in

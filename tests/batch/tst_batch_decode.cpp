@@ -24,6 +24,7 @@ private slots:
     void satnogsExport_oldestFirst_copiesOnce_badRowsSaid();
     void badArguments_usageWithStatusTwo_data();
     void badArguments_usageWithStatusTwo();
+    void decodeStartsAlone_restNeedsTheStationProgram();
 
 private:
     struct Run
@@ -208,6 +209,36 @@ void TestBatchDecode::badArguments_usageWithStatusTwo()
     QVERIFY2(result.err.endsWith("\nTry 'quendar-decode --help'.\n") && result.err.count('\n') == 2,
              result.err.constData());
     QVERIFY(result.out.isEmpty());
+}
+
+// quendar-decode decodes with nothing beside it, and hands anything else to
+// quendar-decode-station: where that cannot be found, it says so and ends
+// with 127, as a shell does.
+void TestBatchDecode::decodeStartsAlone_restNeedsTheStationProgram()
+{
+    QTemporaryDir alone;
+    const QString program = alone.filePath(QStringLiteral("quendar-decode"));
+    QVERIFY(QFile::copy(QStringLiteral(QUENDAR_DECODE), program));
+    const QString log = writeLog(QStringLiteral("alone.kss"), KissBytes::stamp("2017-06-21 12:00:00")
+                                                                  + KissBytes::numberedBeacon(1));
+
+    QProcess decode;
+    decode.start(program, {QStringLiteral("--summary"), log});
+    QVERIFY(decode.waitForFinished(60000));
+    QCOMPARE(decode.exitCode(), 0);
+    QCOMPARE(decode.readAllStandardOutput(), QByteArray("frames=2 beacons=1 stamps=1\n"));
+
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--help")},
+                                         QStringList{QStringLiteral("--archive"), QStringLiteral("a.sqlite")}}) {
+        QProcess station;
+        station.start(program, arguments);
+        QVERIFY(station.waitForFinished(60000));
+        QCOMPARE(station.exitCode(), 127);
+        const QByteArray err = station.readAllStandardError();
+        QVERIFY2(err.startsWith("quendar-decode: ") && err.contains("quendar-decode-station cannot be started: "),
+                 err.constData());
+        QVERIFY(station.readAllStandardOutput().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBatchDecode)
