@@ -18,6 +18,8 @@ private slots:
     void initTestCase();
     void manyBlocks_eachLineAsMadeAlone();
     void failedWrite_saysSoAndWritesInOrder();
+    void port_isTheCommandBytesHighNibble_data();
+    void port_isTheCommandBytesHighNibble();
 
 private:
     DecodeSession m_session;
@@ -86,6 +88,28 @@ void TestJsonLines::failedWrite_saysSoAndWritesInOrder()
         QVERIFY(out.data().size() <= room);
         QVERIFY(whole.data().startsWith(out.data()));
     }
+}
+
+void TestJsonLines::port_isTheCommandBytesHighNibble_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("port");
+    QTest::addRow("port 0") << 0x00 << QByteArray("0");
+    QTest::addRow("port 9") << 0x90 << QByteArray("9");
+    QTest::addRow("port 10") << 0xA0 << QByteArray("10");
+    QTest::addRow("port 15") << 0xF0 << QByteArray("15");
+}
+
+void TestJsonLines::port_isTheCommandBytesHighNibble()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, port);
+    DecodeSession session;
+    DecodeKissBytes(session, KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 0, quint8(command))));
+    QCOMPARE(session.beacons().BeaconCount(), 1);
+    QByteArray line;
+    AppendBeaconJson(line, session.beacons(), 1);
+    QVERIFY2(line.endsWith(",\"port\":" + port + '}'), line.constData());
 }
 
 QTEST_APPLESS_MAIN(TestJsonLines)

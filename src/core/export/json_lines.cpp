@@ -7,6 +7,8 @@
 #include "limits/beacon_levels.h"
 #include "text/date_text.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
