@@ -18,8 +18,8 @@ Result<std::optional<BeaconSource>> StationBeaconSource(const QString &path);
 
 // --source CALL, declared and read once for both programs and every run of
 // them: logs and live reception count only its data frames as beacons.
-void AddBeaconSourceOption(QCommandLineParser &parser);
 inline const QString BeaconSourceOption = QStringLiteral("source");
+void AddBeaconSourceOption(QCommandLineParser &parser);
 // The satellite whose data frames alone are beacons: --source, else
 // conf.ini's SOURCE at `settingsPath`; nothing when neither names one.
 Result<std::optional<BeaconSource>> ReadBeaconSourceOption(const QCommandLineParser &parser,
