@@ -1,4 +1,5 @@
 #include "batch_archive.h"
+#include "batch_decode.h"
 #include "exit_status.h"
 
 #include "archive/archive_import.h"
@@ -6,6 +7,7 @@
 #include "archive/archive_sync.h"
 #include "archive/beacon_archive.h"
 #include "archive/sqlite_connection.h"
+#include "settings/station_source.h"
 #include "session/decode_session.h"
 
 #include <QCommandLineParser>
@@ -232,4 +234,28 @@ QString ArchiveExportBase(const QString &archive)
     if (address && address->postgres)
         return address->database;
     return archive;
+}
+
+std::optional<int> ArchiveUsageError(const QCommandLineParser &parser, const QStringList &logs)
+{
+    const bool archive = parser.isSet(ArchiveName);
+    const bool import = parser.isSet(ImportName);
+    const bool upkeep = ArchiveUpkeepRequested(parser);
+    if ((import || upkeep) && !archive)
+        return UsageError(QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive"));
+    if (import && upkeep)
+        return UsageError(QStringLiteral("--import adds logs; sync or decode again in a run of its own"));
+    if (import && logs.isEmpty())
+        return UsageError(QStringLiteral("--import needs a log"));
+    if (archive && !import && !logs.isEmpty())
+        return UsageError(QStringLiteral("--archive reads no log; --import adds logs to it"));
+    const QStringList alone = {ArchiveName, ImportName, SyncName, RedecodeName, BeaconSourceOption};
+    if (import || upkeep) {
+        for (const QString &name : parser.optionNames()) {
+            if (!alone.contains(name))
+                return UsageError(QStringLiteral("--%1 takes no --%2")
+                                      .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name));
+        }
+    }
+    return std::nullopt;
 }

@@ -49,3 +49,7 @@ std::unique_ptr<DecodeSession> BeaconsWithin(const DecodeSession &session, const
 // The path exports are written beside when beacons come from the archive:
 // the SQLite file, or the database's name in the working folder.
 QString ArchiveExportBase(const QString &archive);
+
+// What the archive's options cannot be given with, said as a usage error:
+// the exit status; nothing when they go together.
+std::optional<int> ArchiveUsageError(const QCommandLineParser &parser, const QStringList &logs);

@@ -1,5 +1,6 @@
 #include "batch_decode.h"
 
+#include "batch_archive.h"
 #include "exit_status.h"
 #include "listing.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 QString ProgramDirectory()
 {
@@ -84,6 +86,45 @@ bool DecodeLogs(DecodeSession &session, const QStringList &logs)
                      qPrintable(FailureText(read.failure())));
     }
     return read.ok();
+}
+
+int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &options,
+                     const std::optional<BeaconSource> &source)
+{
+    const QStringList logs = parser.positionalArguments();
+    const bool archive = parser.isSet(QStringLiteral("archive"));
+    if (const std::optional<int> status = ArchiveUsageError(parser, logs))
+        return *status;
+    if (parser.isSet(QStringLiteral("import")))
+        return RunImport(parser, logs, source);
+    if (ArchiveUpkeepRequested(parser))
+        return RunArchiveUpkeep(parser);
+    if (logs.isEmpty() && !archive)
+        return UsageError(QStringLiteral("no log given"));
+    ExportRequest exports;
+    if (const std::optional<int> status = ReadListingRequest(parser, options, exports))
+        return *status;
+
+    const Result<SpanRequest> span = ReadSpanRequest(parser);
+    if (!span)
+        return UsageError(FailureText(span.failure()));
+    if (span->any() && parser.isSet(options.frames))
+        return UsageError(QStringLiteral("--frames lists every frame; --from and --to choose beacons"));
+
+    auto decoded = std::make_unique<DecodeSession>();
+    decoded->setBeaconSource(source);
+    bool allRead = true;
+    QStringList exportBeside = logs;
+    if (archive) {
+        if (const std::optional<int> failed = ReadArchiveSpan(parser, *span, *decoded))
+            return *failed;
+        exportBeside = {ArchiveExportBase(parser.value(QStringLiteral("archive")))};
+    } else {
+        allRead = DecodeLogs(*decoded, logs);
+        if (span->any())
+            decoded = BeaconsWithin(*decoded, *span);
+    }
+    return PrintDecoded(*decoded, allRead, exportBeside, exports, parser, options);
 }
 
 int PrintDecoded(const DecodeSession &session, bool allRead, const QStringList &exportBeside,

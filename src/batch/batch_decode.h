@@ -2,6 +2,8 @@
 
 #include "batch_export.h"
 
+#include "beacon/beacon_source.h"
+
 #include "limits/channel_limits.h"
 
 #include <QCommandLineOption>
@@ -48,6 +50,12 @@ LimitSet ReadLimits();
 // False when a log cannot be opened: the logs after it are not read. Rows
 // of an export that were skipped, and damaged frames, are said.
 bool DecodeLogs(DecodeSession &session, const QStringList &logs);
+
+// The rest of a command line without the station's options: logs or the
+// archive, read and listed or exported, or the archive's import and upkeep.
+// The exit status.
+int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &options,
+                     const std::optional<BeaconSource> &source);
 
 // The exports beside the last of `exportBeside`, or the listing the options
 // ask for on standard output. The exit status: `allRead` false, the logs

@@ -1,12 +1,12 @@
-// quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts. It
-// links the core alone, so that it starts without the libraries of the
-// network, serial ports and databases; a command line that asks for more
-// (live reception, submission, the archive, --help, a mistake) goes on in
+// quendar-decode: decodes KISS logs of the QUENDAR beacon for scripts, and
+// keeps the archive. It starts without the libraries of the network and of
+// serial ports: a command line that asks for the station's work (live
+// reception, submission) or for --help, or one it does not know, goes on in
 // quendar-decode-station, which answers it whole.
+#include "batch_archive.h"
 #include "batch_decode.h"
 #include "exit_status.h"
 
-#include "session/decode_session.h"
 #include "settings/settings_location.h"
 #include "settings/station_source.h"
 
@@ -52,19 +52,13 @@ int main(int argc, char *argv[])
     const ListingOptions options;
     options.addTo(parser);
     AddBeaconSourceOption(parser);
-    if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty())
+    AddArchiveOptions(parser);
+    if (!parser.parse(app.arguments()))
         return runStationProgram(argv);
 
     const Result<std::optional<BeaconSource>> source =
         ReadBeaconSourceOption(parser, SettingsFilePath(ProgramDirectory()));
     if (!source)
         return UsageError(FailureText(source.failure()));
-    ExportRequest exports;
-    if (const std::optional<int> status = ReadListingRequest(parser, options, exports))
-        return *status;
-    const QStringList logs = parser.positionalArguments();
-    DecodeSession session;
-    session.setBeaconSource(*source);
-    const bool allRead = DecodeLogs(session, logs);
-    return PrintDecoded(session, allRead, logs, exports, parser, options);
+    return RunLogsOrArchive(parser, options, *source);
 }

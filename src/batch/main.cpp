@@ -1,6 +1,6 @@
 // quendar-decode-station: the whole batch program, the station's work
-// included (live reception, submission, the archive). quendar-decode runs
-// what needs none of it itself and hands it every other command line.
+// included (live reception, submission). quendar-decode runs what needs none
+// of it itself and hands it every other command line.
 #include "batch_archive.h"
 #include "batch_decode.h"
 #include "batch_export.h"
@@ -47,32 +47,6 @@ int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
     if (!DecodeLogs(session, logs))
         return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
     return SubmitBeacons(session, *setup);
-}
-
-// What the archive's options cannot be given with; nothing when they go together.
-std::optional<int> archiveUsageError(const QCommandLineParser &parser, const QStringList &logs)
-{
-    const bool archive = parser.isSet(QStringLiteral("archive"));
-    const bool import = parser.isSet(QStringLiteral("import"));
-    const bool upkeep = ArchiveUpkeepRequested(parser);
-    if ((import || upkeep) && !archive)
-        return UsageError(QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive"));
-    if (import && upkeep)
-        return UsageError(QStringLiteral("--import adds logs; sync or decode again in a run of its own"));
-    if (import && logs.isEmpty())
-        return UsageError(QStringLiteral("--import needs a log"));
-    if (archive && !import && !logs.isEmpty())
-        return UsageError(QStringLiteral("--archive reads no log; --import adds logs to it"));
-    const QStringList alone = {QStringLiteral("archive"), QStringLiteral("import"), QStringLiteral("archive-sync"),
-                               QStringLiteral("archive-redecode"), QStringLiteral("source")};
-    if (import || upkeep) {
-        for (const QString &name : parser.optionNames()) {
-            if (!alone.contains(name))
-                return UsageError(QStringLiteral("--%1 takes no --%2")
-                                      .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name));
-        }
-    }
-    return std::nullopt;
 }
 
 // The options of quendar-decode beyond --help and --version.
@@ -152,37 +126,5 @@ int main(int argc, char *argv[])
         return runLive(parser, **live, *source);
     if (SubmitRequested(parser))
         return runSubmit(parser, logs);
-    const bool archive = parser.isSet(QStringLiteral("archive"));
-    if (const std::optional<int> status = archiveUsageError(parser, logs))
-        return *status;
-    if (parser.isSet(QStringLiteral("import")))
-        return RunImport(parser, logs, *source);
-    if (ArchiveUpkeepRequested(parser))
-        return RunArchiveUpkeep(parser);
-    if (logs.isEmpty() && !archive)
-        return UsageError(QStringLiteral("no log given"));
-    ExportRequest exports;
-    if (const std::optional<int> status = ReadListingRequest(parser, options.listing, exports))
-        return *status;
-
-    const Result<SpanRequest> span = ReadSpanRequest(parser);
-    if (!span)
-        return UsageError(FailureText(span.failure()));
-    if (span->any() && parser.isSet(options.listing.frames))
-        return UsageError(QStringLiteral("--frames lists every frame; --from and --to choose beacons"));
-
-    auto decoded = std::make_unique<DecodeSession>();
-    decoded->setBeaconSource(*source);
-    bool allRead = true;
-    QStringList exportBeside = logs;
-    if (archive) {
-        if (const std::optional<int> failed = ReadArchiveSpan(parser, *span, *decoded))
-            return *failed;
-        exportBeside = {ArchiveExportBase(parser.value(QStringLiteral("archive")))};
-    } else {
-        allRead = DecodeLogs(*decoded, logs);
-        if (span->any())
-            decoded = BeaconsWithin(*decoded, *span);
-    }
-    return PrintDecoded(*decoded, allRead, exportBeside, exports, parser, options.listing);
+    return RunLogsOrArchive(parser, options.listing, *source);
 }

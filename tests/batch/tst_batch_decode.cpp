@@ -211,9 +211,9 @@ void TestBatchDecode::badArguments_usageWithStatusTwo()
     QVERIFY(result.out.isEmpty());
 }
 
-// quendar-decode decodes with nothing beside it, and hands anything else to
-// quendar-decode-station: where that cannot be found, it says so and ends
-// with 127, as a shell does.
+// quendar-decode decodes and keeps the archive with nothing beside it, and
+// hands live reception and --help to quendar-decode-station: where that
+// cannot be found, it says so and ends with 127, as a shell does.
 void TestBatchDecode::decodeStartsAlone_restNeedsTheStationProgram()
 {
     QTemporaryDir alone;
@@ -228,8 +228,19 @@ void TestBatchDecode::decodeStartsAlone_restNeedsTheStationProgram()
     QCOMPARE(decode.exitCode(), 0);
     QCOMPARE(decode.readAllStandardOutput(), QByteArray("frames=2 beacons=1 stamps=1\n"));
 
+    // The archive is its own work too.
+    const QString archive = alone.filePath(QStringLiteral("alone.sqlite"));
+    QProcess import;
+    import.start(program, {QStringLiteral("--archive"), archive, QStringLiteral("--import"), log});
+    QVERIFY(import.waitForFinished(60000));
+    QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+    QProcess read;
+    read.start(program, {QStringLiteral("--archive"), archive, QStringLiteral("--summary")});
+    QVERIFY(read.waitForFinished(60000));
+    QVERIFY(read.readAllStandardOutput().contains("beacons=1"));
+
     for (const QStringList &arguments : {QStringList{QStringLiteral("--help")},
-                                         QStringList{QStringLiteral("--archive"), QStringLiteral("a.sqlite")}}) {
+                                         QStringList{QStringLiteral("--kiss-tcp"), QStringLiteral("127.0.0.1:1")}}) {
         QProcess station;
         station.start(program, arguments);
         QVERIFY(station.waitForFinished(60000));
