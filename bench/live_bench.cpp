@@ -141,9 +141,20 @@ Burst burst(const QString &program, int frames)
     }
     while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(30000)) {
     }
-    // The counter ends with the last line, or when the program ends.
-    while (!counted && clock.elapsed() < 300000)
+    // The counter ends with the last line. The program drops lines when this
+    // machine does not let the counter read them fast enough: then no more
+    // come, and the burst ends once none has come for 3 s.
+    qint64 seen = -1;
+    QElapsedTimer quiet;
+    while (!counted && clock.elapsed() < 300000) {
+        if (lines != seen) {
+            seen = lines;
+            quiet.start();
+        } else if (quiet.elapsed() > 3000) {
+            break;
+        }
         QThread::msleep(10);
+    }
     decode.terminate();
     decode.waitForFinished(10000);
     counter.join();
@@ -176,7 +187,16 @@ int main(int argc, char *argv[])
     const double p99 = percentile(ms, 0.99);
     std::printf("latency            %lld of %d frames: median %.3f ms, p99 %.3f ms, min %.3f, max %.3f\n",
                 qlonglong(ms.size()), latencyFrames, l.median, p99, l.min, l.max);
-    const Burst b = burst(program, burstFrames);
+    // A burst whose lines the counter could not all read is run again, at
+    // most three times in all: the rate is of a burst read whole.
+    Burst b;
+    int attempts = 0;
+    while (attempts < 3 && (attempts == 0 || b.lines != burstFrames)) {
+        b = burst(program, burstFrames);
+        ++attempts;
+    }
+    if (attempts > 1)
+        std::printf("burst              %d attempts: the counter fell behind and lines were dropped\n", attempts);
     const double rate = b.seconds > 0 ? double(b.lines) / b.seconds : 0;
     std::printf("burst              %lld of %d frames in %.2f s: %.0f frames/s\n", qlonglong(b.lines), burstFrames,
                 b.seconds, rate);
