@@ -3,6 +3,7 @@
 
 #include "session/decode_session.h"
 #include "export_fixture.h"
+#include "kiss_bytes.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void fixture_writesHeaderAndValueLines();
     void emptyStore_writesHeaderAlone();
     void countReset_writesOnlyTheNewLoad();
+    void manyBlocks_linesInSlotOrder();
 };
 
 static const QByteArray Header =
@@ -79,6 +81,27 @@ void TestCsvWriter::countReset_writesOnlyTheNewLoad()
     const QByteArray second = KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), 36, 4));
     DecodeKissBytes(state, second);
     QCOMPARE(csvOf(state.beacons()), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
+}
+
+// Millions of lines are made in blocks on two threads: each line comes out
+// whole, in slot order, as the beacon's line alone.
+void TestCsvWriter::manyBlocks_linesInSlotOrder()
+{
+    QByteArrayList alone;
+    for (int n = 0; n < 251; ++n) {
+        DecodeSession one;
+        DecodeKissBytes(one, KissBytes::numberedBeacon(n));
+        alone << csvOf(one.beacons()).mid(Header.size());
+    }
+    QByteArray log;
+    for (int slot = 0; slot < 10000; ++slot)
+        log += KissBytes::numberedBeacon(slot % 251);
+    DecodeSession many;
+    DecodeKissBytes(many, log);
+    QByteArray expected = Header;
+    for (int slot = 0; slot < 10000; ++slot)
+        expected += alone[slot % 251];
+    QCOMPARE(csvOf(many.beacons()), expected);
 }
 
 QTEST_APPLESS_MAIN(TestCsvWriter)

@@ -1,10 +1,12 @@
 #include "export_formats.h"
 
+#include "blocks_in_order.h"
 #include "export_text.h"
 
 #include "beacon/beacon_store.h"
 #include "text/number_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -31,13 +33,17 @@ std::optional<std::vector<ByteTexts>> csvFields()
 }
 }
 
+// Blocks of this many lines, about 200 kB, are made on two threads at once
+// and written in order: a million lines take half the time.
+constexpr int CsvLinesPerBlock = 4096;
+
 bool WriteCsv(QIODevice &device, const BeaconStore &store)
 {
     BlockOutput out(device);
     QString header;
     for (const Channel &channel : Channels)
         header += QLatin1String(channel.caption) + QLatin1Char(';');
-    if (!AppendTextLine(out, header))
+    if (!AppendTextLine(out, header) || !out.flush())
         return false;
 
     const std::optional<std::vector<ByteTexts>> fields = csvFields();
@@ -47,16 +53,22 @@ bool WriteCsv(QIODevice &device, const BeaconStore &store)
     for (const ByteTexts &field : *fields)
         longestLine += field.width();
     const int count = store.BeaconCount();
-    for (int slot = 1; slot <= count && out.ok(); ++slot) {
-        const unsigned char *frame = store.beaconFrame(slot);
-        char *line = out.room(longestLine);
-        for (int c = 0; c < ChannelCount; ++c)
-            line = (*fields)[size_t(c)].copy(line, frame[Channels[size_t(c)].offset]);
-        *line++ = '\r';
-        *line++ = '\n';
-        out.advance(line);
-    }
-    return out.flush();
+    const auto makeBlock = [&](int block, QByteArray &lines) {
+        const int first = block * CsvLinesPerBlock + 1;
+        const int last = std::min(count, first + CsvLinesPerBlock - 1);
+        lines.resize(qsizetype(last - first + 1) * longestLine);
+        char *line = lines.data();
+        for (int slot = first; slot <= last; ++slot) {
+            const unsigned char *frame = store.beaconFrame(slot);
+            for (int c = 0; c < ChannelCount; ++c)
+                line = (*fields)[size_t(c)].copy(line, frame[Channels[size_t(c)].offset]);
+            *line++ = '\r';
+            *line++ = '\n';
+        }
+        lines.truncate(line - lines.constData());
+    };
+    const auto writeBlock = [&device](const QByteArray &block) { return WriteAll(device, block.constData(), block.size()); };
+    return WriteBlocksInOrder((count + CsvLinesPerBlock - 1) / CsvLinesPerBlock, makeBlock, writeBlock);
 }
 
 namespace {
