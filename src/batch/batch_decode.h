@@ -15,8 +15,9 @@
 class DecodeSession;
 class QCommandLineParser;
 
-// Decoding logs into a listing or exports: what both batch programs run of a
-// command line that asks for nothing of the station's.
+// Logs or the archive read, then listed or exported, and the archive kept:
+// what both batch programs run of a command line that asks for nothing of
+// the station's (live reception, submission).
 
 inline const QString ProgramName = QStringLiteral("quendar-decode");
 
