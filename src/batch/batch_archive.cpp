@@ -1,5 +1,4 @@
 #include "batch_archive.h"
-#include "batch_decode.h"
 #include "exit_status.h"
 
 #include "archive/archive_import.h"
@@ -236,25 +235,25 @@ QString ArchiveExportBase(const QString &archive)
     return archive;
 }
 
-std::optional<int> ArchiveUsageError(const QCommandLineParser &parser, const QStringList &logs)
+std::optional<QString> ArchiveUsageProblem(const QCommandLineParser &parser, const QStringList &logs)
 {
     const bool archive = parser.isSet(ArchiveName);
     const bool import = parser.isSet(ImportName);
     const bool upkeep = ArchiveUpkeepRequested(parser);
     if ((import || upkeep) && !archive)
-        return UsageError(QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive"));
+        return QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive");
     if (import && upkeep)
-        return UsageError(QStringLiteral("--import adds logs; sync or decode again in a run of its own"));
+        return QStringLiteral("--import adds logs; sync or decode again in a run of its own");
     if (import && logs.isEmpty())
-        return UsageError(QStringLiteral("--import needs a log"));
+        return QStringLiteral("--import needs a log");
     if (archive && !import && !logs.isEmpty())
-        return UsageError(QStringLiteral("--archive reads no log; --import adds logs to it"));
+        return QStringLiteral("--archive reads no log; --import adds logs to it");
     const QStringList alone = {ArchiveName, ImportName, SyncName, RedecodeName, BeaconSourceOption};
     if (import || upkeep) {
         for (const QString &name : parser.optionNames()) {
             if (!alone.contains(name))
-                return UsageError(QStringLiteral("--%1 takes no --%2")
-                                      .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name));
+                return QStringLiteral("--%1 takes no --%2")
+                    .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name);
         }
     }
     return std::nullopt;

@@ -50,6 +50,6 @@ std::unique_ptr<DecodeSession> BeaconsWithin(const DecodeSession &session, const
 // the SQLite file, or the database's name in the working folder.
 QString ArchiveExportBase(const QString &archive);
 
-// What the archive's options cannot be given with, said as a usage error:
-// the exit status; nothing when they go together.
-std::optional<int> ArchiveUsageError(const QCommandLineParser &parser, const QStringList &logs);
+// What the archive's options cannot be given with, as a usage error says it;
+// nothing when they go together.
+std::optional<QString> ArchiveUsageProblem(const QCommandLineParser &parser, const QStringList &logs);

@@ -93,8 +93,8 @@ int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &opt
 {
     const QStringList logs = parser.positionalArguments();
     const bool archive = parser.isSet(QStringLiteral("archive"));
-    if (const std::optional<int> status = ArchiveUsageError(parser, logs))
-        return *status;
+    if (const std::optional<QString> problem = ArchiveUsageProblem(parser, logs))
+        return UsageError(*problem);
     if (parser.isSet(QStringLiteral("import")))
         return RunImport(parser, logs, source);
     if (ArchiveUpkeepRequested(parser))
