@@ -1,70 +1,78 @@
 #include "blocks_in_order.h"
 
+#include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
-// The helper's blocks on their way to the writer, and its buffers on their way
-// back: the helper runs at most two blocks ahead, and the same few buffers
-// serve throughout, so no block costs fresh memory.
-class Handoff
+constexpr int MostMakers = 8;
+
+// Blocks are taken in turn by every thread, each made into a slot of a small
+// ring, and written from it in order by the caller's thread. A thread runs at
+// most a ring ahead of the writer, and the same few buffers serve throughout,
+// so no block costs fresh memory. The cores of a shared machine run at
+// different speeds from moment to moment: a slower one takes fewer blocks,
+// where a fixed share would hold every other block back.
+class BlockRing
 {
 public:
-    Handoff() : m_spare(2) {}
+    BlockRing(int blocks, int makers) : m_blocks(blocks), m_slots(size_t(2 * makers)), m_made(m_slots.size()) {}
 
-    QByteArray takeSpare()
+    // The next block to make, or -1 once all are taken or writing stopped.
+    int take(std::unique_lock<std::mutex> &lock)
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_spare.empty() || m_stopped; });
-        if (m_stopped)
-            return QByteArray();
-        QByteArray buffer = std::move(m_spare.front());
-        m_spare.pop_front();
-        return buffer;
+        m_changed.wait(lock, [&] { return m_stopped || m_next >= m_blocks || m_next - m_written < ringSize(); });
+        return m_stopped || m_next >= m_blocks ? -1 : m_next++;
     }
-    void giveMade(QByteArray made)
+    bool canTake() const { return !m_stopped && m_next < m_blocks && m_next - m_written < ringSize(); }
+
+    void make(std::unique_lock<std::mutex> &lock, int block, const std::function<void(int, QByteArray &)> &make)
     {
-        pushed(m_made, std::move(made));
+        lock.unlock();
+        make(block, slot(block));
+        lock.lock();
+        m_made[size_t(block) % m_made.size()] = true;
+        m_changed.notify_all();
     }
-    QByteArray takeMade()
+
+    // Writes the blocks made in order, until one is missing; false once a
+    // write failed.
+    bool writeMade(std::unique_lock<std::mutex> &lock, const std::function<bool(const QByteArray &)> &write)
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_made.empty(); });
-        QByteArray made = std::move(m_made.front());
-        m_made.pop_front();
-        return made;
+        while (m_written < m_blocks && m_made[size_t(m_written) % m_made.size()]) {
+            lock.unlock();
+            const bool ok = write(slot(m_written));
+            lock.lock();
+            m_made[size_t(m_written) % m_made.size()] = false;
+            ++m_written;
+            m_changed.notify_all();
+            if (!ok)
+                return false;
+        }
+        return true;
     }
-    void giveSpare(QByteArray spare) { pushed(m_spare, std::move(spare)); }
+    bool allWritten() const { return m_written >= m_blocks; }
+    void waitForChange(std::unique_lock<std::mutex> &lock) { m_changed.wait(lock); }
     void stop()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopped = true;
-        }
+        m_stopped = true;
         m_changed.notify_all();
     }
-    bool stopped()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_stopped;
-    }
+
+    std::mutex mutex;
 
 private:
-    void pushed(std::deque<QByteArray> &queue, QByteArray buffer)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            queue.push_back(std::move(buffer));
-        }
-        m_changed.notify_all();
-    }
+    int ringSize() const { return int(m_slots.size()); }
+    QByteArray &slot(int block) { return m_slots[size_t(block) % m_slots.size()]; }
 
-    std::mutex m_mutex;
+    const int m_blocks;
+    std::vector<QByteArray> m_slots;
+    std::vector<bool> m_made;   // by slot, under the mutex
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_spare;
-    std::deque<QByteArray> m_made;
+    int m_next = 0;      // the next block to take
+    int m_written = 0;   // blocks written
     bool m_stopped = false;
 };
 }
@@ -72,33 +80,39 @@ private:
 bool WriteBlocksInOrder(int blocks, const std::function<void(int block, QByteArray &out)> &make,
                         const std::function<bool(const QByteArray &block)> &write)
 {
-    QByteArray mine;
     if (blocks <= 1) {
+        QByteArray only;
         if (blocks == 1)
-            make(0, mine);
-        return blocks == 0 || write(mine);
+            make(0, only);
+        return blocks == 0 || write(only);
     }
-    Handoff handoff;
-    std::thread helper([&] {
-        for (int block = 1; block < blocks; block += 2) {
-            QByteArray buffer = handoff.takeSpare();
-            if (handoff.stopped())
-                return;
-            make(block, buffer);
-            handoff.giveMade(std::move(buffer));
-        }
-    });
+    const int makers = std::clamp(int(std::thread::hardware_concurrency()), 2, MostMakers);
+    BlockRing ring(blocks, makers);
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < makers; ++h) {
+        helpers.emplace_back([&] {
+            std::unique_lock lock(ring.mutex);
+            for (int block; (block = ring.take(lock)) >= 0;)
+                ring.make(lock, block, make);
+        });
+    }
+    // The caller's thread writes what is ready, and makes a block itself
+    // while nothing is.
     bool ok = true;
-    for (int block = 0; block < blocks && ok; block += 2) {
-        make(block, mine);
-        ok = write(mine);
-        if (ok && block + 1 < blocks) {
-            QByteArray theirs = handoff.takeMade();
-            ok = write(theirs);
-            handoff.giveSpare(std::move(theirs));
+    {
+        std::unique_lock lock(ring.mutex);
+        while (ok && !ring.allWritten()) {
+            ok = ring.writeMade(lock, write);
+            if (!ok || ring.allWritten())
+                break;
+            if (ring.canTake())
+                ring.make(lock, ring.take(lock), make);
+            else
+                ring.waitForChange(lock);
         }
+        ring.stop();
     }
-    handoff.stop();
-    helper.join();
+    for (std::thread &helper : helpers)
+        helper.join();
     return ok;
 }

@@ -33,8 +33,8 @@ std::optional<std::vector<ByteTexts>> csvFields()
 }
 }
 
-// Blocks of this many lines, about 200 kB, are made on two threads at once
-// and written in order: a million lines take half the time.
+// Blocks of this many lines, about 200 kB, are made on every core at once
+// and written in order: a million lines take half the time on two.
 constexpr int CsvLinesPerBlock = 4096;
 
 bool WriteCsv(QIODevice &device, const BeaconStore &store)

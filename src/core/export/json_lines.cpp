@@ -291,8 +291,8 @@ private:
 };
 }
 
-// Blocks of this many lines are made on two threads at once: millions of
-// lines take half the time. A block is about 400 kB, so it is still in the
+// Blocks of this many lines are made on every core at once: millions of
+// lines take half the time on two. A block is about 400 kB, so it is still in the
 // core's cache when it is written; blocks of megabytes went out to memory
 // and back, and made the listing a tenth slower.
 constexpr int LinesPerBlock = 2048;
