@@ -86,7 +86,14 @@ public:
         Unescaped frame{end, false};
         if (m_firstFesc)
             frame = KissUnescapeFrom(m_firstFesc, end);
-        m_sink.frameEnded(m_log.addInPlace(m_start, size_t(frame.end - m_start)), frame.broken);
+        const size_t length = size_t(frame.end - m_start);
+        const qsizetype index = m_log.addInPlace(m_start, length);
+        // A sink that takes the frame's bytes along is spared reading them
+        // back out of the log.
+        if constexpr (requires { m_sink.frameAdded(index, m_start, length, frame.broken); })
+            m_sink.frameAdded(index, m_start, length, frame.broken);
+        else
+            m_sink.frameEnded(index, frame.broken);
     }
 
 private:

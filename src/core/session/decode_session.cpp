@@ -119,6 +119,7 @@ void DecodeSession::streamKissFile(QFile &file)
     while ((got = file.read(buffer.get(), BlockSize)) > 0)
         framer.feed(reinterpret_cast<const unsigned char *>(buffer.get()), size_t(got));
     framer.finish();
+    m_sort = sorter.sorted();
 }
 
 // A frame of an export carries its own time: its bytes are never read as a

@@ -35,24 +35,32 @@ struct SortState
 // a beacon goes to the store under the time stamp read last, and a time stamp
 // applies to the frames after it. A damaged frame is only logged: a stray
 // escape in a beacon gives values that were never sent. Inline: a log is
-// framed with it for millions of frames.
+// framed with it for millions of frames. It sorts from `start` on and keeps
+// what it finds itself, so that the compiler may hold it in registers: the
+// caller takes it back from sorted() when the frames are done.
 class FrameSorter final : public FrameSink
 {
 public:
     FrameSorter(const FrameLog &frames, BeaconStore &beacons, const std::optional<BeaconSource> &source,
-                SortState &state)
-        : m_frames(frames), m_beacons(beacons), m_source(source), m_state(state)
+                const SortState &start)
+        : m_frames(frames), m_beacons(beacons), m_source(source), m_state(start)
     {
     }
 
+    const SortState &sorted() const { return m_state; }
+
     void frameEnded(qsizetype index, bool escapeBroken) override
+    {
+        frameAdded(index, m_frames.bytes(index), size_t(m_frames.length(index)), escapeBroken);
+    }
+    // The same, told the frame's bytes where the log keeps them.
+    void frameAdded(qsizetype index, const unsigned char *frame, size_t size, bool escapeBroken)
     {
         if (escapeBroken) {
             ++m_state.brokenEscapeFrames;
             return;
         }
-        const unsigned char *frame = m_frames.bytes(index);
-        const qsizetype length = m_frames.length(index);
+        const auto length = qsizetype(size);
         if (IsBeaconFrame(frame, length, m_source, false)) {
             m_beacons.add(index, m_state.stampFrame);
             return;
@@ -66,6 +74,6 @@ public:
 private:
     const FrameLog &m_frames;
     BeaconStore &m_beacons;
-    const std::optional<BeaconSource> &m_source;
-    SortState &m_state;
+    const std::optional<BeaconSource> m_source;
+    SortState m_state;
 };

@@ -74,6 +74,7 @@ void SortKissRegion(unsigned char *begin, unsigned char *end, FrameLog &frames, 
 {
     FrameSorter sorter(frames, beacons, source, state);
     FrameKissRegion(begin, end, frames, sorter);
+    state = sorter.sorted();
 }
 
 namespace {
