@@ -30,6 +30,10 @@ bool IsTimeStamp(const unsigned char *frame, qsizetype length)
 {
     if (length == BeaconFormat::FrameLength)
         return false;
+    // A station writes its year right after the command byte: looked at
+    // first, so that a log stamped before every beacon seldom searches.
+    if (length >= 5 && frame[1] == '2' && frame[2] == '0' && isDigit(frame[3]) && isDigit(frame[4]))
+        return true;
     const unsigned char *end = frame + length;
     for (const unsigned char *p = frame; end - p >= 4; ++p) {
         p = static_cast<const unsigned char *>(std::memchr(p, '2', size_t(end - p - 3)));
