@@ -1,3 +1,4 @@
+#include "beacon/beacon_format.h"
 #include "export/json_lines.h"
 #include "session/decode_session.h"
 
@@ -7,7 +8,7 @@
 #include <QBuffer>
 #include <QTest>
 
-// A listing of millions of lines is made in blocks on two threads: the lines
+// A listing of millions of lines is made in blocks on every core: the lines
 // must come out whole and in slot order, as one beacon's object is made
 // alone, and a failed write must end the listing.
 class TestJsonLines : public QObject
@@ -20,6 +21,7 @@ private slots:
     void failedWrite_saysSoAndWritesInOrder();
     void port_isTheCommandBytesHighNibble_data();
     void port_isTheCommandBytesHighNibble();
+    void obcSeconds_eachLineItsOwn();
 
 private:
     DecodeSession m_session;
@@ -110,6 +112,29 @@ void TestJsonLines::port_isTheCommandBytesHighNibble()
     QByteArray line;
     AppendBeaconJson(line, session.beacons(), 1);
     QVERIFY2(line.endsWith(",\"port\":" + port + '}'), line.constData());
+}
+
+// Lines follow each other with digits kept from the line before: every
+// line's number is its own, whatever the one before it was.
+void TestJsonLines::obcSeconds_eachLineItsOwn()
+{
+    const QList<quint32> seconds = {0, 9, 9999, 10000, 551361597, 551361598, 551350000, 10001, 4294967295, 5, 429496729};
+    QByteArray log;
+    for (const quint32 s : seconds) {
+        QByteArray frame = KissBytes::beacon();
+        for (int i = 0; i < 4; ++i)
+            frame[BeaconFormat::ObcClockOffset + i] = char(s >> (24 - 8 * i) & 0xFF);
+        log += KissBytes::framed(frame);
+    }
+    DecodeSession session;
+    DecodeKissBytes(session, log);
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(WriteJsonLines(out, session.beacons()));
+    const QByteArrayList lines = out.data().split('\n');
+    QCOMPARE(lines.size(), seconds.size() + 1);
+    for (qsizetype i = 0; i < seconds.size(); ++i)
+        QVERIFY2(lines[i].contains(",\"obc_seconds\":" + QByteArray::number(seconds[i]) + ','), lines[i].constData());
 }
 
 QTEST_APPLESS_MAIN(TestJsonLines)

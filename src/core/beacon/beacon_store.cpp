@@ -127,9 +127,9 @@ void BeaconStore::setObservers(int slot, QStringList names)
         m_observers.emplace(at, frame, std::move(names));   // at the end, as frames only grow
 }
 
-const QStringList *BeaconStore::observers(int slot) const
+const QStringList *BeaconStore::observersOf(int slot) const
 {
-    if (m_observers.empty() || !beaconFrame(slot))
+    if (!beaconFrame(slot))
         return nullptr;
     const quint32 frame = entries()[slot - 1].frame;
     const auto found = std::lower_bound(m_observers.begin(), m_observers.end(), frame,

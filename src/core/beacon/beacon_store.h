@@ -88,9 +88,14 @@ public:
     // The stations that heard a beacon of a database export, given once its
     // slot is filled; null for a beacon of a KISS log, which costs nothing.
     void setObservers(int slot, QStringList names);
-    const QStringList *observers(int slot) const;
+    const QStringList *observers(int slot) const
+    {
+        return m_observers.empty() ? nullptr : observersOf(slot);   // asked for every line of a listing
+    }
 
 private:
+    const QStringList *observersOf(int slot) const;
+
     struct Entry
     {
         quint32 frame;

@@ -65,17 +65,49 @@ QByteArray shortestNumber(double value)
     return QByteArray(text, std::to_chars(text, text + sizeof text, value).ptr - text);
 }
 
+// The "values" array's texts in cells of one size, with the comma before
+// each but the first and the text's length in the cell's last byte: a value
+// is one copy of a size known to the compiler, out of one table.
+class ValueCells
+{
+public:
+    static constexpr size_t Width = 32;
+
+    ValueCells() : m_cells(ChannelCount * 256 * Width)
+    {
+        for (int c = 0; c < ChannelCount; ++c) {
+            for (int b = 0; b < 256; ++b) {
+                const QByteArray text = (c ? "," : "") + shortestNumber(ChannelValue(c, uchar(b)));
+                Q_ASSERT(size_t(text.size()) < Width);
+                char *cell = m_cells.data() + (size_t(c) * 256 + size_t(b)) * Width;
+                std::memcpy(cell, text.constData(), size_t(text.size()));
+                cell[Width - 1] = char(text.size());
+            }
+        }
+    }
+
+    // Writes the beacon's values, Width bytes beyond the last.
+    char *copy(char *out, const unsigned char *frame) const
+    {
+        const char *channel = m_cells.data();
+        for (int c = 0; c < ChannelCount; ++c, channel += 256 * Width) {
+            const char *cell = channel + size_t(frame[Channels[size_t(c)].offset]) * Width;
+            std::memcpy(out, cell, Width);
+            out += cell[Width - 1];
+        }
+        return out;
+    }
+
+private:
+    std::vector<char> m_cells;
+};
+
 // The texts that depend on nothing that changes: made once for the program's run.
 struct JsonTables
 {
-    JsonTables() : chars(jsonChar)
-    {
-        numbers.reserve(ChannelCount);
-        for (int c = 0; c < ChannelCount; ++c)
-            numbers.emplace_back([c](unsigned char b) { return shortestNumber(ChannelValue(c, b)); });
-    }
-    ByteTexts chars;                 // U+0000 to U+00FF in a string
-    std::vector<ByteTexts> numbers;  // by channel
+    JsonTables() : chars(jsonChar) {}
+    ByteTexts chars;     // U+0000 to U+00FF in a string
+    ValueCells values;
 };
 
 const JsonTables &jsonTables()
@@ -111,6 +143,41 @@ private:
     QByteArray m_text;
 };
 
+// The decimal digits of numbers that change slowly from line to line, as a
+// block's slots and the on-board clock's seconds do: the digits above the last
+// four are made again only when they change.
+class SlowDigits
+{
+public:
+    char *write(char *out, quint32 value)
+    {
+        constexpr quint32 Low = 10000;
+        const quint32 high = value / Low;
+        if (high == 0)
+            return std::to_chars(out, out + IntegerLength, value).ptr;
+        if (high != m_high) {
+            m_highLength = std::to_chars(m_highText, m_highText + sizeof m_highText, high).ptr - m_highText;
+            m_high = high;
+        }
+        std::memcpy(out, m_highText, sizeof m_highText);
+        out += m_highLength;
+        const quint32 low = value % Low;
+        std::memcpy(out, TwoDigits + 2 * (low / 100), 2);
+        std::memcpy(out + 2, TwoDigits + 2 * (low % 100), 2);
+        return out + 4;
+    }
+
+private:
+    static constexpr char TwoDigits[] = "0001020304050607080910111213141516171819"
+                                        "2021222324252627282930313233343536373839"
+                                        "4041424344454647484950515253545556575859"
+                                        "6061626364656667686970717273747576777879"
+                                        "8081828384858687888990919293949596979899";
+    quint32 m_high = 0;      // 0: none made yet
+    char m_highText[8];      // up to 429496
+    ptrdiff_t m_highLength = 0;
+};
+
 class BeaconJson
 {
 public:
@@ -120,8 +187,7 @@ public:
         m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
                     + sizeof TimeKey + sizeof ValuesKey + sizeof PortKey + sizeof End + 3 * IntegerLength
                     + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
-        for (const ByteTexts &numbers : m_tables.numbers)
-            m_longest += numbers.width();
+        m_longest += ChannelCount * qsizetype(ValueCells::Width);
         if (m_levels) {
             m_longest += sizeof LimitsKey;
             for (const Channel &channel : Channels)
@@ -147,7 +213,7 @@ public:
         const unsigned char *frame = store.beaconFrame(slot);
         Q_ASSERT(frame);
         out = put(out, SlotKey);
-        out = std::to_chars(out, out + IntegerLength, slot).ptr;
+        out = m_slotDigits.write(out, quint32(slot));
         out = put(out, AddressKey);
         out = m_address.copy(out, frame + BeaconFormat::DestinationOffset,
                              [&](QByteArray &text) { appendAddress(text, frame); });
@@ -158,15 +224,11 @@ public:
                             [&](QByteArray &text) { appendLatin1(text, store.rxTimeBytes(slot)); });
         out = put(out, SecondsKey);
         const quint32 seconds = ObcSeconds(frame);
-        out = std::to_chars(out, out + IntegerLength, seconds).ptr;
+        out = m_secondsDigits.write(out, seconds);
         out = put(out, TimeKey);
         out = writeObcTime(out, seconds);
         out = put(out, ValuesKey);
-        for (int c = 0; c < ChannelCount; ++c) {
-            if (c)
-                *out++ = ',';
-            out = m_tables.numbers[size_t(c)].copy(out, frame[Channels[size_t(c)].offset]);
-        }
+        out = m_tables.values.copy(out, frame);
         out = put(out, PortKey);
         // The KISS port is the high nibble of the command byte.
         out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
@@ -286,6 +348,8 @@ private:
     CachedString<sizeof(qsizetype)> m_rxTime;   // by stamp frame
     qsizetype m_longest;
     static constexpr qsizetype DateAndT = 11;   // "YYYY-MM-DDT"
+    SlowDigits m_slotDigits;
+    SlowDigits m_secondsDigits;
     quint32 m_obcDay = ~quint32(0);
     char m_obcDayText[IsoDateTimeLength];
 };
