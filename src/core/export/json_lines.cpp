@@ -102,12 +102,53 @@ private:
     std::vector<char> m_cells;
 };
 
+// "Caption":"red_low" of a channel beyond a limit, by channel and level, in
+// cells as the values are: the first of a beacon opens the "limits" object.
+class LimitCells
+{
+public:
+    static constexpr size_t Width = 64;
+
+    LimitCells() : m_cells(2 * ChannelCount * LimitLevelCount * Width)
+    {
+        for (const bool first : {false, true}) {
+            for (int c = 0; c < ChannelCount; ++c) {
+                for (int l = 0; l < LimitLevelCount; ++l) {
+                    const QByteArray text = (first ? QByteArray(LimitsKey) : QByteArray(",")) + '"'
+                                            + Channels[size_t(c)].caption + "\":\"" + LimitLevelName(LimitLevel(l)) + '"';
+                    Q_ASSERT(size_t(text.size()) < Width);
+                    char *cell = m_cells.data() + at(first, c, LimitLevel(l));
+                    std::memcpy(cell, text.constData(), size_t(text.size()));
+                    cell[Width - 1] = char(text.size());
+                }
+            }
+        }
+    }
+
+    // Writes the text, Width bytes beyond its end.
+    char *copy(char *out, bool first, int channel, LimitLevel level) const
+    {
+        const char *cell = m_cells.data() + at(first, channel, level);
+        std::memcpy(out, cell, Width);
+        return out + cell[Width - 1];
+    }
+
+private:
+    static size_t at(bool first, int channel, LimitLevel level)
+    {
+        return ((size_t(first) * ChannelCount + size_t(channel)) * LimitLevelCount + size_t(level)) * Width;
+    }
+
+    std::vector<char> m_cells;
+};
+
 // The texts that depend on nothing that changes: made once for the program's run.
 struct JsonTables
 {
     JsonTables() : chars(jsonChar) {}
     ByteTexts chars;     // U+0000 to U+00FF in a string
     ValueCells values;
+    LimitCells limits;
 };
 
 const JsonTables &jsonTables()
@@ -188,11 +229,8 @@ public:
                     + sizeof TimeKey + sizeof ValuesKey + sizeof PortKey + sizeof End + 3 * IntegerLength
                     + (BeaconFormat::AddressLength + BeaconStore::RxTimeLength) * charWidth + IsoDateTimeLength + ChannelCount;
         m_longest += ChannelCount * qsizetype(ValueCells::Width);
-        if (m_levels) {
-            m_longest += sizeof LimitsKey;
-            for (const Channel &channel : Channels)
-                m_longest += qsizetype(std::strlen(channel.caption) + std::strlen(LimitLevelName(LimitLevel::YellowHigh)) + 6);
-        }
+        if (m_levels)
+            m_longest += ChannelCount * qsizetype(LimitCells::Width) + 1;
     }
 
     // The most bytes write() puts out for a slot.
@@ -244,34 +282,11 @@ private:
     char *writeLimits(char *out, const unsigned char *frame) const
     {
         const char *const start = out;
-        m_levels->forEachOut(frame, [&](int channel, LimitLevel level) {
-            if (out == start)
-                out = put(out, LimitsKey);
-            else
-                *out++ = ',';
-            const QByteArray &text = limitTexts()[size_t(channel)][size_t(level)];
-            std::memcpy(out, text.constData(), size_t(text.size()));
-            out += text.size();
-        });
+        m_levels->forEachOut(
+            frame, [&](int channel, LimitLevel level) { out = m_tables.limits.copy(out, out == start, channel, level); });
         if (out != start)
             *out++ = '}';
         return out;
-    }
-    // "Caption":"red_low" by channel and level, made once for the program's run.
-    using LimitTexts = std::array<std::array<QByteArray, LimitLevelCount>, ChannelCount>;
-    static const LimitTexts &limitTexts()
-    {
-        static const LimitTexts texts = [] {
-            LimitTexts made;
-            for (int c = 0; c < ChannelCount; ++c) {
-                for (int l = 0; l < LimitLevelCount; ++l) {
-                    made[size_t(c)][size_t(l)] = QByteArray("\"") + Channels[size_t(c)].caption + "\":\""
-                                                 + LimitLevelName(LimitLevel(l)) + '"';
-                }
-            }
-            return made;
-        }();
-        return texts;
     }
 
     // Only a beacon of a database export lists the stations that heard it.
