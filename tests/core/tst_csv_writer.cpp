@@ -83,7 +83,7 @@ void TestCsvWriter::countReset_writesOnlyTheNewLoad()
     QCOMPARE(csvOf(state.beacons()), Header + "4;4.5;0;25;50;21.25;20;19.75;\r\n");
 }
 
-// Millions of lines are made in blocks on two threads: each line comes out
+// Millions of lines are made in blocks on every core: each line comes out
 // whole, in slot order, as the beacon's line alone.
 void TestCsvWriter::manyBlocks_linesInSlotOrder()
 {
