@@ -23,8 +23,6 @@
 #endif
 
 namespace {
-const QString ArchiveName = QStringLiteral("archive");
-const QString ImportName = QStringLiteral("import");
 const QString FromName = QStringLiteral("from");
 const QString ToName = QStringLiteral("to");
 const QString SyncName = QStringLiteral("archive-sync");
@@ -253,7 +251,7 @@ std::optional<QString> ArchiveUsageProblem(const QCommandLineParser &parser, con
         for (const QString &name : parser.optionNames()) {
             if (!alone.contains(name))
                 return QStringLiteral("--%1 takes no --%2")
-                    .arg(import ? QStringLiteral("import") : QStringLiteral("archive-sync"), name);
+                    .arg(import ? ImportName : SyncName, name);
         }
     }
     return std::nullopt;

@@ -15,6 +15,9 @@ class QCommandLineParser;
 // The archive's options: --archive DB, --import, --from T, --to T,
 // --archive-sync URL, --archive-redecode.
 void AddArchiveOptions(QCommandLineParser &parser);
+// The names of the two that decide what a run does.
+inline const QString ArchiveName = QStringLiteral("archive");
+inline const QString ImportName = QStringLiteral("import");
 
 // The span of reception times --from and --to ask for; none: every beacon.
 struct SpanRequest

@@ -92,10 +92,10 @@ int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &opt
                      const std::optional<BeaconSource> &source)
 {
     const QStringList logs = parser.positionalArguments();
-    const bool archive = parser.isSet(QStringLiteral("archive"));
+    const bool archive = parser.isSet(ArchiveName);
     if (const std::optional<QString> problem = ArchiveUsageProblem(parser, logs))
         return UsageError(*problem);
-    if (parser.isSet(QStringLiteral("import")))
+    if (parser.isSet(ImportName))
         return RunImport(parser, logs, source);
     if (ArchiveUpkeepRequested(parser))
         return RunArchiveUpkeep(parser);
@@ -118,7 +118,7 @@ int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &opt
     if (archive) {
         if (const std::optional<int> failed = ReadArchiveSpan(parser, *span, *decoded))
             return *failed;
-        exportBeside = {ArchiveExportBase(parser.value(QStringLiteral("archive")))};
+        exportBeside = {ArchiveExportBase(parser.value(ArchiveName))};
     } else {
         allRead = DecodeLogs(*decoded, logs);
         if (span->any())

@@ -72,12 +72,12 @@ int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const s
     if (!parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("%1 reads no log").arg(live));
     for (const QString &name : parser.optionNames()) {
-        if (!IsLiveRunOption(name) && name != QLatin1String("archive"))
+        if (!IsLiveRunOption(name) && name != ArchiveName)
             return UsageError(QStringLiteral("%1 prints the beacons only").arg(live));
     }
     // Live beacons go into the archive --archive names, if any.
     LiveRunSetup archived = setup;
-    archived.archive = parser.value(QStringLiteral("archive"));
+    archived.archive = parser.value(ArchiveName);
     return RunLiveListing(archived, source, ReadLimits());
 }
 }
