@@ -2,15 +2,11 @@
 #include "exit_status.h"
 
 #include "archive/archive_import.h"
-#include "archive/archive_span.h"
 #include "archive/archive_sync.h"
 #include "archive/beacon_archive.h"
 #include "archive/sqlite_connection.h"
-#include "settings/station_source.h"
 #include "session/decode_session.h"
 
-#include <QCommandLineParser>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,11 +19,6 @@
 #endif
 
 namespace {
-const QString FromName = QStringLiteral("from");
-const QString ToName = QStringLiteral("to");
-const QString SyncName = QStringLiteral("archive-sync");
-const QString RedecodeName = QStringLiteral("archive-redecode");
-
 // "PATH: reason", or the sentence of a failure no one path concerns.
 void sayFailure(const Failure &failure)
 {
@@ -71,48 +62,7 @@ private:
 };
 }
 
-void AddArchiveOptions(QCommandLineParser &parser)
-{
-    parser.addOptions({
-        {ArchiveName,
-         QStringLiteral("Read the beacons from the archive DB (a SQLite file, or postgresql://USER@HOST/DBNAME) "
-                        "instead of logs; with --import, add logs to it; live, write each beacon into it."),
-         QStringLiteral("DB")},
-        {ImportName, QStringLiteral("With --archive: add the beacons of each LOG to the archive, once each.")},
-        {FromName,
-         QStringLiteral("Only beacons received from T on (UTC: 2026-03-01, 2026-03-01T12:00, or -7d, -12h back "
-                        "from now)."),
-         QStringLiteral("T")},
-        {ToName, QStringLiteral("Only beacons received before T (as --from)."), QStringLiteral("T")},
-        {SyncName,
-         QStringLiteral("With --archive: copy to the archive URL what it lacks of the beacons of --archive."),
-         QStringLiteral("URL")},
-        {RedecodeName,
-         QStringLiteral("With --archive: decode again the values of beacons an older version decoded.")},
-    });
-}
-
-Result<SpanRequest> ReadSpanRequest(const QCommandLineParser &parser)
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    SpanRequest span;
-    for (const auto &[name, bound] : {std::pair{FromName, &span.from}, std::pair{ToName, &span.to}}) {
-        if (!parser.isSet(name))
-            continue;
-        const Result<qint64> value = ReadSpanBound(parser.value(name), now);
-        if (!value)
-            return Failure{QStringLiteral("--%1: %2").arg(name, FailureText(value.failure())), {}, {}};
-        *bound = *value;
-    }
-    return span;
-}
-
-bool ArchiveUpkeepRequested(const QCommandLineParser &parser)
-{
-    return parser.isSet(SyncName) || parser.isSet(RedecodeName);
-}
-
-int RunImport(const QCommandLineParser &parser, const QStringList &logs, const std::optional<BeaconSource> &source)
+int RunImport(const QString &archiveName, const QStringList &logs, const std::optional<BeaconSource> &source)
 {
 #ifdef __GLIBC__
     // Each file's beacons take tens of megabytes that the next file needs
@@ -125,7 +75,7 @@ int RunImport(const QCommandLineParser &parser, const QStringList &logs, const s
     // needs no database).
     UseSqliteConnectionsOfOneThread();
     const std::unique_ptr<BeaconArchive> archive =
-        openArchive(parser.value(ArchiveName), BeaconArchive::Access::CreateIfMissing);
+        openArchive(archiveName, BeaconArchive::Access::CreateIfMissing);
     if (!archive)
         return ExitArchive;
     int status = 0;
@@ -166,13 +116,12 @@ int RunImport(const QCommandLineParser &parser, const QStringList &logs, const s
     return status;
 }
 
-int RunArchiveUpkeep(const QCommandLineParser &parser)
+int RunArchiveUpkeep(const QString &archiveName, bool redecode, const std::optional<QString> &syncTo)
 {
-    const std::unique_ptr<BeaconArchive> archive =
-        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ExistingOnly);
+    const std::unique_ptr<BeaconArchive> archive = openArchive(archiveName, BeaconArchive::Access::ExistingOnly);
     if (!archive)
         return ExitArchive;
-    if (parser.isSet(RedecodeName)) {
+    if (redecode) {
         const Result<qsizetype> redecoded = archive->redecode();
         if (!redecoded) {
             sayFailure(redecoded.failure());
@@ -180,9 +129,8 @@ int RunArchiveUpkeep(const QCommandLineParser &parser)
         }
         std::printf("%s: decoded again %lld\n", qPrintable(archive->displayName()), qlonglong(*redecoded));
     }
-    if (parser.isSet(SyncName)) {
-        const std::unique_ptr<BeaconArchive> target =
-            openArchive(parser.value(SyncName), BeaconArchive::Access::CreateIfMissing);
+    if (syncTo) {
+        const std::unique_ptr<BeaconArchive> target = openArchive(*syncTo, BeaconArchive::Access::CreateIfMissing);
         if (!target)
             return ExitArchive;
         const Result<BeaconArchive::Counts> copied = SyncArchive(*archive, *target);
@@ -196,10 +144,9 @@ int RunArchiveUpkeep(const QCommandLineParser &parser)
     return 0;
 }
 
-std::optional<int> ReadArchiveSpan(const QCommandLineParser &parser, const SpanRequest &span, DecodeSession &session)
+std::optional<int> ReadArchiveSpan(const QString &archiveName, const SpanRequest &span, DecodeSession &session)
 {
-    const std::unique_ptr<BeaconArchive> archive =
-        openArchive(parser.value(ArchiveName), BeaconArchive::Access::ReadOnly);
+    const std::unique_ptr<BeaconArchive> archive = openArchive(archiveName, BeaconArchive::Access::ReadOnly);
     if (!archive)
         return ExitArchive;
     // Decoded a part at a time: the span's beacons are never all in memory
@@ -231,28 +178,4 @@ QString ArchiveExportBase(const QString &archive)
     if (address && address->postgres)
         return address->database;
     return archive;
-}
-
-std::optional<QString> ArchiveUsageProblem(const QCommandLineParser &parser, const QStringList &logs)
-{
-    const bool archive = parser.isSet(ArchiveName);
-    const bool import = parser.isSet(ImportName);
-    const bool upkeep = ArchiveUpkeepRequested(parser);
-    if ((import || upkeep) && !archive)
-        return QStringLiteral("--import, --archive-sync and --archive-redecode go with --archive");
-    if (import && upkeep)
-        return QStringLiteral("--import adds logs; sync or decode again in a run of its own");
-    if (import && logs.isEmpty())
-        return QStringLiteral("--import needs a log");
-    if (archive && !import && !logs.isEmpty())
-        return QStringLiteral("--archive reads no log; --import adds logs to it");
-    const QStringList alone = {ArchiveName, ImportName, SyncName, RedecodeName, BeaconSourceOption};
-    if (import || upkeep) {
-        for (const QString &name : parser.optionNames()) {
-            if (!alone.contains(name))
-                return QStringLiteral("--%1 takes no --%2")
-                    .arg(import ? ImportName : SyncName, name);
-        }
-    }
-    return std::nullopt;
 }

@@ -9,7 +9,6 @@
 #include "settings/settings_location.h"
 #include "text/usage_error.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,26 +28,6 @@ int UsageError(const QString &message)
 {
     std::fprintf(stderr, "%s", qPrintable(UsageErrorText(ProgramName, message)));
     return ExitUsage;
-}
-
-void ListingOptions::addTo(QCommandLineParser &parser) const
-{
-    parser.addOptions({frames, summary});
-    AddExportOptions(parser);
-}
-
-std::optional<int> ReadListingRequest(const QCommandLineParser &parser, const ListingOptions &options,
-                                      ExportRequest &exports)
-{
-    if (parser.isSet(options.frames) && parser.isSet(options.summary))
-        return UsageError(QStringLiteral("--frames and --summary exclude each other"));
-    const Result<ExportRequest> request = ReadExportRequest(parser);
-    if (!request)
-        return UsageError(FailureText(request.failure()));
-    if (request->any() && (parser.isSet(options.frames) || parser.isSet(options.summary)))
-        return UsageError(QStringLiteral("--csv and --tlm print no listing"));
-    exports = *request;
-    return std::nullopt;
 }
 
 LimitSet ReadLimits()
@@ -88,54 +67,39 @@ bool DecodeLogs(DecodeSession &session, const QStringList &logs)
     return read.ok();
 }
 
-int RunLogsOrArchive(const QCommandLineParser &parser, const ListingOptions &options,
-                     const std::optional<BeaconSource> &source)
+int RunLogsOrArchive(const BatchRequest &request)
 {
-    const QStringList logs = parser.positionalArguments();
-    const bool archive = parser.isSet(ArchiveName);
-    if (const std::optional<QString> problem = ArchiveUsageProblem(parser, logs))
-        return UsageError(*problem);
-    if (parser.isSet(ImportName))
-        return RunImport(parser, logs, source);
-    if (ArchiveUpkeepRequested(parser))
-        return RunArchiveUpkeep(parser);
-    if (logs.isEmpty() && !archive)
-        return UsageError(QStringLiteral("no log given"));
-    ExportRequest exports;
-    if (const std::optional<int> status = ReadListingRequest(parser, options, exports))
-        return *status;
-
-    const Result<SpanRequest> span = ReadSpanRequest(parser);
-    if (!span)
-        return UsageError(FailureText(span.failure()));
-    if (span->any() && parser.isSet(options.frames))
-        return UsageError(QStringLiteral("--frames lists every frame; --from and --to choose beacons"));
+    if (request.import)
+        return RunImport(*request.archive, request.logs, request.source);
+    if (request.upkeep())
+        return RunArchiveUpkeep(*request.archive, request.redecode, request.syncTo);
 
     auto decoded = std::make_unique<DecodeSession>();
-    decoded->setBeaconSource(source);
+    decoded->setBeaconSource(request.source);
     bool allRead = true;
-    QStringList exportBeside = logs;
-    if (archive) {
-        if (const std::optional<int> failed = ReadArchiveSpan(parser, *span, *decoded))
+    QStringList exportBeside = request.logs;
+    if (request.archive) {
+        if (const std::optional<int> failed = ReadArchiveSpan(*request.archive, request.span, *decoded))
             return *failed;
-        exportBeside = {ArchiveExportBase(parser.value(ArchiveName))};
+        exportBeside = {ArchiveExportBase(*request.archive)};
     } else {
-        allRead = DecodeLogs(*decoded, logs);
-        if (span->any())
-            decoded = BeaconsWithin(*decoded, *span);
+        allRead = DecodeLogs(*decoded, request.logs);
+        if (request.span.any())
+            decoded = BeaconsWithin(*decoded, request.span);
     }
-    return PrintDecoded(*decoded, allRead, exportBeside, exports, parser, options);
+    return PrintDecoded(*decoded, allRead, exportBeside, request);
 }
 
 int PrintDecoded(const DecodeSession &session, bool allRead, const QStringList &exportBeside,
-                 const ExportRequest &exports, const QCommandLineParser &parser, const ListingOptions &options)
+                 const BatchRequest &request)
 {
-    if (exports.any())   // named after the last log, so only once all were read
-        return allRead ? WriteExports(exportBeside, session.beacons(), exports) : ExitUnreadable;
-    const LimitSet limits = parser.isSet(options.frames) ? LimitSet() : ReadLimits();
-    const Result<> printed = parser.isSet(options.summary) ? PrintSummary(session, limits)
-                             : parser.isSet(options.frames) ? PrintFrames(session)
-                                                            : PrintBeacons(session, limits);
+    if (request.exports.any())   // named after the last log, so only once all were read
+        return allRead ? WriteExports(exportBeside, session.beacons(), request.exports) : ExitUnreadable;
+    using Listing = BatchRequest::Listing;
+    const LimitSet limits = request.listing == Listing::Frames ? LimitSet() : ReadLimits();
+    const Result<> printed = request.listing == Listing::Summary ? PrintSummary(session, limits)
+                             : request.listing == Listing::Frames ? PrintFrames(session)
+                                                                  : PrintBeacons(session, limits);
     if (!printed) {
         std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n",
                      qPrintable(FailureText(printed.failure())));

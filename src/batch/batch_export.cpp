@@ -5,14 +5,10 @@
 #include "export/export_file.h"
 #include "session/log_order.h"
 
-#include <QCommandLineParser>
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-const QString BeaconName = QStringLiteral("beacon");
-
 bool report(const Result<QString> &saved)
 {
     if (saved) {
@@ -22,34 +18,6 @@ bool report(const Result<QString> &saved)
     std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(ExportStatusText(saved)));
     return false;
 }
-}
-
-void AddExportOptions(QCommandLineParser &parser)
-{
-    for (const ExportFormat *format : ExportFormats) {
-        if (*format->option != '\0')
-            parser.addOption({QLatin1String(format->option), QLatin1String(format->optionHelp)});
-    }
-    parser.addOptions({
-        {BeaconName, QStringLiteral("The beacon whose values fill the TLM report's channel table (default 1)."),
-         QStringLiteral("N"), QStringLiteral("1")},
-    });
-}
-
-Result<ExportRequest> ReadExportRequest(const QCommandLineParser &parser)
-{
-    ExportRequest request;
-    for (const ExportFormat *format : ExportFormats) {
-        if (*format->option != '\0' && parser.isSet(QLatin1String(format->option)))
-            request.formats.append(format);
-    }
-    bool number = false;
-    request.shownSlot = parser.value(BeaconName).toInt(&number);
-    if (!number || request.shownSlot < 1)
-        return Failure{QStringLiteral("--beacon takes a beacon number from 1 on"), {}, {}};
-    if (parser.isSet(BeaconName) && !request.formats.contains(&TlmExport))
-        return Failure{QStringLiteral("--beacon goes with --tlm"), {}, {}};
-    return request;
 }
 
 int WriteExports(const QStringList &logs, const BeaconStore &store, const ExportRequest &request)

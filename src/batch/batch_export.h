@@ -8,9 +8,8 @@
 
 class BeaconStore;
 struct ExportFormat;
-class QCommandLineParser;
 
-// The exports asked for on the command line.
+// The exports a command line asks for.
 struct ExportRequest
 {
     QList<const ExportFormat *> formats;   // in the order of the format table
@@ -18,12 +17,6 @@ struct ExportRequest
 
     bool any() const { return !formats.isEmpty(); }
 };
-
-// An option for each export format that has one (--csv, --tlm), and --beacon N.
-void AddExportOptions(QCommandLineParser &parser);
-
-// The request the parsed options make; the usage error when they make none.
-Result<ExportRequest> ReadExportRequest(const QCommandLineParser &parser);
 
 // Writes the exports beside the last of `logs` in the order they were read,
 // never over any of them, and prints their status lines, written ones on

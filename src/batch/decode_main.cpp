@@ -3,8 +3,8 @@
 // serial ports: a command line that asks for the station's work (live
 // reception, submission) or for --help, or one it does not know, goes on in
 // quendar-decode-station, which answers it whole.
-#include "batch_archive.h"
 #include "batch_decode.h"
+#include "batch_request.h"
 #include "exit_status.h"
 
 #include "settings/settings_location.h"
@@ -49,8 +49,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(ProgramName);
 
     QCommandLineParser parser;
-    const ListingOptions options;
-    options.addTo(parser);
+    AddListingOptions(parser);
     AddBeaconSourceOption(parser);
     AddArchiveOptions(parser);
     if (!parser.parse(app.arguments()))
@@ -60,5 +59,8 @@ int main(int argc, char *argv[])
         ReadBeaconSourceOption(parser, SettingsFilePath(ProgramDirectory()));
     if (!source)
         return UsageError(FailureText(source.failure()));
-    return RunLogsOrArchive(parser, options, *source);
+    const Result<BatchRequest> request = ReadBatchRequest(parser, *source);
+    if (!request)
+        return UsageError(FailureText(request.failure()));
+    return RunLogsOrArchive(*request);
 }

@@ -1,9 +1,8 @@
 // quendar-decode-station: the whole batch program, the station's work
 // included (live reception, submission). quendar-decode runs what needs none
 // of it itself and hands it every other command line.
-#include "batch_archive.h"
 #include "batch_decode.h"
-#include "batch_export.h"
+#include "batch_request.h"
 #include "batch_submit.h"
 #include "exit_status.h"
 #include "live_listing.h"
@@ -19,66 +18,37 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <optional>
 
 namespace {
 // A station that is incomplete: conf.ini can mend it for every later run.
-int stationError(const QCommandLineParser &parser, const SettingsValues &settings, const QString &reason)
+int stationError(const QStringList &missingKeys, const QString &reason)
 {
     std::fprintf(stderr, "%s",
-                 qPrintable(UsageErrorText(ProgramName, reason, MissingStationKeys(parser, settings),
-                                           SettingsFilePath(ProgramDirectory()))));
+                 qPrintable(UsageErrorText(ProgramName, reason, missingKeys, SettingsFilePath(ProgramDirectory()))));
     return ExitUsage;
 }
 
-// --submit [LOG...]: no listing and no export, the station known.
-int runSubmit(const QCommandLineParser &parser, const QStringList &logs)
+// --submit [LOG...]: the beacons of the logs submitted.
+int runSubmit(const SubmitSetup &setup, const QStringList &logs)
 {
-    for (const QString &name : parser.optionNames()) {
-        if (!IsSubmitOption(name))
-            return UsageError(QStringLiteral("--submit prints no listing and writes no export"));
-    }
-    const SettingsValues settings = ReadSettingsFile(SettingsFilePath(ProgramDirectory()));
-    const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
-    if (!setup)
-        return stationError(parser, settings, FailureText(setup.failure()));
     DecodeSession session;
     if (!DecodeLogs(session, logs))
         return ExitUnreadable;   // nothing submitted: a second run after the fix sends nothing twice
-    return SubmitBeacons(session, *setup);
+    return SubmitBeacons(session, setup);
 }
 
 // The options of quendar-decode beyond --help and --version.
-struct Options
+void addOptions(QCommandLineParser &parser)
 {
-    ListingOptions listing;
-
-    void addTo(QCommandLineParser &parser) const
-    {
-        listing.addTo(parser);
-        AddLiveRunOptions(parser, {QStringLiteral("Receive"), QStringLiteral("instead of reading logs"),
-                                   QStringLiteral(", until SIGINT or SIGTERM")});
-        AddArchiveOptions(parser);
-        parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
-                                     QStringLiteral("LOG..."));
-    }
-};
-
-// Live reception takes no log, listing option or export; it may submit.
-int runLive(const QCommandLineParser &parser, const LiveRunSetup &setup, const std::optional<BeaconSource> &source)
-{
-    const QString live = QLatin1String("--") + setup.source.kind->option;
-    if (!parser.positionalArguments().isEmpty())
-        return UsageError(QStringLiteral("%1 reads no log").arg(live));
-    for (const QString &name : parser.optionNames()) {
-        if (!IsLiveRunOption(name) && name != ArchiveName)
-            return UsageError(QStringLiteral("%1 prints the beacons only").arg(live));
-    }
-    // Live beacons go into the archive --archive names, if any.
-    LiveRunSetup archived = setup;
-    archived.archive = parser.value(ArchiveName);
-    return RunLiveListing(archived, source, ReadLimits());
+    AddListingOptions(parser);
+    AddLiveRunOptions(parser, {QStringLiteral("Receive"), QStringLiteral("instead of reading logs"),
+                               QStringLiteral(", until SIGINT or SIGTERM")});
+    AddArchiveOptions(parser);
+    parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
+                                 QStringLiteral("LOG..."));
 }
 }
 
@@ -97,8 +67,7 @@ int main(int argc, char *argv[])
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    const Options options;
-    options.addTo(parser);
+    addOptions(parser);
 
     if (!parser.parse(app.arguments()))
         return UsageError(parser.errorText());
@@ -111,6 +80,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList logs = parser.positionalArguments();
+    const QStringList given = parser.optionNames();
     const QString settingsPath = SettingsFilePath(ProgramDirectory());
     const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
     if (!source)
@@ -119,12 +89,34 @@ int main(int argc, char *argv[])
         return UsageError(QStringLiteral("--norad, --callsign, --location and --submit-url go with --submit"));
     const Result<std::optional<LiveRunSetup>> live = ReadLiveRunOptions(parser, settingsPath);
     if (!live && !live.failure().path.isEmpty())
-        return stationError(parser, ReadSettingsFile(settingsPath), FailureText(live.failure()));
+        return stationError(MissingStationKeys(parser, ReadSettingsFile(settingsPath)), FailureText(live.failure()));
     if (!live)
         return UsageError(FailureText(live.failure()));
-    if (*live)
-        return runLive(parser, **live, *source);
-    if (SubmitRequested(parser))
-        return runSubmit(parser, logs);
-    return RunLogsOrArchive(parser, options.listing, *source);
+    if (*live) {
+        // Live reception takes no log, listing option or export; it may
+        // submit, and its beacons go into the archive --archive names, if any.
+        LiveRunSetup setup = **live;
+        const QString option = QLatin1String("--") + setup.source.kind->option;
+        if (!logs.isEmpty())
+            return UsageError(QStringLiteral("%1 reads no log").arg(option));
+        if (!std::all_of(given.begin(), given.end(),
+                         [](const QString &name) { return IsLiveRunOption(name) || name == ArchiveName; }))
+            return UsageError(QStringLiteral("%1 prints the beacons only").arg(option));
+        setup.archive = parser.value(ArchiveName);
+        return RunLiveListing(setup, *source, ReadLimits());
+    }
+    if (SubmitRequested(parser)) {
+        // No listing and no export, the station known.
+        if (!std::all_of(given.begin(), given.end(), IsSubmitOption))
+            return UsageError(QStringLiteral("--submit prints no listing and writes no export"));
+        const SettingsValues settings = ReadSettingsFile(settingsPath);
+        const Result<SubmitSetup> setup = ReadSubmitSetup(parser, settings);
+        if (!setup)
+            return stationError(MissingStationKeys(parser, settings), FailureText(setup.failure()));
+        return runSubmit(*setup, logs);
+    }
+    const Result<BatchRequest> request = ReadBatchRequest(parser, *source);
+    if (!request)
+        return UsageError(FailureText(request.failure()));
+    return RunLogsOrArchive(*request);
 }
