@@ -1,11 +1,14 @@
 #!/bin/sh
 # Builds the decoder and starts it on the given logs, or on the bundled samples.
+# Installs only what building and running need. Its standard output is the
+# decoder's (the listing, without a display): the build says its progress on
+# standard error.
 set -e
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF \
-      -DQUENDAR_TESTS=OFF -DQUENDAR_BENCH=OFF >/dev/null
-cmake --build build
+      -DQUENDAR_TESTS=OFF -DQUENDAR_BENCH=OFF >&2
+cmake --build build >&2
 if [ "$#" -eq 0 ]; then
     set -- samples/*.kss
 fi

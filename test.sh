@@ -16,10 +16,9 @@ case "$1" in
     release | sanitize) passes="$1"; shift ;;
     all) passes="release sanitize"; shift ;;
 esac
+. scripts/test-packages
 . scripts/install-check-packages
-# python3-sgp4 and python3-skyfield: the orbit's tests check it against them
-# (tests only: the programs never use them).
-scripts/install-deps.sh $InstallCheckPackages python3-sgp4 python3-skyfield
+scripts/install-deps.sh $TestPackages $InstallCheckPackages
 export QT_QPA_PLATFORM=offscreen
 # Tests wait on servers, TNCs and timers more than on the processor: two at a
 # time per core keeps both cores busy. Tests that share a port, a device or a
