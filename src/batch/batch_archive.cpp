@@ -1,4 +1,5 @@
 #include "batch_archive.h"
+#include "archive_stop.h"
 #include "exit_status.h"
 
 #include "archive/archive_import.h"
@@ -10,8 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 #include <future>
+#include <thread>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -26,14 +29,38 @@ void sayFailure(const Failure &failure)
     std::fprintf(stderr, "quendar-decode: %s\n", qPrintable(text));
 }
 
-std::unique_ptr<BeaconArchive> openArchive(const QString &target, BeaconArchive::Access access)
+std::unique_ptr<BeaconArchive> openArchive(const QString &target, BeaconArchive::Access access,
+                                           BeaconArchive::Unopened *why = nullptr)
 {
-    Result<std::unique_ptr<BeaconArchive>> archive = BeaconArchive::open(target, access);
+    Result<std::unique_ptr<BeaconArchive>> archive = BeaconArchive::open(target, access, why);
     if (!archive) {
         sayFailure(archive.failure());
         return nullptr;
     }
     return std::move(archive.value());
+}
+
+// The file being read, unless a stop comes first: it is then left to its
+// thread, which the program's end takes with it.
+std::optional<Result<ImportRead>> readUnlessStopped(std::future<Result<ImportRead>> &reading)
+{
+    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (ArchiveStop::requested()) {
+            std::thread([left = std::move(reading)] { left.wait(); }).detach();
+            return std::nullopt;
+        }
+    }
+    return reading.get();
+}
+
+void sayStopped(qsizetype done, const QStringList &logs)
+{
+    std::fprintf(stderr, "quendar-decode: stopped: %lld of %lld files imported", qlonglong(done),
+                 qlonglong(logs.size()));
+    if (done < logs.size())
+        std::fprintf(stderr, "; %s and those after it are not in the archive",
+                     qPrintable(QDir::toNativeSeparators(logs[done])));
+    std::fprintf(stderr, "\n");
 }
 
 // One line that overwrites itself, on a terminal only: a pipe or a file
@@ -74,10 +101,12 @@ int RunImport(const QString &archiveName, const QStringList &logs, const std::op
     // The archive is written from this thread alone (the file read ahead
     // needs no database).
     UseSqliteConnectionsOfOneThread();
+    BeaconArchive::Unopened why = BeaconArchive::Unopened::Refused;
     const std::unique_ptr<BeaconArchive> archive =
-        openArchive(archiveName, BeaconArchive::Access::CreateIfMissing);
+        openArchive(archiveName, BeaconArchive::Access::CreateIfMissing, &why);
     if (!archive)
-        return ExitArchive;
+        return why == BeaconArchive::Unopened::NoSpace ? ExitUnwritten : ExitArchive;
+    const ArchiveStop stop({archive.get()});
     int status = 0;
     ProgressLine progress;
     // The next file is read while one is written: an export takes about as
@@ -91,11 +120,29 @@ int RunImport(const QString &archiveName, const QStringList &logs, const std::op
         const QString &path = logs[i];
         progress.show(i, logs.size(), path);
         const QString shown = QDir::toNativeSeparators(path);
-        Result<ImportRead> read = next.get();
+        std::optional<Result<ImportRead>> read = readUnlessStopped(next);
+        if (!read) {
+            progress.clear();
+            sayStopped(i, logs);
+            return status;
+        }
         next = readAhead(i + 1);
-        const Result<FileImport> imported = read ? AddImportRead(*archive, std::move(read.value()))
-                                                 : Result<FileImport>(read.failure());
+        const Result<FileImport> imported = *read ? AddImportRead(*archive, std::move(read->value()))
+                                                  : Result<FileImport>(read->failure());
         progress.clear();
+        if (ArchiveStop::requested()) {
+            // The file in hand was written whole or not at all.
+            const bool whole = imported.ok();
+            if (whole)
+                std::printf("%s: added %lld, already there %lld, skipped %lld\n", qPrintable(shown),
+                            qlonglong(imported->counts.added), qlonglong(imported->counts.alreadyThere),
+                            qlonglong(imported->skipped));
+            std::fflush(stdout);
+            if (next.valid())
+                std::thread([left = std::move(next)] { left.wait(); }).detach();
+            sayStopped(whole ? i + 1 : i, logs);
+            return status;
+        }
         if (imported) {
             std::printf("%s: added %lld, already there %lld, skipped %lld\n", qPrintable(shown),
                         qlonglong(imported->counts.added), qlonglong(imported->counts.alreadyThere),
@@ -133,13 +180,18 @@ int RunArchiveUpkeep(const QString &archiveName, bool redecode, const std::optio
         const std::unique_ptr<BeaconArchive> target = openArchive(*syncTo, BeaconArchive::Access::CreateIfMissing);
         if (!target)
             return ExitArchive;
-        const Result<BeaconArchive::Counts> copied = SyncArchive(*archive, *target);
-        if (!copied) {
+        const ArchiveStop stop({archive.get(), target.get()});
+        BeaconArchive::Counts counts;
+        const Result<BeaconArchive::Counts> copied = SyncArchive(*archive, *target, 5000, &counts);
+        // Stopped, what was copied is counted; the next copy goes on from there.
+        if (!copied && !ArchiveStop::requested()) {
             sayFailure(copied.failure());
             return ExitUnwritten;
         }
         std::printf("%s: added %lld, already there %lld\n", qPrintable(target->displayName()),
-                    qlonglong(copied->added), qlonglong(copied->alreadyThere));
+                    qlonglong(counts.added), qlonglong(counts.alreadyThere));
+        if (!copied)
+            std::fprintf(stderr, "quendar-decode: stopped: the next --archive-sync goes on from there\n");
     }
     return 0;
 }

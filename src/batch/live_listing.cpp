@@ -175,15 +175,22 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
     // After the line: the line never waits for the spool.
     run.start();
     QCoreApplication::exec();
+    // The archive's last writes go on while the rest ends.
+    if (LiveArchive *archiving = run.archive())
+        archiving->finish();
     if (publisher)
         endPublisher(*publisher);
     if (LiveSubmission *submission = run.submission(); submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
     if (LiveArchive *archiving = run.archive()) {
         archiving->stop();
-        if (archiving->waiting() > 0) {
-            say(QStringLiteral("beacons the archive could not take: %1 (they are in the recording, if any)")
+        // Recorded, they are not lost: the next start writes them.
+        if (archiving->waiting() > 0 && recording) {
+            say(QStringLiteral("beacons not archived: %1; they are in the recording, and the next start with "
+                               "--archive and --record writes them")
                     .arg(archiving->waiting()));
+        } else if (archiving->waiting() > 0) {
+            say(QStringLiteral("beacons the archive could not take: %1").arg(archiving->waiting()));
             if (status == 0)
                 status = ExitUnwritten;
         }

@@ -6,14 +6,18 @@
 #include "result/result.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+class ArchiveWriter;
+struct ArchiveWriterState;
 struct ArchivedBeacon;
 class LiveDecoder;
 
@@ -21,8 +25,10 @@ class LiveDecoder;
 // programs: the beacons of one turn of the event loop (one read of the
 // source) are written in one transaction, on a thread of their own, so that
 // the lines, the recording and the submission never wait for the database.
-// Beacons a failing archive could not take wait and go with the next write;
-// the one-beacon-once rule keeps a beacon written twice one.
+// Beacons a failing archive could not take wait; the connection is let go
+// and made again after 1 s, doubling up to 30 s, as a TNC is tried, and the
+// beacons that waited go with the first write that works. The one-beacon-once
+// rule keeps a beacon written twice one.
 //
 // With a recording, each write also says in the archive how far into the
 // recording it holds every beacon; the next run takes from the recording
@@ -33,26 +39,42 @@ class LiveArchive : public QObject
     Q_OBJECT
 
 public:
+    // How long stop() lets the writes in hand go on, and then how long a
+    // write that was interrupted may take to give up.
+    static constexpr int StopWritingMs = 1000;
+    static constexpr int StopInterruptedMs = 500;
+
     // `archive`: as --archive names it; `sourceName`: what the beacons are
-    // said to come from (the TNC's address).
-    LiveArchive(const QString &archive, const QString &sourceName, QObject *parent = nullptr);
+    // said to come from (the TNC's address); `station`: the call sign of the
+    // station that hears them, empty when it has none.
+    LiveArchive(const QString &archive, const QString &sourceName, const QString &station = {},
+                QObject *parent = nullptr);
     ~LiveArchive() override;
 
     // Before open(): the beacons are those `recorder` records; `source` as
     // the live session takes beacons.
     void follow(const StreamRecorder &recorder, const std::optional<BeaconSource> &source);
     // Opens the archive on its thread and waits for that: an archive that is
-    // refused is said before reception starts. What the archive lacks of the
-    // recording is taken after, on the archive's thread.
+    // refused is said before reception starts. A server that cannot be
+    // reached is said (failed()) and tried again while reception goes on.
+    // What the archive lacks of the recording is taken after, on the
+    // archive's thread.
     Result<> open();
     void attach(LiveDecoder &decoder);
-    // Writes what waits, and ends the thread.
+    // Writes what waits, for StopWritingMs at most from finish(); a write
+    // that takes longer (a lock another program holds, a server that does
+    // not answer) is interrupted, and its beacons are counted in waiting().
+    // Ends the thread, or leaves it to the end of the program when it still
+    // does not return. finish() only starts that, so that the rest of a
+    // program's ending runs meanwhile; stop() finishes first when needed.
+    void finish();
     void stop();
 
-    void beaconReceived(int slot, const QByteArray &frame, qint64 rxMsecs);
+    void beaconReceived(int slot, const QByteArray &frame, qint64 rxMsecs, bool stamped);
 
-    qsizetype written() const { return m_written; }
-    qsizetype waiting() const { return m_waiting; }
+    qsizetype written() const;
+    // Beacons received and not yet in the archive.
+    qsizetype waiting() const;
 
 signals:
     // The archive cannot be written (said once until it works again), or
@@ -64,19 +86,21 @@ signals:
     void caughtUp(const QString &message);
 
 private:
-    class Writer;
     void writeTurn();
-    void wrote(qsizetype written, qsizetype waiting, const QString &failure);
+    void wrote(const QString &failure, qsizetype waited);
 
     QString m_sourceName;
+    QString m_station;
     const StreamRecorder *m_recorder = nullptr;
     std::optional<BeaconSource> m_beaconSource;
-    QThread m_thread;
-    Writer *m_writer;
+    std::shared_ptr<ArchiveWriterState> m_counts;   // shared with the writer, which may outlive this
+    std::unique_ptr<QThread> m_thread;
+    ArchiveWriter *m_writer;
     std::vector<ArchivedBeacon> *m_pending;   // beacons of this turn of the event loop
     StreamRecorder::Position m_pendingEnd;    // of the recording, after the last of them
     QTimer m_turn;
-    qsizetype m_written = 0;
-    qsizetype m_waiting = 0;
+    QDeadlineTimer m_stopWriting{QDeadlineTimer::Forever};
+    bool m_finishing = false;
+    bool m_stopped = false;
     bool m_failing = false;
 };

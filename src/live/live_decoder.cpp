@@ -63,7 +63,7 @@ void LiveDecoder::frameCut(const char *frame, qsizetype length)
     if (received.kind == Kind::Beacon && !m_session.beaconSource())
         noteSender(reinterpret_cast<const unsigned char *>(m_frame.constData()));
     if (received.kind == Kind::Beacon && received.slot > 0)
-        emit beaconReceived(received.slot, m_frame, received.rxMsecs);
+        emit beaconReceived(received.slot, m_frame, received.rxMsecs, received.stamped);
 }
 
 // Said once, at the second sender; a few more are named on the status line.
@@ -118,12 +118,12 @@ void LiveDecoder::hold()
 
 void LiveDecoder::release(qsizetype alreadyAnnounced)
 {
-    const QList<qint64> times = m_session.releaseReception();
+    const QList<DecodeSession::ReceptionTime> times = m_session.releaseReception();
     const BeaconStore &store = m_session.beacons();
     const int first = store.BeaconCount() - int(times.size()) + 1;
     for (qsizetype i = alreadyAnnounced; i < times.size(); ++i) {
         const int slot = first + int(i);
         emit beaconReceived(slot, QByteArray(reinterpret_cast<const char *>(store.beaconFrame(slot)),
-                                             BeaconFormat::FrameLength), times[i]);
+                                             BeaconFormat::FrameLength), times[i].msecs, times[i].stamped);
     }
 }

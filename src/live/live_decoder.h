@@ -57,8 +57,9 @@ public:
 
 signals:
     // A beacon is in the store: its slot, its un-escaped frame (command byte
-    // first) and its reception time in milliseconds since 1970 UTC.
-    void beaconReceived(int slot, const QByteArray &frame, qint64 rxMsecs);
+    // first), its reception time in milliseconds since 1970 UTC, and whether
+    // a binary stamp gave that time (else its arrival did).
+    void beaconReceived(int slot, const QByteArray &frame, qint64 rxMsecs, bool stamped);
     // The recording failed (said once until it works again), works again, or
     // has something to say (a removed file made again).
     void recordingFailed(const QString &message);

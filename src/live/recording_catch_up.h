@@ -37,6 +37,8 @@ public:
     // archive fails, what is left waits for the next call.
     Result<Outcome> run(BeaconArchive &archive);
     bool done() const { return m_done; }
+    // What the calls so far took.
+    const Outcome &outcome() const { return m_outcome; }
 
     QString directory() const { return m_directory; }
     QString markName() const { return m_markName; }

@@ -49,7 +49,7 @@ Result<std::unique_ptr<LiveRun>> LiveRun::open(DecodeSession &session, const Liv
     }
     parts.source = MakeLiveSource(setup.source);
     if (!setup.archive.isEmpty()) {
-        parts.archive = std::make_unique<LiveArchive>(setup.archive, parts.source->description());
+        parts.archive = std::make_unique<LiveArchive>(setup.archive, parts.source->description(), setup.station);
         if (parts.recorder)
             parts.archive->follow(*parts.recorder, session.beaconSource());
         if (const Result<> opened = parts.archive->open(); !opened) {
@@ -140,6 +140,9 @@ void LiveRun::start()
 
 void LiveRun::stop()
 {
+    // The archive's last writes go on while the rest ends.
+    if (m_parts.archive)
+        m_parts.archive->finish();
     m_parts.source->stop();
     if (m_parts.submission)
         m_parts.submission->stop();

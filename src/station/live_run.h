@@ -29,6 +29,7 @@ struct LiveRunSetup
     std::optional<SubmitSetup> submit;  // beacons submitted
     std::optional<MqttSetup> mqtt;      // beacons published
     QString archive;                    // the archive the beacons go into; empty: none
+    QString station;                    // the station's call sign its archived beacons name; empty: none
 };
 
 // Live reception put together once for both programs: the source, the one

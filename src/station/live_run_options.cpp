@@ -37,13 +37,17 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
         }
         return std::optional<LiveRunSetup>();
     }
-    LiveRunSetup setup{**source, parser.value(RecordOption), {}, {}, {}};
+    LiveRunSetup setup{**source, parser.value(RecordOption), {}, {}, {}, {}};
     const SettingsValues settings = ReadSettingsFile(settingsPath);
+    // The station is named as its submissions and a network's export rows
+    // name it.
+    setup.station = settings.callsign.value_or(QString()).trimmed();
     if (SubmitRequested(parser)) {
         const Result<SubmitSetup> submit = ReadSubmitSetup(parser, settings);
         if (!submit)
             return Failure{submit.failure().what, submit.failure().reason, settingsPath};
         setup.submit = *submit;
+        setup.station = submit->station.callsign;
     }
     if (MqttRequested(parser)) {
         const Result<MqttSetup> mqtt = ReadMqttSetup(parser.value(QStringLiteral("mqtt")), settings);

@@ -68,7 +68,9 @@ void Form1::MenuFileLive_Click()
         showStatus(choice.kind->missing);
         return;
     }
-    LiveRunSetup setup{*address, choice.record ? choice.recordDirectory : QString(), {}, {}, {}};
+    LiveRunSetup setup{*address, choice.record ? choice.recordDirectory : QString(), {}, {}, {}, {}};
+    // The station's call sign names it in the archive, submitting or not.
+    setup.station = choice.callsign.trimmed();
     if (choice.submit) {
         const Result<SubmitSetup> submit = choice.submitSetup();
         if (!submit) {

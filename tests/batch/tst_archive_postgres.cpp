@@ -2,6 +2,9 @@
 #include "decode_listing.h"
 #include "postgres_server.h"
 
+#include "archive/archive_address.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 using namespace ArchiveFixture;
@@ -31,6 +35,8 @@ private slots:
     void wrongPassword_reasonAndServerPasswordNotShown();
     void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
     void dashboardQueryOfTheReadme_sameRowsFromBoth();
+    void serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds_data();
+    void serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds();
 
 private:
     QString writeLogs(int files, int perFile, int firstBeacon, const QString &prefix);
@@ -293,6 +299,68 @@ void TestArchivePostgres::dashboardQueryOfTheReadme_sameRowsFromBoth()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("dashboard"));
     QCOMPARE(rows.join('\n'), expected);
+}
+
+void TestArchivePostgres::serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds_data()
+{
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<int>("signal");
+    QTest::addRow("--import, SIGINT") << false << int(SIGINT);
+    QTest::addRow("--archive-sync, SIGTERM") << true << int(SIGTERM);
+}
+
+// Another writer holds the table: the program waits for the server, and a
+// signal ends that at once with what was done said and status 0; the next
+// run does the rest.
+void TestArchivePostgres::serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds()
+{
+    QFETCH(bool, sync);
+    QFETCH(int, signal);
+    const QString name = sync ? QStringLiteral("lockedsync") : QStringLiteral("lockedimport");
+    const QString server = m_server->createDatabase(name);
+    QVERIFY(!server.isEmpty());
+    QCOMPARE(RunDecode({"--archive", server, "--import", m_export}).exitCode, 0);
+    const QString local = m_dir.filePath(name + ".sqlite");
+    QCOMPARE(RunDecode({"--archive", local, "--import", m_log}).exitCode, 0);
+    const QStringList arguments = sync ? QStringList{"--archive", local, "--archive-sync", server}
+                                       : QStringList{"--archive", server, "--import", m_log};
+    QProcess stopped;
+    {
+        const Result<ArchiveAddress> address = ParseArchiveAddress(server);
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "lock");
+        db.setHostName(address->host);
+        db.setUserName(address->user);
+        db.setPassword(address->password);
+        db.setDatabaseName(address->database);
+        QVERIFY(db.open());
+        QSqlQuery lock(db);
+        QVERIFY(lock.exec("BEGIN"));
+        QVERIFY(lock.exec("LOCK TABLE beacons IN SHARE ROW EXCLUSIVE MODE"));
+        stopped.start(QStringLiteral(QUENDAR_DECODE), arguments);
+        QVERIFY(stopped.waitForStarted());
+        QTest::qWait(1000);   // waiting for the lock by now
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(stopped.processId()), signal);
+        QVERIFY(stopped.waitForFinished(10000));
+        QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(lock.exec("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase("lock");
+    QCOMPARE(stopped.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(stopped.exitCode(), 0);
+    const QByteArray out = stopped.readAllStandardOutput();
+    const QByteArray err = stopped.readAllStandardError();
+    QVERIFY2(err.contains("quendar-decode: stopped"), err);
+    if (sync)
+        QVERIFY2(out.endsWith(": added 0, already there 0\n"), out);
+    else
+        QCOMPARE(out, QByteArray());
+    QCOMPARE(m_server->psql(name, "SELECT count(*) FROM beacons"), QStringLiteral("2"));
+
+    const DecodeRun again = RunDecode(arguments);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(m_server->psql(name, "SELECT count(*) FROM beacons"), QStringLiteral("3"));
 }
 
 QTEST_APPLESS_MAIN(TestArchivePostgres)

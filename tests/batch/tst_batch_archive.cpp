@@ -1,12 +1,18 @@
 #include "archive_fixture.h"
 #include "decode_listing.h"
 #include "read_only_folder.h"
+#include "small_tmpfs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace ArchiveFixture;
 
@@ -28,6 +34,9 @@ private slots:
     void usage_data();
     void usage();
     void killedMidImport_againNothingTwiceNothingMissing();
+    void importWaitingForALock_signalEndsItWithinTwoSeconds_data();
+    void importWaitingForALock_signalEndsItWithinTwoSeconds();
+    void importOntoAFullDisk_saysSoExits3();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -175,6 +184,16 @@ void TestBatchArchive::readOnlyArchive_importFailsArchiveKept()
         const DecodeRun run = RunDecode({"--archive", archive, "--import", m_binary});
         QVERIFY(run.exitCode == 3 || run.exitCode == 6);
         QVERIFY2(run.err.startsWith("quendar-decode: " + QDir::toNativeSeparators(archive).toUtf8() + ": "), run.err);
+        QVERIFY2(run.err.contains(": it can be read but not written: the file is read-only\n"), run.err);
+        // What only reads reads it as it stands.
+        const DecodeRun read = RunDecode({"--archive", archive});
+        QCOMPARE(read.exitCode, 0);
+        QCOMPARE(read.out, before);
+        QCOMPARE(read.err, QByteArray());
+        const DecodeRun summary = RunDecode({"--archive", archive, "--summary", "--from", "2026-03-01T00:10"});
+        QCOMPARE(summary.exitCode, 0);
+        QCOMPARE(summary.out, QByteArray("frames=2 beacons=1 stamps=1\n"));
+        QVERIFY(!QFileInfo::exists(archive + "-wal"));
     }
     QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(RunDecode({"--archive", archive}).out, before);
@@ -258,6 +277,63 @@ void TestBatchArchive::killedMidImport_againNothingTwiceNothingMissing()
              QByteArray("frames=%1 beacons=%2 stamps=%2\n").replace("%1", QByteArray::number(2 * Files * PerFile))
                  .replace("%2", QByteArray::number(Files * PerFile)));
     QCOMPARE(RunDecode({"--archive", archive}).out, RunDecode(logs).out);
+}
+
+void TestBatchArchive::importWaitingForALock_signalEndsItWithinTwoSeconds_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGINT") << int(SIGINT);
+    QTest::addRow("SIGTERM") << int(SIGTERM);
+}
+
+// Another writer holds the archive: the import waits for it, and a signal
+// ends that wait at once, the files not written said, with status 0.
+void TestBatchArchive::importWaitingForALock_signalEndsItWithinTwoSeconds()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("held.sqlite");
+    QCOMPARE(RunDecode({"--archive", archive, "--import", m_log}).exitCode, 0);
+    QProcess import;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lock");
+        db.setDatabaseName(archive);
+        QVERIFY(db.open());
+        QSqlQuery lock(db);
+        QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+        import.start(QStringLiteral(QUENDAR_DECODE), {"--archive", archive, "--import", m_binary, m_export});
+        QVERIFY(import.waitForStarted());
+        QTest::qWait(700);   // the import waits for the lock by now
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(import.processId()), signal);
+        QVERIFY(import.waitForFinished(10000));
+        QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(lock.exec("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase("lock");
+    QCOMPARE(import.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(import.exitCode(), 0);
+    QCOMPARE(import.readAllStandardOutput(), QByteArray());
+    QCOMPARE(import.readAllStandardError(), "quendar-decode: stopped: 0 of 2 files imported; "
+                                                + QDir::toNativeSeparators(m_binary).toUtf8()
+                                                + " and those after it are not in the archive\n");
+    QCOMPARE(RunDecode({"--archive", archive, "--import", m_binary, m_export}).exitCode, 0);
+    const QString whole = dir.filePath("whole.sqlite");
+    QCOMPARE(RunDecode({"--archive", whole, "--import", m_log, m_binary, m_export}).exitCode, 0);
+    QCOMPARE(RunDecode({"--archive", archive}).out, RunDecode({"--archive", whole}).out);
+}
+
+void TestBatchArchive::importOntoAFullDisk_saysSoExits3()
+{
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("a small file system cannot be mounted here (it takes root)");
+    disk.fill();
+    const QString archive = disk.filePath("archive.sqlite");
+    const DecodeRun run = RunDecode({"--archive", archive, "--import", m_log});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.err, "quendar-decode: " + QDir::toNativeSeparators(archive).toUtf8() + ": No space left on device\n");
 }
 
 QTEST_APPLESS_MAIN(TestBatchArchive)

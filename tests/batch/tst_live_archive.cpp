@@ -2,14 +2,18 @@
 #include "kiss_test_server.h"
 #include "live_decode_process.h"
 #include "postgres_server.h"
+#include "small_tmpfs.h"
+#include "station_home.h"
 
 #include "archive/archive_address.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +29,13 @@ private slots:
     void refusedArchive_saidBeforeConnecting();
     void archiveLockedThenKilled_nextRunWritesTheRecordedOnce_data();
     void archiveLockedThenKilled_nextRunWritesTheRecordedOnce();
+    void liveRows_nameTheStationAndHowTheirTimeWasKnown_data();
+    void liveRows_nameTheStationAndHowTheirTimeWasKnown();
+    void fullDiskThenRoom_beaconsThatWaitedWrittenOnce_theirCountSaid();
+    void serverAwayThenBack_reconnects_waitedWrittenOnce_saidOnceEach();
+    void serverAwayAtStart_receivesAndRecords_archivesOnceItComes();
+    void archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest_data();
+    void archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest();
 };
 
 namespace {
@@ -73,6 +84,25 @@ QPair<int, int> rowsAndFramesTwice(const QString &archive)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("count"));
     return counts;
+}
+
+// Each row of `statement`, its columns joined by '|'.
+QStringList rowsOf(const QString &archive, const QString &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = connectTo(archive, QStringLiteral("rows"));
+        QSqlQuery query(db);
+        query.exec(statement);
+        while (query.next()) {
+            QStringList columns;
+            for (int c = 0; c < query.record().count(); ++c)
+                columns << query.value(c).toString();
+            rows << columns.join('|');
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
 }
 
 // The archive's write lock, held as another writer holds it while it
@@ -218,6 +248,191 @@ void TestLiveArchive::archiveLockedThenKilled_nextRunWritesTheRecordedOnce()
     // Each run numbers its beacons from 1.
     static const QRegularExpression slot(QStringLiteral("^\\{\"slot\":\\d+,"), QRegularExpression::MultilineOption);
     QCOMPARE(QString::fromUtf8(listing(archive)).remove(slot), QString::fromUtf8(printed.join('\n') + '\n').remove(slot));
+}
+
+void TestLiveArchive::liveRows_nameTheStationAndHowTheirTimeWasKnown_data()
+{
+    QTest::addColumn<QByteArray>("confIni");
+    QTest::addColumn<QString>("stations");
+    QTest::addRow("call sign in conf.ini") << QByteArray("CALLSIGN = DL0ABC\n") << "DL0ABC";
+    QTest::addRow("no call sign") << QByteArray() << "";
+}
+
+// Beacon 1 under a binary stamp, beacon 2 dated by its arrival: each row
+// says which, and names the station that heard it, as an export's rows do.
+void TestLiveArchive::liveRows_nameTheStationAndHowTheirTimeWasKnown()
+{
+    QFETCH(QByteArray, confIni);
+    QFETCH(QString, stations);
+    StationHome home;
+    home.writeConfIni(confIni);
+    const QString archive = home.dir.filePath("live.sqlite");
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode({"--kiss-tcp", address(tnc), "--archive", archive}, home.environment());
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(stampedBeacons(1, 1) + KissBytes::framed(ArchiveFixture::beaconFrame(2))));
+    QVERIFY2(decode.waitForLines(2), decode.errors().constData());
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QCOMPARE(rowsOf(archive, "SELECT stations, time_from, source_kind FROM beacons ORDER BY rx_ms"),
+             (QStringList{stations + "|binary stamp|live", stations + "|arrival|live"}));
+}
+
+// Without a recording, the beacons of the time the archive's disk was full
+// wait in memory and are written once, when it has room again; what is said
+// counts them.
+void TestLiveArchive::fullDiskThenRoom_beaconsThatWaitedWrittenOnce_theirCountSaid()
+{
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("a small file system cannot be mounted here (it takes root)");
+    const QString archive = disk.filePath("live.sqlite");
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode({"--kiss-tcp", address(tnc), "--archive", archive});
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(stampedBeacons(1, 1)));
+    QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 1; }, 30000));
+    disk.fill();
+    QVERIFY(tnc.send(stampedBeacons(2, 1)));
+    QVERIFY2(decode.waitForError("the archive cannot be written, beacons wait: "), decode.errors().constData());
+    for (int n = 3; n <= 4; ++n) {
+        QVERIFY(tnc.send(stampedBeacons(n, 1)));
+        QVERIFY2(decode.waitForLines(n), decode.errors().constData());
+    }
+    disk.makeRoom();
+    QVERIFY2(decode.waitForError("quendar-decode: the archive is written again; 3 beacons that waited are in it\n", 60000),
+             decode.errors().constData());
+    QVERIFY(tnc.send(stampedBeacons(5, 1)));
+    QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 5; }, 30000));
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(5, 0));
+    QCOMPARE(decode.errors().count("cannot be written"), 1);
+    QVERIFY2(!decode.errors().contains("could not take"), decode.errors().constData());
+}
+
+// A team's server stopped and started again under a running station: the
+// station makes a new connection, writes what waited, once each, and says
+// the loss and the return once each; Qt's complaints do not flood standard
+// error.
+void TestLiveArchive::serverAwayThenBack_reconnects_waitedWrittenOnce_saidOnceEach()
+{
+    PostgresServer server;
+    if (!server.available())
+        QSKIP(qPrintable(server.reason()));
+    const QString archive = server.createDatabase("away");
+    QVERIFY(!archive.isEmpty());
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode({"--kiss-tcp", address(tnc), "--archive", archive});
+    QVERIFY(tnc.waitForConnections(1));
+    QVERIFY(tnc.send(stampedBeacons(1, 1)));
+    QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 1; }, 30000));
+    QVERIFY(server.stop());
+    for (int n = 2; n <= 4; ++n) {
+        QVERIFY(tnc.send(stampedBeacons(n, 1)));
+        QVERIFY2(decode.waitForLines(n), decode.errors().constData());
+    }
+    QVERIFY2(decode.waitForError("the archive cannot be written, beacons wait: "), decode.errors().constData());
+    QTest::qWait(2000);   // a few tries while it is away
+    QVERIFY(server.start());
+    QVERIFY2(decode.waitForError("quendar-decode: the archive is written again; 3 beacons that waited are in it\n", 60000),
+             decode.errors().constData());
+    QVERIFY(tnc.send(stampedBeacons(5, 1)));
+    QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 5; }, 30000));
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(5, 0));
+    QCOMPARE(decode.errors().count("cannot be written"), 1);
+    QCOMPARE(decode.errors().count("written again"), 1);
+    QVERIFY2(!decode.errors().contains("database not open"), decode.errors().constData());
+}
+
+// The server is away as the station starts: it connects to its TNC all the
+// same, records and prints, and archives what it heard once the server is
+// there.
+void TestLiveArchive::serverAwayAtStart_receivesAndRecords_archivesOnceItComes()
+{
+    PostgresServer server;
+    if (!server.available())
+        QSKIP(qPrintable(server.reason()));
+    const QString archive = server.createDatabase("late");
+    QVERIFY(!archive.isEmpty());
+    QVERIFY(server.stop());
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("recording");
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode({"--kiss-tcp", address(tnc), "--archive", archive, "--record", recording});
+    QVERIFY2(tnc.waitForConnections(1), decode.errors().constData());
+    QVERIFY2(decode.waitForError("the archive cannot be written, beacons wait: "), decode.errors().constData());
+    QVERIFY(tnc.send(stampedBeacons(1, 3)));
+    QVERIFY2(decode.waitForLines(3), decode.errors().constData());
+    QVERIFY(server.start());
+    QVERIFY2(decode.waitForError("quendar-decode: the archive is written again; 3 beacons that waited are in it\n", 60000),
+             decode.errors().constData());
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(3, 0));
+    QCOMPARE(listing(archive), decode.lines().join('\n') + '\n');
+    QCOMPARE(QDir(recording).entryList(QDir::Files).size(), 1);
+}
+
+void TestLiveArchive::archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SQLite file held by another writer, SIGINT") << false << int(SIGINT);
+    QTest::addRow("PostgreSQL table locked by another writer, SIGTERM") << true << int(SIGTERM);
+}
+
+// Beacons 4 to 6 wait for a lock another writer holds when the signal
+// comes: the program ends within two seconds all the same, says how many
+// beacons are not in the archive, and the next start writes them from the
+// recording.
+void TestLiveArchive::archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest()
+{
+    QFETCH(bool, postgres);
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    std::unique_ptr<PostgresServer> server;
+    QString archive = dir.filePath("live.sqlite");
+    if (postgres) {
+        server = std::make_unique<PostgresServer>();
+        if (!server->available())
+            QSKIP(qPrintable(server->reason()));
+        archive = server->createDatabase("blocked");
+        QVERIFY(!archive.isEmpty());
+    }
+    const QString recording = dir.filePath("recording");
+    const QStringList options = {"--archive", archive, "--record", recording};
+    {
+        KissTestServer tnc;
+        QVERIFY(tnc.listen());
+        LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+        QVERIFY(tnc.waitForConnections(1));
+        QVERIFY(tnc.send(stampedBeacons(1, 3)));
+        QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 3; }, 30000));
+        const ArchiveLock lock(archive);
+        QVERIFY(lock.held());
+        QVERIFY(tnc.send(stampedBeacons(4, 3)));
+        QVERIFY2(decode.waitForLines(6), decode.errors().constData());
+        QTest::qWait(300);   // the archive's thread is waiting for the lock by now
+        QElapsedTimer stopping;
+        stopping.start();
+        QCOMPARE(decode.stop(signal, 10000), 0);
+        QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY2(decode.errors().contains("quendar-decode: beacons not archived: 3; they are in the recording"),
+                 decode.errors().constData());
+    }
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(3, 0));
+
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+    QVERIFY2(decode.waitForError("3 beacons recorded in " + QDir::toNativeSeparators(recording).toUtf8()
+                                 + " that the archive lacked are in it now\n"),
+             decode.errors().constData());
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(6, 0));
 }
 
 QTEST_GUILESS_MAIN(TestLiveArchive)

@@ -125,6 +125,8 @@ void TestLimits::watch_data()
         << QList<double>{3.4, 6} << "1:red_low 2:in_range";
     QTest::addRow("high side hysteresis")
         << QList<double>{8.5, 8.35, 8.29, 8.1} << "1:red_high 3:yellow_high 4:in_range";
+    QTest::addRow("within the hysteresis of yellow high stays yellow")
+        << QList<double>{8.3, 8.15, 8.11, 8.1} << "1:yellow_high 4:in_range";
     QTest::addRow("from low straight to high")
         << QList<double>{3.4, 8.5} << "1:red_low 2:red_high";
 }

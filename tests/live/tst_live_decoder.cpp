@@ -211,6 +211,13 @@ void TestLiveDecoder::dating()
     r.feed(pieces, arrivals);
     QCOMPARE(r.rxTimes(), rxTimes);
     QCOMPARE(received.size(), rxTimes.size());
+    // A beacon says whether a binary stamp dated it: here those whose time
+    // is no arrival's.
+    QStringList arrivalTimes;
+    for (const qint64 arrival : arrivals)
+        arrivalTimes << utc(arrival);
+    for (qsizetype i = 0; i < received.size(); ++i)
+        QCOMPARE(received[i][3].toBool(), !arrivalTimes.contains(rxTimes[i]));
     QCOMPARE(readBackTimes(r.recorder.currentPath()), rxTimes);
     // Read from where it stood after any beacon (the log's end then), the
     // rest have their times too.

@@ -4,7 +4,9 @@
 
 #include "archive_dialect.h"
 #include "archive_schema.h"
+#include "postgres_connection.h"
 #include "sql_error_text.h"
+#include "sqlite_connection.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -12,6 +14,12 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <sys/socket.h>
 
 namespace {
 const QByteArray SqliteMagic("SQLite format 3\0", 16);
@@ -42,7 +50,34 @@ Result<> checkFile(const QString &path, BeaconArchive::Access access)
     const QByteArray head = file.read(SqliteMagic.size());
     if (!head.isEmpty() && head != SqliteMagic)
         return Failure{{}, QStringLiteral("it is no SQLite database; it is left as it is"), QDir::toNativeSeparators(path)};
+    // Said before SQLite's own "attempt to write a readonly database".
+    if (access != BeaconArchive::Access::ReadOnly) {
+        if (!info.isWritable())
+            return Failure{{}, QStringLiteral("it can be read but not written: the file is read-only"),
+                           QDir::toNativeSeparators(path)};
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            return Failure{{}, QStringLiteral("it can be read but not written: its folder is read-only, and SQLite "
+                                              "keeps its log of writes beside the file"),
+                           QDir::toNativeSeparators(path)};
+    }
     return Done();
+}
+
+// SQLite says only "disk I/O error" when the file system is too full even
+// for the index of its log.
+bool noRoomFor(const QString &path)
+{
+    constexpr qint64 RoomForNewArchive = 1 << 20;
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < RoomForNewArchive;
+}
+
+// A reader that may not write the file or beside it: SQLite's side files
+// (the log of writes and its index) cannot be made.
+bool readOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
 }
 }
 
@@ -53,14 +88,17 @@ BeaconArchive::BeaconArchive(ArchiveAddress address, const ArchiveDialect &diale
 
 BeaconArchive::~BeaconArchive()
 {
+    m_socket.store(-1);
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-Result<std::unique_ptr<BeaconArchive>> BeaconArchive::open(const QString &target, Access access)
+Result<std::unique_ptr<BeaconArchive>> BeaconArchive::open(const QString &target, Access access, Unopened *why)
 {
+    if (why)
+        *why = Unopened::Refused;
     const Result<ArchiveAddress> address = ParseArchiveAddress(target);
     if (!address)
         return address.failure();
@@ -70,11 +108,45 @@ Result<std::unique_ptr<BeaconArchive>> BeaconArchive::open(const QString &target
     }
     std::unique_ptr<BeaconArchive> archive(
         new BeaconArchive(*address, address->postgres ? PostgresDialect() : SqliteDialect()));
-    if (Result<> connected = archive->connect(access); !connected)
-        return connected.failure();
-    if (Result<> current = archive->bringForward(); !current)
-        return current.failure();
+    Result<> opened = archive->connect(access);
+    if (opened)
+        opened = archive->bringForward();
+    if (!opened) {
+        // A server is unreachable when no connection is left to it.
+        if (why && address->postgres && !archive->m_db.isOpen())
+            *why = Unopened::Unreachable;
+        if (!address->postgres && noRoomFor(address->path)) {
+            if (why)
+                *why = Unopened::NoSpace;
+            return Failure{{}, QStringLiteral("No space left on device"), QDir::toNativeSeparators(address->path)};
+        }
+        return opened.failure();
+    }
     return archive;
+}
+
+void BeaconArchive::interrupt()
+{
+    m_interrupted.store(true);
+    // The socket stays open (and its number taken) until the connection is
+    // closed: a call waiting on it returns, as if the server had gone.
+    if (const int socket = m_socket.load(); socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+// SQLite notices the interruption itself; a server's answer is waited for
+// on the socket.
+Result<> BeaconArchive::interruptible()
+{
+    if (m_address.postgres) {
+        m_socket.store(PostgresSocket(m_db));
+        return Done();
+    }
+    sqlite3 *handle = SqliteHandle(m_db);
+    if (!handle)
+        return failure(QStringLiteral("Qt's SQLite driver gives no handle of its connection"));
+    StopSqliteOn(handle, m_interrupted);
+    return Done();
 }
 
 Result<> BeaconArchive::connect(Access access)
@@ -91,13 +163,31 @@ Result<> BeaconArchive::connect(Access access)
         m_db.setPassword(m_address.password);
         m_db.setDatabaseName(m_address.database);
         m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    } else if (access == Access::ReadOnly && readOnlyFile(m_address.path)) {
+        // Read as it stands, never brought forward. Without a log of writes
+        // beside it no writer is at work, and none can be while the reader
+        // reads (it could not make its log either): SQLite is told that the
+        // file does not change, so that it needs none of its side files.
+        m_readOnly = true;
+        QString options = QStringLiteral("QSQLITE_OPEN_READONLY");
+        if (QFileInfo::exists(m_address.path + QStringLiteral("-wal"))) {
+            m_db.setDatabaseName(m_address.path);
+        } else {
+            QUrl url = QUrl::fromLocalFile(QFileInfo(m_address.path).absoluteFilePath());
+            url.setQuery(QStringLiteral("immutable=1"));
+            m_db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        }
+        m_db.setConnectOptions(options);
     } else {
         m_db.setDatabaseName(m_address.path);
-        // Another writer's transaction is waited for, not failed on.
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     }
     if (!m_db.open())
         return failure(SqlErrorText(m_db.lastError()));
+    // Another writer's transaction is waited for, not failed on, unless
+    // the program is ending.
+    if (Result<> watched = interruptible(); !watched)
+        return watched;
     if (m_address.postgres)
         return exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return Done();
@@ -110,6 +200,8 @@ Result<> BeaconArchive::useWriteAheadLog()
 {
     if (m_address.postgres)
         return Done();
+    if (m_readOnly)
+        return exec(QStringLiteral("PRAGMA cache_size=16"));
     // Large pages for a new archive (an existing one keeps its own): an
     // import writes each page twice, to the log and then to the file, and
     // each page costs a write of its own.
@@ -129,6 +221,19 @@ Result<> BeaconArchive::useWriteAheadLog()
     return exec(QStringLiteral("PRAGMA cache_size=-8192"));
 }
 
+Result<> BeaconArchive::keepWriteLogSmall()
+{
+    if (m_address.postgres || m_readOnly)
+        return Done();
+    constexpr int LogBytes = 1 << 20;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next())
+        return failure(SqlErrorText(query.lastError()));
+    const int pages = std::max(1, LogBytes / std::max(1, query.value(0).toInt()));
+    if (Result<> checkpoints = exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(pages)); !checkpoints)
+        return checkpoints;
+    return exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(LogBytes));
+}
 
 // 0 for a database without tables; a database holding tables but no
 // version is another program's.
@@ -179,6 +284,11 @@ Result<> BeaconArchive::bringForward()
             return wal;
         if (m_version == ArchiveSchemaVersion)
             return Done();
+        // What is read is in every version's table.
+        if (m_readOnly && m_version > 0)
+            return Done();
+        if (m_readOnly)
+            return failure(QStringLiteral("it holds no archive, and it can only be read"));
         if (Result<> begun = run(m_dialect.beginSchema); !begun)
             return rollback(begun.failure());
         const Result<int> locked = storedVersion();

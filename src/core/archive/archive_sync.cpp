@@ -25,8 +25,11 @@ struct SyncPosition
 };
 }
 
-Result<BeaconArchive::Counts> SyncArchive(BeaconArchive &archive, BeaconArchive &target, int batchSize)
+Result<BeaconArchive::Counts> SyncArchive(BeaconArchive &archive, BeaconArchive &target, int batchSize,
+                                          BeaconArchive::Counts *copied)
 {
+    BeaconArchive::Counts own;
+    BeaconArchive::Counts &total = copied ? *copied : own;
     const QString key = SyncPositionPrefix + target.displayName();
     const Result<QString> kept = archive.metaValue(key);
     if (!kept)
@@ -40,7 +43,6 @@ Result<BeaconArchive::Counts> SyncArchive(BeaconArchive &archive, BeaconArchive 
             return last.failure();
         position.change = {*last, std::numeric_limits<qint64>::max()};
     }
-    BeaconArchive::Counts total;
     const auto send = [&](std::vector<ArchivedBeacon> beacons) -> Result<> {
         const Result<BeaconArchive::Counts> added = target.add(std::move(beacons));
         if (!added)

@@ -11,6 +11,7 @@
 #include "beacon/beacon_format.h"
 #include "beacon/channel_table.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -130,9 +131,11 @@ Result<> BeaconArchive::run(const QStringList &statements)
     return Done();
 }
 
+// A connection lost takes its transaction with it; Qt would only complain.
 Result<> BeaconArchive::rollback(const Failure &why)
 {
-    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    if (m_db.isOpen())
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     return why;
 }
 
@@ -158,10 +161,37 @@ Result<BeaconArchive::Counts> BeaconArchive::add(std::vector<ArchivedBeacon> bea
     return Counts{total - merge.alreadyThere, merge.alreadyThere};
 }
 
-// The archived beacons the batch's may be copies of: those heard within the
-// window of its first and last time, and those without a time.
+// The archived beacons the batch's may be copies of. A few beacons (a live
+// write) look for their own bytes only: the key's index leads with the time
+// and holds the bytes, so only the index's entries of the window are passed
+// over, however many beacons the archive or the window holds. A large batch
+// (an import) reads every beacon heard within the window of its first and
+// last time at once, and those without a time.
 Result<std::vector<KnownBeacon>> BeaconArchive::neighbours(const std::vector<ArchivedBeacon> &beacons)
 {
+    constexpr size_t FewBeacons = 64;
+    if (beacons.size() <= FewBeacons) {
+        std::vector<KnownBeacon> known;
+        QSet<qint64> ids;
+        const auto take = [&](const QSqlQuery &row) {
+            const qint64 id = row.value(0).toLongLong();
+            if (!ids.contains(id)) {
+                ids.insert(id);
+                known.push_back({id, beaconFrom(row)});
+            }
+        };
+        for (const ArchivedBeacon &beacon : beacons) {
+            const Result<> read =
+                beacon.rxMsecs ? readRows(QStringLiteral("rx_ms BETWEEN ? AND ? AND frame = ?"),
+                                          {qlonglong(*beacon.rxMsecs - DuplicateWindowMsecs),
+                                           qlonglong(*beacon.rxMsecs + DuplicateWindowMsecs), beacon.frame},
+                                          take)
+                               : readRows(QStringLiteral("rx_ms IS NULL AND frame = ?"), {beacon.frame}, take);
+            if (!read)
+                return read.failure();
+        }
+        return known;
+    }
     qint64 first = std::numeric_limits<qint64>::max();
     qint64 last = std::numeric_limits<qint64>::min();
     bool untimed = false;

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -31,14 +32,35 @@ public:
     // reading spans; an older archive is still brought forward).
     enum class Access { CreateIfMissing, ExistingOnly, ReadOnly };
 
+    // Why opening failed: an archive refused (of a newer version, no
+    // database, another program's) is for its user to mend; a server not
+    // reached (away, or gone while the archive was being checked) may be
+    // tried again as it is.
+    // A new archive's file system full is neither: the file cannot be made.
+    enum class Unopened { Refused, Unreachable, NoSpace };
+
     // Opens the archive `target` names (a file path, or postgresql://...),
     // making its tables or bringing an older archive forward. An archive of
     // a newer version, a file that is no database and a database of another
     // program are refused and left as they are.
-    static Result<std::unique_ptr<BeaconArchive>> open(const QString &target, Access access);
+    static Result<std::unique_ptr<BeaconArchive>> open(const QString &target, Access access,
+                                                       Unopened *why = nullptr);
     ~BeaconArchive();
     BeaconArchive(const BeaconArchive &) = delete;
     BeaconArchive &operator=(const BeaconArchive &) = delete;
+
+    // Makes the statement in progress fail at once, whether it works or
+    // waits for another writer's lock or for a server that does not answer,
+    // and every later one: for a program that is ending. Its write is rolled
+    // back, as any failed one. Safe from any thread and from a signal handler.
+    void interrupt();
+    bool interrupted() const { return m_interrupted.load(); }
+
+    // For a writer of a few beacons at a time (live reception): SQLite's log
+    // of writes is copied into the file once past about a megabyte and cut
+    // back to that, instead of growing by a few large pages with every write
+    // up to 64 MB.
+    Result<> keepWriteLogSmall();
 
     // Messages name the archive so: the file, or the server without password.
     QString displayName() const { return m_address.displayName(); }
@@ -117,6 +139,7 @@ private:
     Result<> exec(const QString &statement);
     Result<> run(const QStringList &statements);
     Result<> rollback(const Failure &failure);
+    Result<> interruptible();
     Failure failure(const QString &reason) const { return Failure{{}, reason, displayName()}; }
     Result<std::vector<KnownBeacon>> neighbours(const std::vector<ArchivedBeacon> &beacons);
     Result<> insert(const std::vector<const ArchivedBeacon *> &beacons);
@@ -133,4 +156,7 @@ private:
     QSqlDatabase m_db;
     int m_version = 0;
     Access m_access = Access::CreateIfMissing;
+    bool m_readOnly = false;   // a file that may only be read, read as it stands
+    std::atomic<bool> m_interrupted{false};
+    std::atomic<int> m_socket{-1};   // a server's connection, shut down by interrupt()
 };

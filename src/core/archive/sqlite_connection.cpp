@@ -24,6 +24,31 @@ Result<sqlite3_stmt *> PrepareSqlite(sqlite3 *db, const QString &statement)
     return prepared;
 }
 
+namespace {
+constexpr int BusyStepMs = 10;
+
+bool stopped(void *stop)
+{
+    return static_cast<const std::atomic<bool> *>(stop)->load(std::memory_order_relaxed);
+}
+}
+
+void StopSqliteOn(sqlite3 *db, const std::atomic<bool> &stop)
+{
+    void *data = const_cast<std::atomic<bool> *>(&stop);
+    sqlite3_busy_handler(
+        db,
+        [](void *flag, int tries) {
+            if (stopped(flag) || tries * BusyStepMs >= SqliteBusyMs)
+                return 0;
+            sqlite3_sleep(BusyStepMs);
+            return 1;
+        },
+        data);
+    // Asked every thousand steps of a statement: nothing to notice in its cost.
+    sqlite3_progress_handler(db, 1000, [](void *flag) { return stopped(flag) ? 1 : 0; }, data);
+}
+
 bool UseSqliteConnectionsOfOneThread()
 {
     return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK

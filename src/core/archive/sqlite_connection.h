@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,3 +23,9 @@ Result<sqlite3_stmt *> PrepareSqlite(sqlite3 *db, const QString &statement);
 // takes no lock around each call and keeps no count of its memory. False
 // when SQLite has already started, and nothing changes.
 bool UseSqliteConnectionsOfOneThread();
+
+// Another writer's lock is waited for up to SqliteBusyMs, and neither that
+// wait nor a statement at work goes on once `stop` is set: both fail at once.
+// `stop` outlives the connection.
+constexpr int SqliteBusyMs = 30000;
+void StopSqliteOn(sqlite3 *db, const std::atomic<bool> &stop);

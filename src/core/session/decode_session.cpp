@@ -208,9 +208,10 @@ DecodeSession::ReceivedFrame DecodeSession::receiveFrame(const unsigned char *fr
         return received;
     received.kind = ReceivedFrame::Kind::Beacon;
     received.rxMsecs = stampMsecs >= 0 ? stampMsecs : arrivalMsecs;
+    received.stamped = stampMsecs >= 0;
     if (m_held) {
         m_heldFrames.append(reinterpret_cast<const char *>(frame), length);
-        m_heldTimes.append(received.rxMsecs);
+        m_heldTimes.append({received.rxMsecs, received.stamped});
         return received;
     }
     received.slot = addLiveBeacon(frame, received.rxMsecs);
@@ -236,11 +237,12 @@ int DecodeSession::addLiveBeacon(const unsigned char *frame, qint64 rxMsecs)
 void DecodeSession::holdLiveBeaconsFrom(int firstSlot)
 {
     QByteArray frames;
-    QList<qint64> times;
+    QList<ReceptionTime> times;
     for (int slot = std::max(firstSlot, 1); slot <= m_beacons.BeaconCount(); ++slot) {
         frames.append(reinterpret_cast<const char *>(m_beacons.beaconFrame(slot)), BeaconFormat::FrameLength);
-        // A live beacon's time is that of its stamp, a whole second.
-        times.append(ReceptionMsecs(m_beacons.rxTime(slot).toLatin1()).value_or(0));
+        // A live beacon's time is that of its stamp, a whole second. These
+        // were announced already: what dated them is not asked again.
+        times.append({ReceptionMsecs(m_beacons.rxTime(slot).toLatin1()).value_or(0), false});
     }
     m_heldFrames.prepend(frames);
     m_heldTimes = times + m_heldTimes;
@@ -254,15 +256,15 @@ void DecodeSession::dropLiveBeaconsKept()
     m_keptCount = 0;
 }
 
-QList<qint64> DecodeSession::releaseReception()
+QList<DecodeSession::ReceptionTime> DecodeSession::releaseReception()
 {
     m_keptCount = 0;
     m_held = false;
     const int count = int(m_heldTimes.size());
     for (int i = 0; i < count; ++i) {
         addLiveBeacon(reinterpret_cast<const unsigned char *>(m_heldFrames.constData()) + i * BeaconFormat::FrameLength,
-                      m_heldTimes[i]);
+                      m_heldTimes[i].msecs);
     }
     m_heldFrames.clear();
-    return std::exchange(m_heldTimes, QList<qint64>());
+    return std::exchange(m_heldTimes, QList<ReceptionTime>());
 }

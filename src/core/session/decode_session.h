@@ -92,6 +92,7 @@ public:
         enum class Kind { Beacon, TimeStamp, Other };
         Kind kind = Kind::Other;
         qint64 rxMsecs = -1;   // a beacon's reception time, milliseconds since 1970 UTC
+        bool stamped = false;  // the time is a binary stamp's, not the arrival's
         int slot = 0;          // a beacon's slot; 0 while reception is held
     };
     // Live reception, one un-escaped frame at a time. Nothing the radio
@@ -105,8 +106,13 @@ public:
     // While logs are loaded, live beacons wait, so that they come after the
     // loaded ones; release adds them and returns their reception times, in
     // the order of their slots, the last at BeaconCount().
+    struct ReceptionTime
+    {
+        qint64 msecs = -1;
+        bool stamped = false;   // as ReceivedFrame::stamped
+    };
     void holdReception() { m_held = true; }
-    QList<qint64> releaseReception();
+    QList<ReceptionTime> releaseReception();
     // While held: the live beacons in the store from `firstSlot` on wait
     // again, ahead of those held, so that a load which decodes the same logs
     // again keeps them after the logs. Call before the count is reset.
@@ -136,6 +142,6 @@ private:
     qsizetype m_liveStampFrame = -1;
     bool m_held = false;
     QByteArray m_heldFrames;           // beacon frames waiting, FrameLength bytes each
-    QList<qint64> m_heldTimes;
+    QList<ReceptionTime> m_heldTimes;
     qsizetype m_keptCount = 0;
 };

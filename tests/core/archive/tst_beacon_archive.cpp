@@ -11,6 +11,7 @@
 #include "session/decode_session.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +41,7 @@ private slots:
     void refused_fileLeftAsItWas_data();
     void refused_fileLeftAsItWas();
     void damagedFile_failsWithReason();
+    void emptyFile_madeIntoAnArchive();
     void readOnlyFolder_addFailsArchiveKept();
     void fullDisk_addFailsEarlierBeaconsKept();
     void redecode_valuesOfOlderDecodingMadeAgain();
@@ -119,6 +121,14 @@ void TestBeaconArchive::oneBeaconOnce_data()
         << QList{heard(1, t)} << QList{heard(1, t + 14 * Minute)} << 1 << t << none;
     QTest::addRow("16 minutes apart: two beacons")
         << QList{heard(1, t)} << QList{heard(1, t + 16 * Minute)} << 2 << t << none;
+    QTest::addRow("exactly 15 minutes apart: one beacon")
+        << QList{heard(1, t)} << QList{heard(1, t + 15 * Minute)} << 1 << t << none;
+    QTest::addRow("heard 15 minutes before the kept one: one beacon at the earlier time")
+        << QList{heard(1, t + 15 * Minute)} << QList{heard(1, t)} << 1 << t << none;
+    QTest::addRow("a millisecond past 15 minutes: two beacons")
+        << QList{heard(1, t)} << QList{heard(1, t + 15 * Minute + 1)} << 2 << t << none;
+    QTest::addRow("exactly 15 minutes apart within one batch: one beacon")
+        << QList{heard(1, t + 15 * Minute), heard(1, t)} << QList<ArchivedBeacon>{} << 1 << t << none;
     QTest::addRow("two stations, merged in the order they heard it")
         << QList{heard(1, t, {"A"})} << QList{heard(1, t + Minute, {"B", "A"})} << 1 << t << QStringList{"A", "B"};
     QTest::addRow("heard earlier by the second source: the earlier time")
@@ -450,6 +460,21 @@ void TestBeaconArchive::refused_fileLeftAsItWas()
 }
 
 // A real archive with its pages overwritten past the header.
+// A file made empty beforehand (by mktemp, say) is taken for a new archive.
+void TestBeaconArchive::emptyFile_madeIntoAnArchive()
+{
+    const QString path = m_dir.filePath("empty.sqlite");
+    QVERIFY(writeFile(path, QByteArray()));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    const auto archive = openArchive(path);
+    QVERIFY(archive);
+    QCOMPARE(archive->schemaVersion(), ArchiveSchemaVersion);
+    QVERIFY(archive->add({heard(1, Day)}));
+    QCOMPARE(all(*archive).size(), size_t(1));
+    QCOMPARE(rawQuery(path, "SELECT value FROM archive_meta WHERE name = 'schema_version'").toInt(),
+             ArchiveSchemaVersion);
+}
+
 void TestBeaconArchive::damagedFile_failsWithReason()
 {
     const QString path = m_dir.filePath("damaged.sqlite");
@@ -497,9 +522,14 @@ void TestBeaconArchive::readOnlyFolder_addFailsArchiveKept()
         const Result<BeaconArchive::Counts> added =
             archive ? archive.value()->add({heard(2, Day + Minute)}) : Result<BeaconArchive::Counts>(archive.failure());
         QVERIFY(!added);
-        QVERIFY2(added.failure().reason.contains("readonly") || added.failure().reason.contains("unable to open"),
-                 qPrintable(added.failure().reason));
+        QCOMPARE(added.failure().reason, QStringLiteral("it can be read but not written: the file is read-only"));
         QCOMPARE(added.failure().path, path);
+        // Read, it is read as it stands, without SQLite's side files.
+        Result<std::unique_ptr<BeaconArchive>> reader = BeaconArchive::open(path, BeaconArchive::Access::ReadOnly);
+        QVERIFY2(reader, reader ? "" : qPrintable(reader.failure().reason));
+        QCOMPARE(all(*reader.value()).size(), size_t(1));
+        QVERIFY(!QFileInfo::exists(path + "-wal"));
+        QVERIFY(!QFileInfo::exists(path + "-shm"));
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(fileBytes(path), before);
