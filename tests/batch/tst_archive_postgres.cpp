@@ -33,6 +33,7 @@ private slots:
     void sync_stationsAddedSince_sentAgain_killedThenAgain();
     void noServer_reasonAndServer();
     void wrongPassword_reasonAndServerPasswordNotShown();
+    void passwordFromPgpassfile_addressWithoutIt();
     void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
     void dashboardQueryOfTheReadme_sameRowsFromBoth();
     void serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds_data();
@@ -235,6 +236,29 @@ void TestArchivePostgres::wrongPassword_reasonAndServerPasswordNotShown()
     QVERIFY2(run.err.contains("password authentication failed"), run.err);
     QVERIFY2(!run.err.contains("not-the-password"), run.err);
     QCOMPARE(m_server->psql("locked", "SELECT count(*) FROM pg_tables WHERE tablename = 'beacons'"), QStringLiteral("0"));
+}
+
+// The user guide's way to keep the password off the command line: an
+// address without it, and the password in the file PGPASSFILE names.
+void TestArchivePostgres::passwordFromPgpassfile_addressWithoutIt()
+{
+    QString url = m_server->createDatabase("passfile");
+    QVERIFY(!url.isEmpty());
+    url.remove(QLatin1Char(':') + QString::fromLatin1(PostgresServer::Password));
+    QVERIFY(!url.contains(QString::fromLatin1(PostgresServer::Password)));
+    const QString passFile = m_dir.filePath("pgpass");
+    QVERIFY(writeFile(passFile, "*:*:passfile:quendar:" + PostgresServer::Password.toByteArray() + '\n'));
+    QVERIFY(QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner));
+
+    qputenv("PGPASSFILE", QFile::encodeName(m_dir.filePath("no-such-pgpass")));
+    const DecodeRun without = RunDecode({"--archive", url, "--import", m_log});
+    QCOMPARE(without.exitCode, 6);
+    qputenv("PGPASSFILE", QFile::encodeName(passFile));
+    const DecodeRun run = RunDecode({"--archive", url, "--import", m_log});
+    qunsetenv("PGPASSFILE");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(addedIn(run.out), 2);
+    QCOMPARE(m_server->psql("passfile", "SELECT count(*) FROM beacons"), QStringLiteral("2"));
 }
 
 void TestArchivePostgres::serverGoneMidImport_filesBeforeKeptWhole_againTheRest()

@@ -543,9 +543,20 @@ void TestLiveBatch::serialDeviceDenied_saidInWordsOfTheGroup()
     if (::geteuid() != 0 || setpriv.isEmpty())
         QSKIP("run as root with setpriv, to be another user for whom the device is closed");
     QVERIFY(pty.start(QStringLiteral("perm=0660,group=dialout")));
+    // The build may lie in a folder nobody cannot enter (a clone under
+    // /root): the programs run from a copy in a folder of the test's own,
+    // which is also the working folder.
+    QTemporaryDir programs;
+    QVERIFY(programs.isValid());
+    QVERIFY(QFile::setPermissions(programs.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                       | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    const QString built = QFileInfo(QStringLiteral(QUENDAR_DECODE)).absolutePath();
+    for (const char *name : {"quendar-decode", "quendar-decode-station"})
+        QVERIFY2(QFile::copy(built + QLatin1Char('/') + QLatin1String(name), programs.filePath(QLatin1String(name))), name);
     QProcess decode;
+    decode.setWorkingDirectory(programs.path());
     decode.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                           QStringLiteral("--clear-groups"), QStringLiteral(QUENDAR_DECODE),
+                           QStringLiteral("--clear-groups"), programs.filePath(QStringLiteral("quendar-decode")),
                            QStringLiteral("--kiss-serial"), pty.device()});
     QByteArray errors;
     QVERIFY(QTest::qWaitFor([&] {

@@ -15,7 +15,9 @@
 // A PostgreSQL server of the test's own: a cluster in a temporary folder,
 // listening on a Unix socket there only, its one user "quendar" with the
 // password Password. The
-// server refuses to run as root, so a test run by root runs it as "nobody".
+// server refuses to run as root, so a test run by root runs it and its tools
+// as "nobody", from the cluster's folder: the test's own working folder may be
+// one that nobody cannot enter (a clone under /root or a 0700 folder).
 // Where Debian's server binaries are missing, available() is false and
 // reason() says so.
 class PostgresServer
@@ -59,11 +61,11 @@ public:
         }
         if (!run(QStringLiteral("initdb"), {"-D", data, "-U", "quendar", "--auth=scram-sha-256", "--pwfile", passwordFile,
                                             "-E", "UTF8", "--no-sync"})) {
-            m_reason = QStringLiteral("initdb failed: ") + m_output;
+            m_reason = QStringLiteral("initdb failed: ") + m_output + m_errors;
             return;
         }
         if (!start()) {
-            m_reason = QStringLiteral("the server did not start: ") + m_output;
+            m_reason = QStringLiteral("the server did not start: ") + m_output + m_errors;
             return;
         }
     }
@@ -105,7 +107,8 @@ public:
     {
         return QStringLiteral("postgresql://quendar:%1@/%2?host=%3").arg(QString::fromLatin1(Password), name, m_dir.path());
     }
-    // A statement run with psql, its output as text.
+    // A statement run with psql, its output as text; what psql says on
+    // standard error is no part of the answer.
     QString psql(const QString &database, const QString &statement)
     {
         run(QStringLiteral("psql"), {"-h", m_dir.path(), "-U", "quendar", "-d", database, "-At", "-c", statement});
@@ -119,13 +122,15 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(Password));
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
         const QString path = QFileInfo::exists(m_bin + program) ? m_bin + program : QStringLiteral("/usr/bin/") + program;
         if (m_asNobody)
             process.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", path} + arguments);
         else
             process.start(path, arguments);
         const bool finished = process.waitForFinished(120000);
-        m_output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+        m_output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        m_errors = QString::fromLocal8Bit(process.readAllStandardError());
         return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
@@ -133,6 +138,7 @@ private:
     QString m_bin;
     QString m_reason;
     QString m_output;
+    QString m_errors;
     bool m_asNobody = false;
     bool m_started = false;
 };
