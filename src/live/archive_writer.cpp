@@ -11,12 +11,13 @@ QString failureText(const Failure &failure)
     return QStringLiteral("%1: %2").arg(failure.path, failure.reason);
 }
 
-QString caughtUpText(qsizetype added, const QString &directory)
+}
+
+QString CaughtUpText(qsizetype added, const QString &directory)
 {
     return QStringLiteral("%1 beacons recorded in %2 that the archive lacked are in it now")
         .arg(added)
         .arg(QDir::toNativeSeparators(directory));
-}
 }
 
 void ArchiveWriterState::stop()
@@ -139,7 +140,10 @@ bool ArchiveWriter::catchUp()
 {
     if (!m_catchUp || m_catchUp->done())
         return true;
+    m_state->catchingUp = true;
     const Result<RecordingCatchUp::Outcome> caught = m_catchUp->run(*m_archive);
+    m_state->caughtUp = m_catchUp->outcome().added;
+    m_state->catchingUp = !m_catchUp->done();
     if (!caught) {
         fail(caught.failure());
         return false;
@@ -147,7 +151,7 @@ bool ArchiveWriter::catchUp()
     for (const QString &log : caught->unreadable)
         emit caughtUp(QStringLiteral("%1; its beacons that the archive lacks are not in it").arg(log));
     if (caught->added > 0)
-        emit caughtUp(caughtUpText(caught->added, m_catchUp->directory()));
+        emit caughtUp(CaughtUpText(caught->added, m_catchUp->directory()));
     return true;
 }
 
@@ -168,10 +172,3 @@ void ArchiveWriter::close()
     QThread::currentThread()->quit();
 }
 
-QString ArchiveWriter::cutOffCatchUp() const
-{
-    if (!m_catchUp || m_catchUp->done() || m_catchUp->outcome().added == 0)
-        return QString();
-    return caughtUpText(m_catchUp->outcome().added, m_catchUp->directory())
-           + QStringLiteral("; the rest is written by the next start");
-}

@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+// "N beacons recorded in DIR that the archive lacked are in it now".
+QString CaughtUpText(qsizetype added, const QString &directory);
+
 // What the archive's thread and live reception's both see: the counts, and
 // the archive in hand, which a stop interrupts from the other thread. It
 // outlives a writer left to the end of the program.
@@ -25,6 +28,9 @@ struct ArchiveWriterState
     std::atomic<qsizetype> unwritten{0};   // received and not yet in the archive
     std::atomic<qsizetype> written{0};
     std::atomic<bool> stopping{false};     // no more tries; what is at work fails at once
+    // The recording's catch-up: under way (begun and not done), and what it took.
+    std::atomic<bool> catchingUp{false};
+    std::atomic<qsizetype> caughtUp{0};
 
     // Interrupts what the archive does now and everything it is asked later.
     void stop();
@@ -54,8 +60,6 @@ public:
     void write(std::vector<ArchivedBeacon> beacons, const StreamRecorder::Position &end);
     // The last call: lets the archive go and ends the thread.
     void close();
-    // Once the thread has ended: what a catch-up cut off by the stop took.
-    QString cutOffCatchUp() const;
 
 signals:
     // After each try: the failure, empty once it worked; and, the try after

@@ -87,22 +87,24 @@ void LiveArchive::stop()
     finish();
     if (!m_thread || m_stopped)
         return;
+    m_stopped = true;
     if (!m_thread->wait(m_stopWriting)) {
         m_counts->stop();
         if (!m_thread->wait(QDeadlineTimer(StopInterruptedMs))) {
             // Still in a call that nothing interrupts (a connection being
-            // made to a server that does not answer): left running, with its
-            // writer, for the program's end.
+            // made to a server that does not answer, a long log being read):
+            // left running, with its writer, for the program's end.
             (void)m_thread.release();
-            return;
         }
     }
-    m_stopped = true;
     // The writer's reports of its last tries, now rather than when the event
     // loop comes round: a program that ends says them.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    if (const QString cutOff = m_writer->cutOffCatchUp(); !cutOff.isEmpty())
-        emit caughtUp(cutOff);
+    if (m_counts->catchingUp.load() && m_recorder) {
+        emit caughtUp(QStringLiteral("stopped while the archive took what it lacked of the recording: ")
+                      + CaughtUpText(m_counts->caughtUp.load(), m_recorder->directory())
+                      + QStringLiteral("; the rest is written by the next start"));
+    }
 }
 
 qsizetype LiveArchive::written() const

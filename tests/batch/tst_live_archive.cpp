@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -36,6 +38,8 @@ private slots:
     void serverAwayAtStart_receivesAndRecords_archivesOnceItComes();
     void archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest_data();
     void archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest();
+    void signalDuringCatchUp_endsWithinTwoSeconds_countSaid();
+    void smallDisk_beaconEachItsOwnWrite_allTaken();
 };
 
 namespace {
@@ -433,6 +437,93 @@ void TestLiveArchive::archiveBlocked_stopWithinTwoSeconds_nextStartWritesTheRest
              decode.errors().constData());
     QCOMPARE(decode.stop(SIGTERM), 0);
     QCOMPARE(rowsAndFramesTwice(archive), qMakePair(6, 0));
+}
+
+// A stop while the archive takes in a long recording it lacks: the program
+// ends within two seconds all the same and says how far the catch-up got;
+// the next start takes the rest.
+void TestLiveArchive::signalDuringCatchUp_endsWithinTwoSeconds_countSaid()
+{
+    using namespace ArchiveFixture;
+    constexpr int Recorded = 300000;
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("live.sqlite");
+    const QString recording = dir.filePath("recording");
+    const QStringList options = {"--archive", archive, "--record", recording};
+    // The archive begins to follow the recording.
+    {
+        KissTestServer tnc;
+        QVERIFY(tnc.listen());
+        LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+        QVERIFY(tnc.waitForConnections(1));
+        QVERIFY(tnc.send(stampedBeacons(1, 1)));
+        QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == 1; }, 30000));
+        QCOMPARE(decode.stop(SIGTERM), 0);
+    }
+    // Then the recording holds much more than the archive, as after a run
+    // killed while its archive failed.
+    const QStringList days = QDir(recording).entryList(QDir::Files);
+    QCOMPARE(days.size(), 1);
+    {
+        QByteArray more;
+        for (int n = 0; n < Recorded; ++n)
+            more += KissBytes::binaryStamp(quint64(Day + 3600000 + qint64(n) * 1000)) + KissBytes::framed(manyFrame(n));
+        QFile day(QDir(recording).filePath(days.first()));
+        QVERIFY(day.open(QIODevice::Append));
+        QCOMPARE(day.write(more), more.size());
+    }
+    {
+        KissTestServer tnc;
+        QVERIFY(tnc.listen());
+        LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+        QVERIFY(tnc.waitForConnections(1));
+        QTest::qWait(200);   // the catch-up is at work by now
+        QElapsedTimer stopping;
+        stopping.start();
+        QCOMPARE(decode.stop(SIGINT, 10000), 0);
+        QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+        if (decode.errors().contains(QByteArray::number(Recorded) + " beacons recorded"))
+            QSKIP("the catch-up was done before the signal");
+        QVERIFY2(decode.errors().contains("quendar-decode: stopped while the archive took what it lacked of the "
+                                          "recording: 0 beacons recorded in "
+                                          + QDir::toNativeSeparators(recording).toUtf8()
+                                          + " that the archive lacked are in it now; the rest is written by the "
+                                            "next start\n"),
+                 decode.errors().constData());
+    }
+    QCOMPARE(rowsAndFramesTwice(archive).first, 1);
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode(QStringList{"--kiss-tcp", address(tnc)} + options);
+    QVERIFY2(decode.waitForError(QByteArray::number(Recorded) + " beacons recorded in ", 120000),
+             decode.errors().constData());
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    // Beacon n's bytes come again every 65536 beacons, hours apart: another beacon.
+    QCOMPARE(rowsAndFramesTwice(archive).first, 1 + Recorded);
+}
+
+// A station's archive on a small disk, one beacon a write, as a TNC hands
+// them over between passes: SQLite's log of writes stays small, and every
+// beacon goes in.
+void TestLiveArchive::smallDisk_beaconEachItsOwnWrite_allTaken()
+{
+    constexpr int Beacons = 60;
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("a small file system cannot be mounted here (it takes root)");
+    const QString archive = disk.filePath("live.sqlite");
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    LiveDecodeProcess decode({"--kiss-tcp", address(tnc), "--archive", archive});
+    QVERIFY(tnc.waitForConnections(1));
+    for (int n = 1; n <= Beacons; ++n) {
+        QVERIFY(tnc.send(stampedBeacons(n, 1)));
+        QVERIFY(QTest::qWaitFor([&] { return rowsAndFramesTwice(archive).first == n; }, 30000));
+    }
+    QVERIFY2(QFileInfo(archive + "-wal").size() <= 2 << 20, qPrintable(QString::number(QFileInfo(archive + "-wal").size())));
+    QCOMPARE(decode.stop(SIGTERM), 0);
+    QVERIFY2(!decode.errors().contains("cannot be written"), decode.errors().constData());
+    QCOMPARE(rowsAndFramesTwice(archive), qMakePair(Beacons, 0));
 }
 
 QTEST_GUILESS_MAIN(TestLiveArchive)
