@@ -76,7 +76,8 @@ void sayWaiting(const MqttPublisher &publisher)
                 .arg(QDir::toNativeSeparators(publisher.spoolPath())));
 }
 
-void endPublisher(MqttPublisher &publisher)
+// False when lines could not be spooled.
+bool endPublisher(MqttPublisher &publisher)
 {
     publisher.drain(MqttDrainMs);
     publisher.stop();
@@ -86,6 +87,9 @@ void endPublisher(MqttPublisher &publisher)
     if (publisher.waitingCount() > 0)
         say(QStringLiteral("the waiting lines stay in %1 for the next --mqtt")
                 .arg(QDir::toNativeSeparators(publisher.spoolPath())));
+    if (publisher.unspooledCount() > 0)
+        say(QStringLiteral("lines the MQTT spool could not keep: %1").arg(publisher.unspooledCount()));
+    return publisher.unspooledCount() == 0;
 }
 }
 
@@ -178,8 +182,8 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
     // The archive's last writes go on while the rest ends.
     if (LiveArchive *archiving = run.archive())
         archiving->finish();
-    if (publisher)
-        endPublisher(*publisher);
+    if (publisher && !endPublisher(*publisher) && status == 0)
+        status = ExitUnwritten;
     if (LiveSubmission *submission = run.submission(); submission && !endSubmission(*submission) && status == 0)
         status = ExitUnwritten;
     if (LiveArchive *archiving = run.archive()) {
@@ -204,6 +208,11 @@ int RunLiveListing(const LiveRunSetup &setup, const std::optional<BeaconSource> 
         if (output.droppedLines() > 0)
             text += QStringLiteral(" (%1 dropped for a reader too slow)").arg(output.droppedLines());
         say(text);
+    }
+    if (decoder.unrecordedFrames() > 0) {
+        say(QStringLiteral("frames the recording could not keep: %1").arg(decoder.unrecordedFrames()));
+        if (status == 0)
+            status = ExitUnwritten;
     }
     if (decoder.droppedFrames() > 0)
         say(QStringLiteral("frames longer than %2 bytes dropped: %1")

@@ -94,6 +94,8 @@ void LiveDecoder::brokenEscape(QByteArrayView frame)
 void LiveDecoder::record(const StreamRecorder::Frame &frame)
 {
     const Result<> written = m_recorder->record(frame);
+    if (!written)
+        ++m_unrecordedFrames;
     const QString notice = m_recorder->takeNotice();
     if (!notice.isEmpty())
         emit recordingNotice(notice);

@@ -48,6 +48,8 @@ public:
     // damaged: never decoded.
     qsizetype brokenEscapeFrames() const { return m_brokenEscapeFrames; }
     qsizetype bytesHeld() const { return m_cutter.bytesHeld(); }
+    // Frames the recording could not take.
+    qsizetype unrecordedFrames() const { return m_unrecordedFrames; }
     const StreamRecorder *recorder() const { return m_recorder; }
     // Why the recording fails, empty while it works.
     QString recordingError() const { return m_recordingError; }
@@ -85,4 +87,5 @@ private:
     qint64 m_failedSinceMsecs = -1;   // arrival of the first frame the recording lost
     QStringList m_senders;            // of beacons, while no satellite is named; a few at most
     qsizetype m_brokenEscapeFrames = 0;
+    qsizetype m_unrecordedFrames = 0;
 };

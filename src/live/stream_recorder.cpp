@@ -2,6 +2,7 @@
 
 #include "beacon/beacon_format.h"
 #include "beacon/time_stamp.h"
+#include "journal/append_whole.h"
 #include "kiss/kiss_framer.h"
 #include "text/date_text.h"
 
@@ -192,26 +193,17 @@ QString StreamRecorder::pathNotice(PathState state, const QString &path, qint64 
 // so the log never ends in a piece of a frame.
 Result<> StreamRecorder::writeWhole(QByteArrayView bytes)
 {
-    struct stat status;
-    const off_t before = ::fstat(m_fd, &status) == 0 ? status.st_size : -1;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            if (done > 0 && (before < 0 || ::ftruncate(m_fd, before) != 0)) {
-                // What the file ends in is unknown now.
-                m_readerTime = QByteArray();
-                m_readerStamp = QByteArray();
-                struct stat after;
-                if (::fstat(m_fd, &after) == 0)
-                    m_size = after.st_size;
-            }
-            return cannotWrite(m_path, error);
+    if (const Result<> written = AppendWhole(m_fd, bytes); !written) {
+        struct stat after;
+        const bool sized = ::fstat(m_fd, &after) == 0;
+        if (!sized || after.st_size != m_size) {
+            // Taking back failed too: what the file ends in is unknown now.
+            m_readerTime = QByteArray();
+            m_readerStamp = QByteArray();
+            if (sized)
+                m_size = after.st_size;
         }
-        done += written;
+        return Failure{shown(m_path) + QLatin1String(" cannot be written"), written.failure().reason, m_path};
     }
     m_size += bytes.size();
     return Done();

@@ -1,7 +1,8 @@
 #include "ledger_format.h"
 
-#include "sealed_line.h"
 #include "spool_format.h"
+
+#include "journal/crc_checked_line.h"
 
 #include <optional>
 
@@ -23,19 +24,17 @@ std::optional<LedgerEntry> readEntry(QByteArrayView text)
 LedgerContents ReadLedger(QByteArrayView bytes)
 {
     LedgerContents contents;
-    ForEachLine(bytes, [&contents](QByteArrayView line) {
-        const std::optional<QByteArrayView> text = CheckedLine(line);
-        const std::optional<LedgerEntry> entry = text ? readEntry(*text) : std::nullopt;
+    contents.damagedLines = ForEachCrcCheckedText(bytes, [&contents](QByteArrayView text) {
+        const std::optional<LedgerEntry> entry = readEntry(text);
         if (entry)
             contents.entries.append(*entry);
-        else
-            ++contents.damagedLines;
+        return entry.has_value();
     });
     return contents;
 }
 
 QByteArray LedgerLine(const LedgerEntry &entry)
 {
-    return SealedLine("L " + QByteArray::number(entry.sentMsecs) + ' ' + QByteArray::number(entry.receivedMsecs) + ' '
+    return CrcCheckedLine("L " + QByteArray::number(entry.sentMsecs) + ' ' + QByteArray::number(entry.receivedMsecs) + ' '
                       + entry.frame.toHex().toUpper());
 }

@@ -4,10 +4,10 @@
 #include <QByteArrayView>
 #include <QList>
 
-// The lines of the ledger of what this station has submitted: one sealed
-// line (see sealed_line.h) for each frame a server took.
+// The lines of the ledger of what this station has submitted: one
+// CRC-checked line (journal/crc_checked_line.h) for each frame a server took.
 //
-//   L <sent msecs> <received msecs> <HEX>*<crc32>
+//   L <sent msecs> <received msecs> <HEX>
 
 struct LedgerEntry
 {

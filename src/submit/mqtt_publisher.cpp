@@ -79,6 +79,7 @@ void MqttPublisher::drain(int timeoutMs)
 bool MqttPublisher::publish(const QByteArray &line)
 {
     if (const Result<quint64> added = m_spool.add(line); !added) {
+        ++m_unspooled;
         emit spoolFailed(FailureText(added.failure()));
         return false;
     }

@@ -45,11 +45,13 @@ public:
     // Waits up to `timeoutMs` for the broker to acknowledge what it was
     // handed, so that a program ending leaves as little as may go twice.
     void drain(int timeoutMs);
-    // Spools a line and publishes it in its turn. False, said by spoolFailed(),
-    // when the spool could not take it.
+    // Spools a line and publishes it in its turn. False, said by spoolFailed()
+    // and counted, when the spool could not take it.
     bool publish(const QByteArray &line);
 
     qsizetype publishedCount() const { return m_published; }
+    // Lines the spool could not take, and so never published.
+    qsizetype unspooledCount() const { return m_unspooled; }
     qsizetype waitingCount() const { return qsizetype(m_spool.waiting().size()); }
     bool isConnected() const { return m_connected; }
     QString spoolPath() const { return m_spool.path(); }
@@ -90,6 +92,7 @@ private:
     quint64 m_cursor = 0;                 // the last id handed to this connection's client
     QHash<int, quint64> m_inFlight;       // message id of the client -> spool id
     qsizetype m_published = 0;
+    qsizetype m_unspooled = 0;
     RetryWait m_wait;
     QTimer m_retry;
 };

@@ -2,9 +2,9 @@
 
 #include "mqtt_spool_format.h"
 
+#include "journal/journal.h"
 #include "result/result.h"
 
-#include <QFile>
 #include <QLockFile>
 #include <QString>
 
@@ -27,7 +27,8 @@ public:
     static QString defaultDirectory();
 
     // Takes the folder for this program, reads what an earlier run left and
-    // writes the file again with only that.
+    // writes the file again with only that; when it cannot be written, it
+    // stays as it was and the spool is not opened.
     Result<> open();
     // Written to the system before it returns; nothing added when it fails.
     Result<quint64> add(const QByteArray &payload);
@@ -36,15 +37,14 @@ public:
 
     const std::map<quint64, QByteArray> &waiting() const { return m_waiting; }
     qsizetype damagedLines() const { return m_damagedLines; }
-    QString path() const;
+    QString path() const { return m_journal.path(); }
 
 private:
-    Failure failure(const QString &what, const QString &reason) const;
-    Result<> append(const QByteArray &line, const QString &what);
+    Failure cannotWrite(const Failure &journalFailure) const;
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
-    QFile m_file;
+    Journal m_journal;
     std::map<quint64, QByteArray> m_waiting;
     quint64 m_nextId = 1;
     qsizetype m_damagedLines = 0;

@@ -1,6 +1,6 @@
 #include "mqtt_spool_format.h"
 
-#include "sealed_line.h"
+#include "journal/crc_checked_line.h"
 
 #include <limits>
 #include <optional>
@@ -32,20 +32,17 @@ bool apply(MqttSpoolContents &contents, QByteArrayView text)
 MqttSpoolContents ReadMqttSpool(QByteArrayView bytes)
 {
     MqttSpoolContents contents;
-    ForEachLine(bytes, [&contents](QByteArrayView line) {
-        const std::optional<QByteArrayView> text = CheckedLine(line);
-        if (!text || !apply(contents, *text))
-            ++contents.damagedLines;
-    });
+    contents.damagedLines =
+        ForEachCrcCheckedText(bytes, [&contents](QByteArrayView text) { return apply(contents, text); });
     return contents;
 }
 
 QByteArray MqttMessageLine(quint64 id, const QByteArray &payload)
 {
-    return SealedLine("M " + QByteArray::number(id) + ' ' + payload.toHex().toUpper());
+    return CrcCheckedLine("M " + QByteArray::number(id) + ' ' + payload.toHex().toUpper());
 }
 
 QByteArray MqttAckLine(quint64 id)
 {
-    return SealedLine("A " + QByteArray::number(id));
+    return CrcCheckedLine("A " + QByteArray::number(id));
 }

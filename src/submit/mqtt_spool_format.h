@@ -6,12 +6,12 @@
 
 #include <map>
 
-// The lines of the MQTT spool, sealed like the submission spool's (see
-// sealed_line.h): a message to publish, and later its end once the broker
-// acknowledged it.
+// The lines of the MQTT spool, each a CRC-checked line
+// (journal/crc_checked_line.h): a message to publish, and later its end once
+// the broker acknowledged it.
 //
-//   M <id> <HEX payload>*<crc32>
-//   A <id>*<crc32>
+//   M <id> <HEX payload>
+//   A <id>
 
 struct MqttSpoolContents
 {

@@ -1,8 +1,9 @@
 #include "set_aside_format.h"
 
-#include "sealed_line.h"
 #include "sids_form.h"
 #include "spool_format.h"
+
+#include "journal/crc_checked_line.h"
 
 #include <QDateTime>
 

@@ -1,18 +1,17 @@
 #include "spool_format.h"
 
-#include "sealed_line.h"
+#include "journal/crc_checked_line.h"
 
 #include <QSet>
+#include <QtEndian>
 
 namespace {
 class SpoolReader
 {
 public:
-    void line(QByteArrayView line)
+    void read(QByteArrayView bytes)
     {
-        const std::optional<QByteArrayView> text = CheckedLine(line);
-        if (!text || !apply(*text))
-            ++m_contents.damagedLines;
+        m_contents.damagedLines = ForEachCrcCheckedText(bytes, [this](QByteArrayView text) { return apply(text); });
     }
 
     SpoolContents finish()
@@ -72,22 +71,29 @@ private:
 SpoolContents ReadSpool(QByteArrayView bytes)
 {
     SpoolReader reader;
-    ForEachLine(bytes, [&reader](QByteArrayView line) { reader.line(line); });
+    reader.read(bytes);
     return reader.finish();
 }
 
 QByteArray SpoolEntryLine(const SpoolEntry &entry)
 {
-    return SealedLine("E " + QByteArray::number(entry.id) + ' ' + QByteArray::number(entry.msecs) + ' '
+    return CrcCheckedLine("E " + QByteArray::number(entry.id) + ' ' + QByteArray::number(entry.msecs) + ' '
                   + entry.frame.toHex().toUpper());
 }
 
 QByteArray SpoolSentLine(quint64 id)
 {
-    return SealedLine("S " + QByteArray::number(id));
+    return CrcCheckedLine("S " + QByteArray::number(id));
 }
 
 QByteArray SpoolSetAsideLine(quint64 id)
 {
-    return SealedLine("X " + QByteArray::number(id));
+    return CrcCheckedLine("X " + QByteArray::number(id));
+}
+
+QByteArray FrameKey(QByteArrayView frame, qint64 receivedMsecs)
+{
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToBigEndian(receivedMsecs, bytes.data());
+    return bytes.append(frame);
 }

@@ -4,14 +4,13 @@
 #include <QByteArrayView>
 #include <QList>
 
-// The spool file's lines. A frame to submit is an entry line; its end, sent
-// or set aside, is a line of its own appended later, so the file is only
-// ever appended to. Each line carries a checksum of itself: a line that a
-// crash cut off, or that the disk damaged, reads as no line at all.
+// The spool file's lines, each a CRC-checked line (journal/crc_checked_line.h).
+// A frame to submit is an entry line; its end, sent or set aside, is a line
+// of its own appended later, so the file is only ever appended to.
 //
-//   E <id> <msecs> <HEX>*<crc32>     a frame received at msecs (UTC)
-//   S <id>*<crc32>                   the server took it
-//   X <id>*<crc32>                   the server refused it: set aside
+//   E <id> <msecs> <HEX>     a frame received at msecs (UTC)
+//   S <id>                   the server took it
+//   X <id>                   the server refused it: set aside
 
 struct SpoolEntry
 {
@@ -33,6 +32,9 @@ struct SpoolContents
 constexpr qsizetype MaxSpoolFrameLength = 64 * 1024;
 
 SpoolContents ReadSpool(QByteArrayView bytes);
+
+// A frame heard at a time, as the spool and the ledger tell frames apart.
+QByteArray FrameKey(QByteArrayView frame, qint64 receivedMsecs);
 
 QByteArray SpoolEntryLine(const SpoolEntry &entry);
 QByteArray SpoolSentLine(quint64 id);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "journal/journal.h"
 #include "result/result.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QSet>
 #include <QString>
 
@@ -19,8 +19,8 @@ public:
     SubmitLedger(const QString &path, int keepDays);
 
     // Reads the ledger, lets go of what was sent more than the days kept
-    // before `nowMsecs`, and writes it again without it. The failure is the
-    // system's reason.
+    // before `nowMsecs`, and writes it again without it; when that cannot be
+    // written the ledger stays as it was. The failure is the system's reason.
     Result<> open(qint64 nowMsecs);
     bool contains(QByteArrayView frame, qint64 receivedMsecs) const;
     // Written to the system before it returns.
@@ -28,14 +28,11 @@ public:
 
     qsizetype size() const { return m_keys.size(); }
     qsizetype damagedLines() const { return m_damagedLines; }
-    QString path() const { return m_path; }
+    QString path() const { return m_journal.path(); }
 
 private:
-    static QByteArray key(QByteArrayView frame, qint64 receivedMsecs);
-
-    QString m_path;
+    Journal m_journal;
     qint64 m_keepMsecs;
-    QFile m_file;
     QSet<QByteArray> m_keys;
     qsizetype m_damagedLines = 0;
 };

@@ -3,9 +3,9 @@
 #include "spool_format.h"
 #include "submit_ledger.h"
 
+#include "journal/journal.h"
 #include "result/result.h"
 
-#include <QFile>
 #include <QLockFile>
 #include <QSet>
 #include <QString>
@@ -33,9 +33,10 @@ public:
     static QString defaultDirectory();
 
     // Takes the folder (made if need be) for this program, reads what an
-    // earlier run left and writes the spool again with only the frames still
-    // waiting. Fails when it cannot be written or another program holds it;
-    // the reason is the whole sentence, naming the folder.
+    // earlier run left and writes the spool and the ledger again with only
+    // what they still need. Fails when they cannot be written (and leaves
+    // them as they were) or another program holds them; the reason is the
+    // whole sentence, naming the folder.
     Result<> open();
 
     struct Frame
@@ -52,7 +53,8 @@ public:
     Result<> markSent();
     Result<> markSetAside(const QString &reason);
     // Puts the frames of the set-aside file back at the end of the queue and
-    // empties the file; how many went back.
+    // empties the file of them; how many went back. When the file cannot be
+    // written again it stays as it was: its frames wait and stay listed too.
     Result<qsizetype> resubmitSetAside();
 
     // Nothing when none waits.
@@ -72,14 +74,14 @@ public:
     QString ledgerPath() const;
 
 private:
-    Result<> append(const QByteArray &lines, bool sync);
+    Result<> append(const QByteArray &lines, Journal::Sync sync);
     void removeOldest();
     Failure failure(const QString &what, const QString &reason) const;
-    static QByteArray key(const QByteArray &frame, qint64 msecs);
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
-    QFile m_file;
+    Journal m_journal;
+    Journal m_setAside;
     QList<SpoolEntry> m_waiting;
     QSet<QByteArray> m_waitingKeys;
     SubmitLedger m_ledger;

@@ -3,6 +3,7 @@
 #include "live_decode_process.h"
 #include "mosquitto_broker.h"
 #include "mqtt_subscriber.h"
+#include "small_tmpfs.h"
 #include "station_home.h"
 
 #include "mqtt_spool_format.h"
@@ -30,6 +31,7 @@ class TestLiveMqtt : public QObject
 private slots:
     void brokerDownAtStart_thenRestarted_everyLineInOrder();
     void tlsWithPasswordFromConfIni_linesArrive();
+    void spoolDiskFull_linesNotKeptCounted_exitThree();
 };
 
 namespace {
@@ -144,6 +146,52 @@ void TestLiveMqtt::tlsWithPasswordFromConfIni_linesArrive()
     QCOMPARE(decode.stop(SIGINT), 0);
     QVERIFY2(decode.errors().contains("publishing to mqtts://station@localhost:"), decode.errors().constData());
     QVERIFY2(!decode.errors().contains("s3cret"), decode.errors().constData());
+}
+
+// The disk under the spool fills while the broker is away: the lines it
+// could not keep are said once as they go, counted at the end, and the exit
+// status says it; the lines before and after are kept.
+void TestLiveMqtt::spoolDiskFull_linesNotKeptCounted_exitThree()
+{
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("no file system of its own can be mounted here (it takes root)");
+    KissTestServer tnc;
+    QVERIFY(tnc.listen());
+    StationHome home;
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), disk.filePath(QStringLiteral("data")));
+    LiveDecodeProcess decode({"--kiss-tcp", QStringLiteral("127.0.0.1:%1").arg(tnc.port()), "--mqtt",
+                              QStringLiteral("mqtt://127.0.0.1:%1/%2").arg(MosquittoBroker::reservePort()).arg(Topic)},
+                             environment);
+    QVERIFY(tnc.waitForConnections(1));
+    // Before the disk fills, while it is full (more than the last page the
+    // spool had takes), and once there is room again.
+    const int full = 4;
+    const int room = 44;
+    const int last = 46;
+    for (int n = 1; n <= last; ++n) {
+        if (n == full)
+            disk.fill();
+        if (n == room) {
+            QVERIFY2(decode.waitForError("No space left on device"), decode.errors().constData());
+            disk.makeRoom();
+        }
+        QVERIFY(tnc.send(numberedBeacon(n)));
+        QVERIFY(decode.waitForLines(n));
+    }
+    QCOMPARE(decode.stop(SIGTERM), 3);
+    const QString errors = QString::fromLocal8Bit(decode.errors());
+    QCOMPARE(errors.count(QLatin1String("No space left on device")), 1);
+    // The first lines while it is full may still fit in the spool's last page.
+    const QRegularExpressionMatch notKept =
+        QRegularExpression(QStringLiteral("lines the MQTT spool could not keep: (\\d+)\n")).match(errors);
+    QVERIFY2(notKept.hasMatch(), qPrintable(errors));
+    QVERIFY(notKept.captured(1).toInt() >= room - full - 10);
+    const qsizetype kept = qsizetype(
+        ReadMqttSpool(FileBytes(disk.filePath(QStringLiteral("data/quendar/mqtt/spool.txt")))).waiting.size());
+    QVERIFY2(errors.contains(QStringLiteral("published 0, %1 waiting for the MQTT broker").arg(kept)), qPrintable(errors));
+    QCOMPARE(kept + notKept.captured(1).toInt(), last);
 }
 
 QTEST_GUILESS_MAIN(TestLiveMqtt)

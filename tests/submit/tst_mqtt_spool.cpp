@@ -1,10 +1,13 @@
 #include "mqtt_address.h"
 #include "mqtt_spool.h"
-#include "sealed_line.h"
+#include "journal/crc_checked_line.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "small_tmpfs.h"
+#include "test_files.h"
 
 // Where --mqtt publishes, read from its address; and the MQTT spool on disk:
 // read back whole lines only, in order, what the broker acknowledged gone.
@@ -19,6 +22,8 @@ private slots:
     void readSpool();
     void reopened_unacknowledgedInOrder_acknowledgedGone();
     void secondProgram_refusedWhileHeld();
+    void openOnFullDisk_refusedSpoolAsItWas_data();
+    void openOnFullDisk_refusedSpoolAsItWas();
 };
 
 void TestMqttSpool::parseAddress_data()
@@ -68,7 +73,7 @@ void TestMqttSpool::readSpool_data()
     QTest::addRow("cut off by a crash") << one + two.left(12) << QList<quint64>{1} << 1;
     QTest::addRow("an acknowledgement of nothing") << one + MqttAckLine(7) << QList<quint64>{1} << 1;
     QTest::addRow("an id again") << one + MqttMessageLine(1, "again") << QList<quint64>{1} << 1;
-    QTest::addRow("lower-case hex") << one + SealedLine("M 2 7b7d") << QList<quint64>{1} << 1;
+    QTest::addRow("lower-case hex") << one + CrcCheckedLine("M 2 7b7d") << QList<quint64>{1} << 1;
 }
 
 void TestMqttSpool::readSpool()
@@ -120,6 +125,46 @@ void TestMqttSpool::secondProgram_refusedWhileHeld()
     const Result<> refused = second.open();
     QVERIFY(!refused);
     QVERIFY2(FailureText(refused.failure()).contains("another program is using it"), qPrintable(FailureText(refused.failure())));
+}
+
+// The spool is written again as it opens; a disk that fills then leaves it
+// as it was and says why, and every line goes out once there is room.
+void TestMqttSpool::openOnFullDisk_refusedSpoolAsItWas_data()
+{
+    // The folder's lock file takes a page as it opens.
+    AddRoomLeftRows(4096);
+}
+
+void TestMqttSpool::openOnFullDisk_refusedSpoolAsItWas()
+{
+    QFETCH(qint64, room);
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("no file system of its own can be mounted here (it takes root)");
+    const QString folder = disk.filePath(QStringLiteral("mqtt"));
+    QByteArray before;
+    {
+        MqttSpool spool(folder);
+        QVERIFY(spool.open());
+        for (int n = 0; n < 17; ++n)
+            QVERIFY(spool.add("{\"slot\":" + QByteArray::number(n) + ",\"pad\":\"" + QByteArray(180, 'p') + "\"}"));
+        QVERIFY(spool.acknowledge(1));
+        before = FileBytes(spool.path());
+    }
+    disk.fill(room);
+    {
+        MqttSpool spool(folder);
+        const Result<> opened = spool.open();
+        QVERIFY(!opened);
+        QCOMPARE(FailureText(opened.failure()),
+                 "the MQTT spool cannot be written in " + QDir::toNativeSeparators(folder) + ": No space left on device");
+        QCOMPARE(FileBytes(spool.path()), before);
+    }
+    disk.makeRoom();
+    MqttSpool spool(folder);
+    QVERIFY(spool.open());
+    QCOMPARE(spool.waiting().size(), size_t(16));
+    QVERIFY(spool.waiting().begin()->second.startsWith("{\"slot\":1,"));
 }
 
 QTEST_APPLESS_MAIN(TestMqttSpool)

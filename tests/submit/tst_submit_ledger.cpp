@@ -1,8 +1,9 @@
 #include "ledger_format.h"
-#include "sealed_line.h"
+#include "journal/crc_checked_line.h"
 #include "set_aside_format.h"
 #include "submit_options.h"
 #include "submit_spool.h"
+#include "small_tmpfs.h"
 #include "test_files.h"
 
 #include <QDateTime>
@@ -26,6 +27,8 @@ private slots:
     void takenButSpoolMarkLost_notWaitingAfterReopen();
     void olderThanTheDaysKept_letGo_data();
     void olderThanTheDaysKept_letGo();
+    void openOnFullDisk_refusedLedgerAsItWas_data();
+    void openOnFullDisk_refusedLedgerAsItWas();
     void readSetAsideLine_data();
     void readSetAsideLine();
     void resubmitSetAside_framesBackInOrder_listEmptied();
@@ -56,9 +59,9 @@ void TestSubmitLedger::readLedger_data()
     QTest::addRow("two whole lines") << one + two << 2 << 0;
     QTest::addRow("the last cut off by a crash") << one + two.left(20) << 1 << 1;
     QTest::addRow("a byte changed") << one + QByteArray(two).replace("L 1", "L 2") << 1 << 1;
-    QTest::addRow("sealed, but no ledger line") << one + "S 1*55e16d63\n" << 1 << 1;
-    QTest::addRow("lower-case hex, sealed") << SealedLine("L 1 2 ab") << 0 << 1;
-    QTest::addRow("a negative time, sealed") << SealedLine("L -1 2 AB") << 0 << 1;
+    QTest::addRow("CRC-checked, but no ledger line") << one + "S 1*55e16d63\n" << 1 << 1;
+    QTest::addRow("lower-case hex, CRC-checked") << CrcCheckedLine("L 1 2 ab") << 0 << 1;
+    QTest::addRow("a negative time, CRC-checked") << CrcCheckedLine("L -1 2 AB") << 0 << 1;
     QTest::addRow("a blank line") << one + "\n" + two << 2 << 1;
 }
 
@@ -163,6 +166,50 @@ void TestSubmitLedger::olderThanTheDaysKept_letGo()
     QVERIFY(spool.add({{entry(0, 1).frame, Received + 1}, {entry(0, 2).frame, Received + 2}}));
     QCOMPARE(spool.alreadySubmitted(), kept ? 2 : 1);
     QCOMPARE(ReadLedger(FileBytes(spool.ledgerPath())).entries.size(), kept ? 2 : 1);
+}
+
+// The ledger is written again as the spool opens; a disk that fills then
+// leaves it as it was and says why, and no frame it holds goes again.
+void TestSubmitLedger::openOnFullDisk_refusedLedgerAsItWas_data()
+{
+    // The folder's lock file takes a page as it opens.
+    AddRoomLeftRows(4096);
+}
+
+void TestSubmitLedger::openOnFullDisk_refusedLedgerAsItWas()
+{
+    QFETCH(qint64, room);
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("no file system of its own can be mounted here (it takes root)");
+    const QString folder = disk.filePath(QStringLiteral("submit"));
+    QList<SubmitSpool::Frame> frames;
+    for (char n = 0; n < 50; ++n)
+        frames.append({entry(0, n).frame + QByteArray(60, n), Received + n});
+    QByteArray before;
+    {
+        SubmitSpool spool(folder);
+        QVERIFY(spool.open());
+        QVERIFY(spool.add(frames));
+        while (spool.waitingCount() > 0)
+            QVERIFY(spool.markSent());
+        before = FileBytes(spool.ledgerPath());
+    }
+    disk.fill(room);
+    {
+        SubmitSpool spool(folder);
+        const Result<> opened = spool.open();
+        QVERIFY(!opened);
+        QCOMPARE(FailureText(opened.failure()), "the submission ledger cannot be written in "
+                                                    + QDir::toNativeSeparators(folder) + ": No space left on device");
+        QCOMPARE(FileBytes(spool.ledgerPath()), before);
+    }
+    disk.makeRoom();
+    SubmitSpool spool(folder);
+    QVERIFY(spool.open());
+    QVERIFY(spool.add(frames));
+    QCOMPARE(spool.alreadySubmitted(), 50);
+    QCOMPARE(spool.waitingCount(), 0);
 }
 
 void TestSubmitLedger::readSetAsideLine_data()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "file_size_limit.h"
+#include "small_tmpfs.h"
 #include "test_files.h"
 
 // The spool on disk: what a crash leaves is read back whole or not at all,
@@ -15,7 +16,7 @@ class TestSubmitSpool : public QObject
     Q_OBJECT
 
 private slots:
-    void lines_sealedWithCrc32();
+    void lines_carryTheirCrc32();
     void readSpool_data();
     void readSpool();
     void cutAnywhere_onlyWholeLinesCount();
@@ -25,6 +26,8 @@ private slots:
     void tornTailOfACrash_nextFramesKept();
     void secondProgram_refusedWhileHeld();
     void fullDisk_nothingAdded_spoolStillReadable();
+    void openOnFullDisk_refusedSpoolAsItWas_data();
+    void openOnFullDisk_refusedSpoolAsItWas();
 };
 
 namespace {
@@ -45,7 +48,7 @@ QList<quint64> ids(const QList<SpoolEntry> &entries)
 
 // The checksum is the CRC-32 of zlib and gzip over the line's text, so that
 // a spool can be checked by hand (python3 -c 'import zlib; ...').
-void TestSubmitSpool::lines_sealedWithCrc32()
+void TestSubmitSpool::lines_carryTheirCrc32()
 {
     QCOMPARE(SpoolSentLine(1), QByteArray("S 1*55e16d63\n"));
     QCOMPARE(SpoolEntryLine(SpoolEntry{1, 1498046400000, QByteArray::fromHex("86a240")}),
@@ -235,6 +238,47 @@ void TestSubmitSpool::fullDisk_nothingAdded_spoolStillReadable()
 #else
     QSKIP("no file size limit here");
 #endif
+}
+
+// The spool is written again as it opens; a disk that fills then leaves it
+// as it was and says why, and every frame waits once there is room.
+void TestSubmitSpool::openOnFullDisk_refusedSpoolAsItWas_data()
+{
+    // The folder's lock file takes a page as it opens.
+    AddRoomLeftRows(4096);
+}
+
+void TestSubmitSpool::openOnFullDisk_refusedSpoolAsItWas()
+{
+    QFETCH(qint64, room);
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        QSKIP("no file system of its own can be mounted here (it takes root)");
+    const QString folder = disk.filePath(QStringLiteral("submit"));
+    QByteArray before;
+    {
+        SubmitSpool spool(folder);
+        QVERIFY(spool.open());
+        QList<SubmitSpool::Frame> frames;
+        for (int n = 0; n < 50; ++n)
+            frames.append({entry(quint64(n)).frame + QByteArray(60, char(n)), 1498046400000 + n});
+        QVERIFY(spool.add(frames));
+        before = FileBytes(spool.spoolPath());
+    }
+    disk.fill(room);
+    {
+        SubmitSpool spool(folder);
+        const Result<> opened = spool.open();
+        QVERIFY(!opened);
+        QCOMPARE(FailureText(opened.failure()), "the submission spool cannot be written in "
+                                                    + QDir::toNativeSeparators(folder) + ": No space left on device");
+        QCOMPARE(FileBytes(spool.spoolPath()), before);
+    }
+    disk.makeRoom();
+    SubmitSpool spool(folder);
+    QVERIFY(spool.open());
+    QCOMPARE(spool.waitingCount(), 50);
+    QCOMPARE(spool.oldest()->msecs, 1498046400000);
 }
 
 QTEST_APPLESS_MAIN(TestSubmitSpool)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -37,9 +38,9 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
-    // Fills what is left with a file of its own: the next write that needs a
-    // block fails.
-    void fill()
+    // Fills what is left with a file of its own but `room` bytes (whole
+    // pages): the next write that needs more fails.
+    void fill(qint64 room = 0)
     {
         QFile filler(filePath(QStringLiteral("filler")));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -50,6 +51,8 @@ public:
         // The last pieces below a block.
         while (filler.write(block.left(1)) == 1) {
         }
+        if (room > 0)
+            filler.resize(filler.size() - room);
     }
     void makeRoom() { QFile::remove(filePath(QStringLiteral("filler"))); }
 
@@ -57,3 +60,13 @@ private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
 };
+
+// The rows of a test whose disk fills at some moment: room for `taken`
+// only (what is written before the moment, a lock file), and a page more: a
+// piece of a file fits, but not the whole of it.
+inline void AddRoomLeftRows(qint64 taken = 0)
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addRow("no room") << taken;
+    QTest::addRow("one page of room") << taken + 4096;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export_formats.h"
+#include "journal/save_whole.h"
 #include "result/result.h"
 
 #include <QByteArray>
@@ -23,14 +24,6 @@ QString ExportPath(const QString &logPath, const QString &extension);
 bool IsLogOfLoad(const QString &path, const QStringList &logs);
 // Why such a file is not written.
 inline const QString LogOfLoadReason = QStringLiteral("it is one of the logs read");
-
-// Writes the file at `path` whole or not at all: `write` streams its content
-// into the device it is given, and an older file of that name survives any
-// failure.
-Result<> SaveWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
-
-// The same for content already in memory.
-Result<> SaveWhole(const QString &path, const QByteArray &bytes);
 
 // The file of `format` beside the log decoded last (`currentLogPath`, empty
 // before any); never over one of `logsOfLoad`, the logs of that load. Gives

@@ -1,4 +1,4 @@
-#include "sealed_line.h"
+#include "crc_checked_line.h"
 
 #include <charconv>
 #include <limits>
@@ -18,12 +18,12 @@ quint32 crc32(QByteArrayView bytes)
 }
 }
 
-QByteArray SealedLine(const QByteArray &text)
+QByteArray CrcCheckedLine(QByteArrayView text)
 {
-    return text + '*' + QByteArray::number(crc32(text), 16).rightJustified(8, '0') + '\n';
+    return text.toByteArray() + '*' + QByteArray::number(crc32(text), 16).rightJustified(8, '0') + '\n';
 }
 
-std::optional<QByteArrayView> CheckedLine(QByteArrayView line)
+std::optional<QByteArrayView> CrcCheckedText(QByteArrayView line)
 {
     if (line.size() <= CheckLength || line[line.size() - CheckLength] != '*')
         return std::nullopt;

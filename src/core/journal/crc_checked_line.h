@@ -6,13 +6,14 @@
 
 #include <optional>
 
-// The lines of the submission's own files (the spool, the ledger) each carry
-// a CRC-32 of their text: "<text>*<crc32>\n". A line that a crash cut off, or
-// that the disk damaged, reads as no line at all.
+// The lines of a journal that hold the only copy of something (the spools,
+// the ledger) each carry a CRC-32 of their text: "<text>*<crc32>\n". A line
+// that a crash cut off, or that the disk damaged, reads as no line at all.
 
-QByteArray SealedLine(const QByteArray &text);
+QByteArray CrcCheckedLine(QByteArrayView text);
 // The text of a whole line (without its line end) whose checksum holds.
-std::optional<QByteArrayView> CheckedLine(QByteArrayView line);
+std::optional<QByteArrayView> CrcCheckedText(QByteArrayView line);
+
 // Calls `line` for each line of `bytes`, the last one too when a crash left
 // it without its line end.
 template <typename Function>
@@ -29,6 +30,22 @@ void ForEachLine(QByteArrayView bytes, Function line)
         start = end + 1;
     }
 }
+
+// Calls `text` with the text of each CRC-checked line of `bytes`, in order;
+// `text` says whether it was a line of its file's own (true) or not. Gives
+// how many lines were damaged, cut off or not the file's own: let go.
+template <typename Function>
+qsizetype ForEachCrcCheckedText(QByteArrayView bytes, Function text)
+{
+    qsizetype damaged = 0;
+    ForEachLine(bytes, [&](QByteArrayView line) {
+        const std::optional<QByteArrayView> checked = CrcCheckedText(line);
+        if (!checked || !text(*checked))
+            ++damaged;
+    });
+    return damaged;
+}
+
 // The fields between single blanks.
 QList<QByteArrayView> SplitFields(QByteArrayView text);
 // A decimal number without sign, leading zero or anything after it.
