@@ -41,6 +41,8 @@ private slots:
     void redirect_frameKept_saysWhereTheServerPoints();
     void redirect307or308_samePostFollowed_data();
     void redirect307or308_samePostFollowed();
+    void redirectsInARow_fiveFollowed_sixthTriedAgain_data();
+    void redirectsInARow_fiveFollowed_sixthTriedAgain();
     void settingFault_holdsEveryFrame_untilMended_data();
     void settingFault_holdsEveryFrame_untilMended();
     void takenButNotWrittenDown_notSentAgain_untilWritten();
@@ -312,12 +314,14 @@ void TestSidsSender::redirect_frameKept_saysWhereTheServerPoints_data()
 {
     QTest::addColumn<SidsTestServer::Answer>("redirect");
     QTest::addColumn<QByteArray>("location");
+    // The lowest status that is no longer a success.
+    QTest::addRow("300, a path") << SidsTestServer::Answer::MultipleChoices << QByteArray("/api/telemetry/");
     QTest::addRow("301, a path") << SidsTestServer::Answer::Moved << QByteArray("/api/telemetry/");
     QTest::addRow("302, a whole URL") << SidsTestServer::Answer::Found << QByteArray("https://db.example.org/api/telemetry/");
     QTest::addRow("303, a path") << SidsTestServer::Answer::SeeOther << QByteArray("/done/");
 }
 
-// A POST answered by 301, 302 or 303 would be a GET if followed, filing
+// A POST answered by 300, 301, 302 or 303 would be a GET if followed, filing
 // nothing: the frame stays first in the queue, nothing else is sent, and the
 // user is told the address to set.
 void TestSidsSender::redirect_frameKept_saysWhereTheServerPoints()
@@ -421,6 +425,49 @@ void TestSidsSender::redirect307or308_samePostFollowed()
     QCOMPARE(again.requestLine, QByteArray("POST /api/telemetry/moved/ HTTP/1.1"));
     QCOMPARE(again.body, server.requests().at(0).body);
     QCOMPARE(sender.counts(), (SubmitCounts{1, 0, 0}));
+}
+
+void TestSidsSender::redirectsInARow_fiveFollowed_sixthTriedAgain_data()
+{
+    QTest::addColumn<int>("redirects");
+    QTest::addRow("five") << 5;
+    QTest::addRow("six") << 6;
+}
+
+// A frame may be sent on five times in a row and then be taken at once;
+// the sixth redirect in a row is a failure: said, and the frame is tried
+// again from the address set, later.
+void TestSidsSender::redirectsInARow_fiveFollowed_sixthTriedAgain()
+{
+    QFETCH(int, redirects);
+    SidsTestServer server;
+    QVERIFY(server.listen());
+    server.answerWith(QList<SidsTestServer::Answer>(redirects, SidsTestServer::Answer::TemporaryRedirect));
+    SpoolFolder station;
+    QVERIFY(station.spool.open());
+    SidsSender sender(station.spool, Station, QUrl(server.url()), Quick);
+    QSignalSpy failed(&sender, &SidsSender::sendingFailed);
+    QSignalSpy drained(&sender, &SidsSender::drained);
+    QVERIFY(sender.submit(frame(1), 1));
+    sender.start();
+    QVERIFY(drained.wait());
+    QCOMPARE(sender.counts(), (SubmitCounts{1, 0, 0}));
+    QCOMPARE(server.frames(), QByteArrayList(redirects + 1, hexFrame(1)));
+    QStringList paths;
+    for (const SidsTestServer::Request &request : server.requests())
+        paths << QString::fromLatin1(request.path());
+    const QString first = QStringLiteral("/api/telemetry/");
+    const QString moved = QStringLiteral("/api/telemetry/moved/");
+    if (redirects == 5) {
+        QCOMPARE(paths, QStringList{first} + QStringList(5, moved));
+        QCOMPARE(failed.size(), 0);
+    } else {
+        QCOMPARE(paths, QStringList{first} + QStringList(5, moved) + QStringList{first});
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().first().toString().contains(
+                     QStringLiteral("5 redirects in a row, the last to %1").arg(server.urlOf(moved))),
+                 qPrintable(failed.first().first().toString()));
+    }
 }
 
 void TestSidsSender::settingFault_holdsEveryFrame_untilMended_data()

@@ -46,8 +46,8 @@ protected:
 
 // A telemetry server on a loopback port that keeps every request it reads
 // and answers as the test tells it: take the frame (201), fail (500, 503),
-// refuse it (400, 422), ask to slow down (429), send it elsewhere (301, 302,
-// 303, 307, 308 to the redirect path), say the address or the account is
+// refuse it (400, 422), ask to slow down (429), send it elsewhere (300, 301,
+// 302, 303, 307, 308 to the redirect path), say the address or the account is
 // wrong (401, 403, 404, 405, 410), close without a word, or never answer.
 // It runs in the test's own event loop; the waits turn it.
 class SidsTestServer : public QObject
@@ -62,6 +62,7 @@ public:
         Unavailable,       // 503, with Retry-After when set
         TooManyRequests,   // 429, with Retry-After when set
         Unprocessable,     // 422
+        MultipleChoices,   // 300
         Moved,             // 301
         Found,             // 302
         SeeOther,          // 303
@@ -242,6 +243,9 @@ private:
             break;
         case Answer::Unprocessable:
             client->write(status("422 Unprocessable Entity", {}, "{\"frame\":[\"too short\"]}"));
+            break;
+        case Answer::MultipleChoices:
+            client->write(status("300 Multiple Choices", "Location: " + m_redirectTarget + "\r\n"));
             break;
         case Answer::Moved:
             client->write(status("301 Moved Permanently", "Location: " + m_redirectTarget + "\r\n"));
