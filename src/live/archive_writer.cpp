@@ -167,6 +167,7 @@ BeaconArchive::MetaValues ArchiveWriter::mark() const
 
 void ArchiveWriter::close()
 {
+    m_state->stopping = true;   // nothing opens the archive again
     m_retry.stop();
     setArchive(nullptr);
     QThread::currentThread()->quit();

@@ -73,10 +73,11 @@ void LiveArchive::attach(LiveDecoder &decoder)
 
 void LiveArchive::finish()
 {
-    if (std::exchange(m_finishing, true) || !m_thread)
+    if (m_finishing || !m_thread)
         return;
     m_stopWriting.setRemainingTime(StopWritingMs);
     writeTurn();
+    m_finishing = true;
     // After the write just queued, in the order they were queued.
     ArchiveWriter *writer = m_writer;
     QMetaObject::invokeMethod(writer, [writer] { writer->close(); }, Qt::QueuedConnection);
@@ -139,7 +140,8 @@ void LiveArchive::beaconReceived(int, const QByteArray &frame, qint64 rxMsecs, b
 
 void LiveArchive::writeTurn()
 {
-    if (m_pending->empty())
+    // Beacons after the last write stay counted as not written.
+    if (m_pending->empty() || m_finishing)
         return;
     ArchiveWriter *writer = m_writer;
     auto batch = std::make_shared<std::vector<ArchivedBeacon>>(std::move(*m_pending));
