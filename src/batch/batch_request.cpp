@@ -86,7 +86,8 @@ std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QStrin
 void AddListingOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {FramesName, QStringLiteral("Print the frame log instead of the beacons.")},
+        {FramesName, QStringLiteral("Print the frame log instead of the beacons: a line \"n | HEX\" per frame, n its "
+                                    "length in bytes with its KISS command byte, HEX the frame without it.")},
         {SummaryName, QStringLiteral("Print only the counts of frames, beacons and time stamps.")},
     });
     for (const ExportFormat *format : ExportFormats) {

@@ -12,11 +12,12 @@ const QString MqttName = QStringLiteral("mqtt");
 void AddMqttOption(QCommandLineParser &parser)
 {
     parser.addOption({MqttName,
-                      QStringLiteral("With %1: publish each beacon's JSON line to an MQTT "
-                                     "broker with QoS 1, kept on disk while the broker is away (the password: "
-                                     "conf.ini MQTT_PASSWORD or QUENDAR_MQTT_PASSWORD).")
+                      QStringLiteral("With %1: publish each beacon's JSON line to the MQTT "
+                                     "broker at URL, mqtt[s]://[USER@]HOST[:PORT]/TOPIC, with QoS 1, kept on disk "
+                                     "while the broker is away (the password: conf.ini MQTT_PASSWORD or "
+                                     "QUENDAR_MQTT_PASSWORD).")
                           .arg(LiveSourceOptionsText()),
-                      QStringLiteral("mqtt[s]://[USER@]HOST[:PORT]/TOPIC")});
+                      QStringLiteral("URL")});
 }
 
 bool MqttRequested(const QCommandLineParser &parser)

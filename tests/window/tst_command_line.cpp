@@ -18,6 +18,8 @@ private slots:
     void helpOptions_offeredByHelp_answered();
     void usageError_reasonAndOneLineOn_data();
     void usageError_reasonAndOneLineOn();
+    void help_readsOnATerminal_data();
+    void help_readsOnATerminal();
 
 private:
     struct Run
@@ -201,6 +203,33 @@ void TestCommandLine::usageError_reasonAndOneLineOn()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, err);
     QVERIFY(result.out.isEmpty());
+}
+
+void TestCommandLine::help_readsOnATerminal_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addRow("window") << QStringLiteral(QUENDAR_DECODER);
+    QTest::addRow("batch") << QStringLiteral(QUENDAR_DECODE);
+}
+
+// Descriptions have the room of half a terminal, the default server's
+// address is whole on its line, and --frames says what its columns are.
+void TestCommandLine::help_readsOnATerminal()
+{
+    QFETCH(QString, program);
+    const Run help = run(program, {QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    static const QRegularExpression described(QStringLiteral("^  -.*?  +(?=\\S)"), QRegularExpression::MultilineOption);
+    for (auto match = described.globalMatch(help.out); match.hasNext();) {
+        const QString option = match.next().captured(0);
+        QVERIFY2(option.size() <= 40, qPrintable(option));
+    }
+    if (program == QLatin1String(QUENDAR_DECODE)) {
+        QVERIFY(help.out.contains(QLatin1String("https://db.satnogs.org/api/telemetry/")));
+        const QString frames = help.out.section(QLatin1String("--frames"), 1).section(QLatin1String("\n  -"), 0, 0).simplified();
+        QVERIFY2(frames.contains(QLatin1String("n | HEX")) && frames.contains(QLatin1String("command byte")),
+                 qPrintable(frames));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)
