@@ -5,6 +5,7 @@
 #include "info_box.h"
 #include "satellite_picture.h"
 #include "trends_window.h"
+#include "user_guide.h"
 #include "window_look.h"
 
 #include "export/export_formats.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -48,6 +50,7 @@ Form1::~Form1()
 {
     delete m_info;
     delete m_trends;
+    delete m_guide;
 }
 
 void Form1::showCentred()
@@ -98,6 +101,17 @@ void Form1::buildMenus()
     // A menu title that is itself the command.
     QAction *info = bar->addAction(QStringLiteral("Info"), this, &Form1::MnuInfo_Click);
     info->setObjectName(QStringLiteral("MnuInfo"));
+
+    // Where a desktop user looks for the manual: the guide, and About beside
+    // it as the same box Info opens.
+    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("MnuHelp"));
+    help->setFont(font());
+    QAction *guide = help->addAction(QStringLiteral("User Guide"), this, &Form1::MenuHelpGuide_Click);
+    guide->setObjectName(QStringLiteral("MenuHelpGuide"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    QAction *about = help->addAction(QStringLiteral("About"), this, &Form1::MnuInfo_Click);
+    about->setObjectName(QStringLiteral("MenuHelpAbout"));
 }
 
 void Form1::loadCommandLineLogs()
@@ -119,6 +133,18 @@ void Form1::MenuFileExit_Click()
     m_exitChosen = true;
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+}
+
+void Form1::MenuHelpGuide_Click()
+{
+    if (!m_guide) {
+        m_guide = new UserGuideWindow(UserGuidePath(QCoreApplication::applicationDirPath()));
+        m_guide->setAttribute(Qt::WA_DeleteOnClose);
+        CentreOnScreen(m_guide);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
 }
 
 void Form1::MnuInfo_Click()

@@ -18,6 +18,7 @@ class QImage;
 class QLineEdit;
 class QPushButton;
 class TrendsWindow;
+class UserGuideWindow;
 
 // The main window. It places the beacon view and its own controls (the
 // status line and "S"), runs the start-up and decides what each command and
@@ -77,6 +78,7 @@ private:
     void MenuFileOpen_Click();
     void MenuFileOpenArchive_Click();
     void MnuInfo_Click();
+    void MenuHelpGuide_Click();
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
     bool pictureWouldReplaceLog();
@@ -100,6 +102,7 @@ private:
     QLineEdit *Text4 = nullptr;       // the status line
     QPushButton *Command1 = nullptr;  // "S"
     QPointer<Info> m_info;
+    QPointer<UserGuideWindow> m_guide;
     QPointer<TrendsWindow> m_trends;
     QtLogFileDialog m_openDialog;
     QtArchiveSpanDialog m_archiveDialog;

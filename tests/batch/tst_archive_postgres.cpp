@@ -35,7 +35,7 @@ private slots:
     void wrongPassword_reasonAndServerPasswordNotShown();
     void passwordFromPgpassfile_addressWithoutIt();
     void serverGoneMidImport_filesBeforeKeptWhole_againTheRest();
-    void dashboardQueryOfTheReadme_sameRowsFromBoth();
+    void dashboardQueryOfTheGuide_sameRowsFromBoth();
     void serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds_data();
     void serverTableLocked_signalEndsImportAndSyncWithinTwoSeconds();
 
@@ -292,12 +292,12 @@ void TestArchivePostgres::serverGoneMidImport_filesBeforeKeptWhole_againTheRest(
     QCOMPARE(m_server->psql("gone", "SELECT count(*) FROM beacons"), QString::number(8 * PerFile));
 }
 
-// The query as the README shows it, Grafana's bounds filled in.
-void TestArchivePostgres::dashboardQueryOfTheReadme_sameRowsFromBoth()
+// The query as the user guide shows it, Grafana's bounds filled in.
+void TestArchivePostgres::dashboardQueryOfTheGuide_sameRowsFromBoth()
 {
-    QFile readme(QStringLiteral(QUENDAR_SOURCE_DIR "/README.md"));
-    QVERIFY(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
+    QFile guide(QStringLiteral(QUENDAR_SOURCE_DIR "/docs/user-guide.md"));
+    QVERIFY(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
     const qsizetype start = text.indexOf(QLatin1String("```sql\n"));
     QVERIFY(start >= 0);
     const qsizetype end = text.indexOf(QLatin1String("```"), start + 7);

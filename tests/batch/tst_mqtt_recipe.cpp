@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-// The README's recipe for a team's own pipeline, run for real: the live
+// The user guide's recipe for a team's own pipeline, run for real: the live
 // program's JSON lines piped into mosquitto_pub -l, read back from a
 // Mosquitto broker on loopback by mosquitto_sub.
 class TestMqttRecipe : public QObject

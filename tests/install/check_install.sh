@@ -99,7 +99,9 @@ gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "$doc/changelog.Debian.gz
 gzip -dc "$doc/changelog.Debian.gz" | head -1 | grep -q '^quendar-decoder ([0-9.]*-[0-9]*) ' \
     || fail "$doc/changelog.Debian.gz does not start with a quendar-decoder (VERSION-RELEASE) entry"
 [ -f "$doc/examples/limits.ini" ] || fail "$doc/examples/limits.ini missing"
-ok "share/doc/quendar-decoder: copyright, changelog.Debian.gz, examples/limits.ini"
+# The guide the window's Help menu opens.
+grep -q '^# QUENDAR Telemetry Decoder: User Guide' "$doc/user-guide.md" 2>/dev/null || fail "$doc/user-guide.md missing"
+ok "share/doc/quendar-decoder: copyright, changelog.Debian.gz, examples/limits.ini, user-guide.md"
 
 [ -f "$sample" ] || fail "sample log $sample missing"
 out=$(mktemp)

@@ -1,6 +1,9 @@
 // Each program's manual page against the program: every option its --help
 // lists, and every exit status its sources return, is in the page, each
-// status once. And the one release date in every document that gives one.
+// status once. The user guide's table of settings against the keys the
+// sources read and the pages name, its options against --help, its exit
+// statuses against the sources. And the one release date in every document
+// that gives one.
 #include "quendar_version.h"
 
 #include <QDate>
@@ -24,6 +27,10 @@ private slots:
     void releaseDate_sameInEveryDocument();
     void formatted_noWordHyphenated_data() { programs(); }
     void formatted_noWordHyphenated();
+    void guideSettings_theKeysTheProgramReads();
+    void guideOptions_eachInAHelp();
+    void guideExitStatuses_theSourcesOnes();
+    void guideDefaultServer_inHelpWhole();
 
 private:
     static void programs();
@@ -204,6 +211,110 @@ void TestManualPages::formatted_noWordHyphenated()
             QVERIFY2(!line.endsWith(QChar(0x2010)), qPrintable(QStringLiteral("%1 columns: %2").arg(width).arg(line)));
         }
     }
+}
+
+namespace {
+QString guide()
+{
+    return sourceFile(QStringLiteral("docs/user-guide.md"));
+}
+
+// The keys of one file in the guide's table of settings: its rows
+// "| conf.ini | `KEY` | default | what |".
+QStringList guideKeys(const QString &file)
+{
+    static const QRegularExpression row(QStringLiteral("^\\| ([\\w.]+) \\| `(\\w+)` \\|"), QRegularExpression::MultilineOption);
+    QStringList keys;
+    for (auto match = row.globalMatch(guide()); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.captured(1) == file)
+            keys << found.captured(2);
+    }
+    keys.sort();
+    return keys;
+}
+
+QStringList quoted(const QString &text, const QString &pattern)
+{
+    QStringList found;
+    const QRegularExpression expression(pattern);
+    for (auto match = expression.globalMatch(text); match.hasNext();)
+        found << match.next().captured(1);
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+}
+
+void TestManualPages::guideSettings_theKeysTheProgramReads()
+{
+    const QStringList read = quoted(sourceFile(QStringLiteral("src/core/settings/settings_file.cpp")),
+                                    QStringLiteral("key == QLatin1String\\(\"(\\w+)\"\\)"));
+    QVERIFY(read.contains(QLatin1String("SOURCE")));
+    QCOMPARE(guideKeys(QStringLiteral("conf.ini")), read);
+    // Each is in the FILES section of a manual page.
+    const QString files = section(page(QStringLiteral("quendar-decode")), QStringLiteral("FILES"))
+                          + section(page(QStringLiteral("quendar-decoder")), QStringLiteral("FILES"));
+    for (const QString &key : read)
+        QVERIFY2(files.contains(key), qPrintable(key + QLatin1String(" is in no manual page's FILES")));
+
+    const QString limits = sourceFile(QStringLiteral("src/core/limits/limits_file.cpp"));
+    const qsizetype listed = limits.indexOf(QLatin1String("LimitKeys = {"));
+    QVERIFY(listed >= 0);
+    QStringList limitKeys = quoted(limits.mid(listed, limits.indexOf(QLatin1Char('}'), listed) - listed),
+                                   QStringLiteral("\"(\\w+)\""));
+    limitKeys += quoted(limits, QStringLiteral("key == QLatin1String\\(\"(\\w+)\"\\)"));
+    limitKeys.sort();
+    QCOMPARE(limitKeys.size(), 5);
+    QCOMPARE(guideKeys(QStringLiteral("limits.ini")), limitKeys);
+}
+
+// An option the guide names is one a program knows: a renamed option cannot
+// linger in the guide.
+void TestManualPages::guideOptions_eachInAHelp()
+{
+    const QStringList known = helpOptions(help(QStringLiteral(QUENDAR_DECODE)))
+                              + helpOptions(help(QStringLiteral(QUENDAR_DECODER)));
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*[a-z](?![\\w-])"));
+    // Without the commands of other programs (building, installing).
+    static const QRegularExpression otherPrograms(QStringLiteral("```shell\n.*?```"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    QStringList named;
+    for (auto match = option.globalMatch(guide().remove(otherPrograms)); match.hasNext();)
+        named << match.next().captured(0);
+    named.removeDuplicates();
+    QVERIFY(named.size() > 15);
+    for (const QString &name : named)
+        QVERIFY2(known.contains(name), qPrintable(name + QLatin1String(" is named in the guide; no --help lists it")));
+}
+
+void TestManualPages::guideExitStatuses_theSourcesOnes()
+{
+    QSet<int> statuses{0};
+    static const QRegularExpression constant(QStringLiteral("constexpr int Exit\\w+ = (\\d+);"));
+    for (auto match = constant.globalMatch(sourceFile(QStringLiteral("src/station/exit_status.h"))); match.hasNext();)
+        statuses.insert(match.next().captured(1).toInt());
+    const QString text = guide();
+    const qsizetype start = text.indexOf(QLatin1String("## 15. Exit statuses"));
+    QVERIFY(start >= 0);
+    const QString table = text.mid(start, text.indexOf(QLatin1String("\n## "), start + 1) - start);
+    static const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\|"), QRegularExpression::MultilineOption);
+    QSet<int> listed;
+    for (auto match = row.globalMatch(table); match.hasNext();)
+        listed.insert(match.next().captured(1).toInt());
+    QCOMPARE(listed, statuses);
+}
+
+// The server a station submits to unless it names another: one address in
+// the guide's table and in --help, whole on one line there.
+void TestManualPages::guideDefaultServer_inHelpWhole()
+{
+    static const QRegularExpression row(QStringLiteral("^\\| conf.ini \\| `SUBMIT_URL` \\| `([^`]+)` \\|"),
+                                        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = row.match(guide());
+    QVERIFY(found.hasMatch());
+    const QString text = help(QStringLiteral(QUENDAR_DECODE));
+    QVERIFY2(text.contains(found.captured(1)), qPrintable(text));
 }
 
 QTEST_APPLESS_MAIN(TestManualPages)

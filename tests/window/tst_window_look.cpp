@@ -172,7 +172,7 @@ void TestWindowLook::menus_useTheMenuBarsFace()
     QMenuBar *bar = m_window->form->menuBar();
     const QFontInfo barFace(bar->font());
     const QList<QMenu *> menus = bar->findChildren<QMenu *>();
-    QCOMPARE(menus.size(), 3);   // File, TLM File, View
+    QCOMPARE(menus.size(), 4);   // File, TLM File, View, Help
     for (QMenu *menu : menus) {
         const QFontInfo face(menu->font());
         QCOMPARE(face.family(), barFace.family());
