@@ -1,12 +1,12 @@
 #pragma once
 
 #include "recording_catch_up.h"
-#include "retry_wait.h"
 #include "stream_recorder.h"
 
 #include "archive/archived_beacon.h"
 #include "archive/beacon_archive.h"
 #include "result/result.h"
+#include "timing/retry_wait.h"
 
 #include <QMutex>
 #include <QObject>

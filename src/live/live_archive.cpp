@@ -152,11 +152,9 @@ void LiveArchive::writeTurn()
 
 void LiveArchive::wrote(const QString &failure, qsizetype waited)
 {
-    if (!failure.isEmpty() && !m_failing) {
-        m_failing = true;
+    if (!failure.isEmpty() && m_failing.raise()) {
         emit failed(QStringLiteral("the archive cannot be written, beacons wait: %1").arg(failure));
-    } else if (failure.isEmpty() && m_failing) {
-        m_failing = false;
+    } else if (failure.isEmpty() && m_failing.clear()) {
         emit resumed(waited > 0
                          ? QStringLiteral("the archive is written again; %1 beacons that waited are in it").arg(waited)
                          : QStringLiteral("the archive is written again"));

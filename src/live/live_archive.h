@@ -4,6 +4,7 @@
 
 #include "beacon/beacon_source.h"
 #include "result/result.h"
+#include "result/said_once_latch.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -102,5 +103,5 @@ private:
     QDeadlineTimer m_stopWriting{QDeadlineTimer::Forever};
     bool m_finishing = false;
     bool m_stopped = false;
-    bool m_failing = false;
+    SaidOnceLatch m_failing;
 };

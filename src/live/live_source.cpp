@@ -1,6 +1,7 @@
 #include "live_source.h"
 
 #include <chrono>
+#include <utility>
 
 LiveSource::LiveSource(QObject *parent) : QObject(parent), m_clock([] {
     using namespace std::chrono;
@@ -17,7 +18,7 @@ void LiveSource::start()
 {
     m_wait.reset();
     m_retryDelayMs = m_wait.peek();
-    m_failureSaid = false;
+    m_failing.clear();
     m_connectedSaid = false;
     tryNow();
 }
@@ -48,10 +49,8 @@ void LiveSource::connectionUp()
 {
     setState(State::Connected);
     m_goodTimer.start(GoodAfterMs);
-    if (!m_connectedSaid && !m_failureSaid) {
-        m_connectedSaid = true;
+    if (!m_failing.isRaised() && !std::exchange(m_connectedSaid, true))
         emit connected(QStringLiteral("connected to ") + description());
-    }
 }
 
 void LiveSource::deliver(QByteArrayView bytes)
@@ -68,10 +67,8 @@ void LiveSource::provedGood()
     m_good = true;
     m_wait.reset();
     m_retryDelayMs = m_wait.peek();
-    if (m_failureSaid) {
-        m_failureSaid = false;
+    if (m_failing.clear())
         emit connected(QStringLiteral("connected to ") + description());
-    }
 }
 
 void LiveSource::connectionEnded(const QString &reason, Mend mend)
@@ -90,10 +87,9 @@ void LiveSource::connectionEnded(const QString &reason, Mend mend)
     // after a loss was said are the same outage, unless only the user can
     // mend them.
     const bool stillAway = !m_lostAfterConnected && m_saidLoss;
-    if (!m_failureSaid || (text != m_saidFailure && (mend == Mend::User || !stillAway))) {
-        if (!m_failureSaid)
+    if (!m_failing.isRaised() || (text != m_saidFailure && (mend == Mend::User || !stillAway))) {
+        if (m_failing.raise())
             m_reminder.start(m_clock());
-        m_failureSaid = true;
         m_saidFailure = text;
         m_saidLoss = m_lostAfterConnected;
         emit failure(text);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "quiet_reminder.h"
-#include "retry_wait.h"
+#include "result/said_once_latch.h"
+#include "timing/retry_wait.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -89,7 +90,7 @@ private:
     QTimer m_goodTimer;
     int m_retryDelayMs = RetryWait::FirstMs;
     bool m_good = false;            // the connection in hand has proved good
-    bool m_failureSaid = false;
+    SaidOnceLatch m_failing;
     bool m_connectedSaid = false;
     bool m_lostAfterConnected = false;
     bool m_saidLoss = false;        // the failure said last was a loss of a connection

@@ -80,7 +80,7 @@ LiveRun::LiveRun(DecodeSession &session, Parts parts)
         connect(publisher, &MqttPublisher::failure, this, &LiveRun::said);
         // A full disk under the spool: said once, not for every line.
         connect(publisher, &MqttPublisher::spoolFailed, this, [this](const QString &message) {
-            if (!std::exchange(m_spoolFailureSaid, true))
+            if (m_mqttSpoolFailing.raise())
                 emit said(message);
         });
         connect(&m_decoder, &LiveDecoder::beaconReceived, this, &LiveRun::publish);

@@ -12,6 +12,7 @@
 #include "submit_options.h"
 
 #include "result/result.h"
+#include "result/said_once_latch.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -108,5 +109,5 @@ private:
     LiveDecoder m_decoder;
     std::unique_ptr<LiveLimits> m_limits;
     QByteArray m_line;   // kept for its capacity
-    bool m_spoolFailureSaid = false;
+    SaidOnceLatch m_mqttSpoolFailing;
 };

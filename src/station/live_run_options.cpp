@@ -5,6 +5,7 @@
 
 namespace {
 const QString RecordOption = QStringLiteral("record");
+const QString MqttOption = QStringLiteral("mqtt");
 }
 
 void AddLiveRunOptions(QCommandLineParser &parser, const LiveOptionWords &words)
@@ -16,13 +17,19 @@ void AddLiveRunOptions(QCommandLineParser &parser, const LiveOptionWords &words)
         QStringLiteral("DIR")));
     AddBeaconSourceOption(parser);
     AddSubmitOptions(parser);
-    AddMqttOption(parser);
+    parser.addOption({MqttOption,
+                      QStringLiteral("With %1: publish each beacon's JSON line to the MQTT "
+                                     "broker at URL, mqtt[s]://[USER@]HOST[:PORT]/TOPIC, with QoS 1, kept on disk "
+                                     "while the broker is away (the password: conf.ini MQTT_PASSWORD or "
+                                     "QUENDAR_MQTT_PASSWORD).")
+                          .arg(LiveSourceOptionsText()),
+                      QStringLiteral("URL")});
 }
 
 bool IsLiveRunOption(const QString &name)
 {
     return IsLiveSourceOption(name) || name == RecordOption || name == BeaconSourceOption || IsSubmitOption(name)
-           || IsMqttOption(name);
+           || name == MqttOption;
 }
 
 Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser &parser, const QString &settingsPath)
@@ -31,7 +38,7 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
     if (!source)
         return source.failure();
     if (!*source) {
-        for (const QString &option : {RecordOption, QStringLiteral("mqtt")}) {
+        for (const QString &option : {RecordOption, MqttOption}) {
             if (parser.isSet(option))
                 return Failure{QStringLiteral("--%1 needs %2").arg(option, LiveSourceOptionsText()), {}, {}};
         }
@@ -49,8 +56,8 @@ Result<std::optional<LiveRunSetup>> ReadLiveRunOptions(const QCommandLineParser 
         setup.submit = *submit;
         setup.station = submit->station.callsign;
     }
-    if (MqttRequested(parser)) {
-        const Result<MqttSetup> mqtt = ReadMqttSetup(parser.value(QStringLiteral("mqtt")), settings);
+    if (parser.isSet(MqttOption)) {
+        const Result<MqttSetup> mqtt = ReadMqttSetup(parser.value(MqttOption), settings);
         if (!mqtt)
             return mqtt.failure();
         setup.mqtt = *mqtt;

@@ -5,20 +5,15 @@
 
 #include <QProcessEnvironment>
 
-class QCommandLineParser;
 struct SettingsValues;
 
-// --mqtt mqtt[s]://[user@]host[:port]/topic, for both programs: where the
-// JSON lines are published, and the login from conf.ini or the environment.
+// Where the JSON lines are published (--mqtt mqtt[s]://[user@]host[:port]/topic,
+// the window's row), and the login from conf.ini or the environment.
 struct MqttSetup
 {
     MqttAddress address;
     MqttPublisher::Login login;
 };
-
-void AddMqttOption(QCommandLineParser &parser);
-bool MqttRequested(const QCommandLineParser &parser);
-bool IsMqttOption(const QString &name);
 
 // The password: QUENDAR_MQTT_PASSWORD in the environment, else conf.ini's
 // MQTT_PASSWORD; the authorities of mqtts://: conf.ini's MQTT_CAFILE, else

@@ -186,10 +186,9 @@ void MqttPublisher::onConnected(quint64 generation, int code)
     }
     m_connected = true;
     m_wait.reset();
-    if (!m_connectedSaid || m_failureSaid)
+    const bool healed = m_failing.clear();
+    if (!std::exchange(m_connectedSaid, true) || healed)
         emit connected(QStringLiteral("publishing to %1").arg(m_address.text()));
-    m_connectedSaid = true;
-    m_failureSaid = false;
     // Whatever the last client had not got acknowledged goes again, first.
     m_cursor = 0;
     pump();
@@ -222,8 +221,7 @@ void MqttPublisher::onAcknowledged(quint64 generation, int messageId)
 // after the growing wait.
 void MqttPublisher::failed(const QString &reason)
 {
-    if (!m_failureSaid) {
-        m_failureSaid = true;
+    if (m_failing.raise()) {
         emit failure(QStringLiteral("the MQTT broker %1 cannot be reached (%2); lines wait in %3")
                          .arg(m_address.text(), reason, m_spool.path()));
     }

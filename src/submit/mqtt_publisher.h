@@ -3,7 +3,8 @@
 #include "mqtt_address.h"
 #include "mqtt_spool.h"
 
-#include "retry_wait.h"
+#include "result/said_once_latch.h"
+#include "timing/retry_wait.h"
 
 #include <QHash>
 #include <QObject>
@@ -87,8 +88,8 @@ private:
     quint64 m_generation = 0;   // of the client in hand; reports of older ones are late
     bool m_running = false;
     bool m_connected = false;
-    bool m_failureSaid = false;
-    bool m_connectedSaid = false;
+    SaidOnceLatch m_failing;
+    bool m_connectedSaid = false;   // the first connection of the run was said
     quint64 m_cursor = 0;                 // the last id handed to this connection's client
     QHash<int, quint64> m_inFlight;       // message id of the client -> spool id
     qsizetype m_published = 0;

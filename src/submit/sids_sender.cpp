@@ -62,9 +62,10 @@ bool SidsSender::submit(const QByteArray &frame, qint64 msecs)
 bool SidsSender::submit(const QList<SubmitSpool::Frame> &frames)
 {
     if (const Result<> added = m_spool.add(frames); !added) {
-        emit spoolFailed(FailureText(added.failure()));
+        spoolFailing(added.failure());
         return false;
     }
+    spoolWritten();
     emit countsChanged();
     if (m_running && !isBusy())
         sendNext();
@@ -220,20 +221,14 @@ void SidsSender::recordOutcome()
         // Nothing is sent until the answer is written down: sending the
         // frame again would file it twice, sending the next would leave a
         // frame taken in the spool.
-        if (!m_spoolFailing) {
-            m_spoolFailing = true;
-            emit spoolFailed(FailureText(written.failure()));
-        }
+        spoolFailing(written.failure());
         m_retry.start(m_retryDelayMs);
         m_retryDelayMs = std::min(m_retryDelayMs * 2, m_timing.lastRetryMs);
         emit countsChanged();
         return;
     }
     m_outcome = Outcome::None;
-    if (m_spoolFailing) {
-        m_spoolFailing = false;
-        emit spoolResumed();
-    }
+    spoolWritten();
     if (sent) {
         ++m_sent;
     } else {
@@ -245,10 +240,8 @@ void SidsSender::recordOutcome()
     m_retryDelayMs = m_timing.firstRetryMs;
     m_held = false;
     m_saidHold.clear();
-    if (m_failureSaid) {
-        m_failureSaid = false;
+    if (m_sendingFailing.clear())
         emit sendingResumed();
-    }
     emit countsChanged();
     sendNext();
 }
@@ -275,7 +268,8 @@ void SidsSender::hold(const QString &message)
     m_retryDelayMs = m_timing.lastRetryMs;
     if (m_saidHold != message) {
         m_saidHold = message;
-        m_failureSaid = true;
+        // Said here: sending working again is news all the same.
+        m_sendingFailing.raise();
         emit sendingHeld(message);
     }
     emit countsChanged();
@@ -283,8 +277,25 @@ void SidsSender::hold(const QString &message)
 
 void SidsSender::failed(const QString &message)
 {
-    if (m_failureSaid)
+    if (m_sendingFailing.raise())
+        emit sendingFailed(message);
+}
+
+// Said once, whichever write failed first.
+void SidsSender::spoolFailing(const Failure &failure)
+{
+    if (!m_spoolFailing.raise())
         return;
-    m_failureSaid = true;
-    emit sendingFailed(message);
+    m_spoolFailure = FailureText(failure);
+    emit spoolFailed(m_spoolFailure);
+}
+
+// A frame added does not heal a spool whose answer still waits to be
+// written down.
+void SidsSender::spoolWritten()
+{
+    if (m_outcome != Outcome::None || !m_spoolFailing.clear())
+        return;
+    m_spoolFailure.clear();
+    emit spoolResumed();
 }

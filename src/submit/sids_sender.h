@@ -4,6 +4,8 @@
 #include "submit_counts.h"
 #include "submit_spool.h"
 
+#include "result/said_once_latch.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -65,6 +67,10 @@ public:
     bool isBusy() const { return m_reply != nullptr || m_retry.isActive(); }
     // The queue is held for a fault of the settings (the address, the account).
     bool isHeld() const { return m_held; }
+    // Why the spool cannot be written, the frames that come or the answers
+    // that go; empty while it can. Cleared only once nothing waits to be
+    // written down.
+    QString spoolFailure() const { return m_spoolFailure; }
 
     static QString userAgent();
 
@@ -97,6 +103,8 @@ private:
     void retryLater(const QString &reason, std::optional<qint64> askedMs = std::nullopt);
     void hold(const QString &message);
     void failed(const QString &message);
+    void spoolFailing(const Failure &failure);
+    void spoolWritten();
     QString timeoutText() const;
     static QUrl redirectTarget(const QNetworkReply &reply);
 
@@ -113,10 +121,11 @@ private:
     // The server's answer to the frame in hand, not yet written down.
     Outcome m_outcome = Outcome::None;
     QString m_refusal;
-    bool m_failureSaid = false;
+    SaidOnceLatch m_sendingFailing;
     QString m_saidHold;
     bool m_held = false;
-    bool m_spoolFailing = false;
+    SaidOnceLatch m_spoolFailing;
+    QString m_spoolFailure;
     bool m_running = false;
     qsizetype m_sent = 0;
     qsizetype m_setAside = 0;

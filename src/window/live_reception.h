@@ -1,7 +1,7 @@
 #pragma once
 
 #include "live_run.h"
-#include "pace.h"
+#include "timing/throttle.h"
 
 #include <QObject>
 
@@ -47,5 +47,5 @@ signals:
 
 private:
     std::unique_ptr<LiveRun> m_run;
-    Pace m_pace{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
+    Throttle m_refresh{RefreshIntervalMs};   // the first beacon after a quiet spell is shown at once
 };

@@ -25,7 +25,7 @@ class TestLiveSubmit : public QObject
     Q_OBJECT
 
 private slots:
-    void beaconsReceived_submittedInOrderWithTheirFields_countsPaced();
+    void beaconsReceived_submittedInOrderWithTheirFields_countsThrottled();
     void serverFailsOrRefuses_retriedOrSetAside_saidOnce_data();
     void serverFailsOrRefuses_retriedOrSetAside_saidOnce();
     void serverNeverAnswers_linesNotHeldUp();
@@ -53,7 +53,7 @@ QStringList liveFrom(const KissTestServer &tnc, const SidsTestServer &server, co
 // stamp: each of N0CALL's goes in the order received, with the station and
 // its reception time; the counts are said when they change, but not once
 // per beacon.
-void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsPaced()
+void TestLiveSubmit::beaconsReceived_submittedInOrderWithTheirFields_countsThrottled()
 {
     KissTestServer tnc;
     QVERIFY(tnc.listen());

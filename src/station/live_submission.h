@@ -4,7 +4,7 @@
 #include "submit_options.h"
 #include "submit_spool.h"
 
-#include "pace.h"
+#include "timing/throttle.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,8 +14,8 @@ class LiveDecoder;
 // Live reception's frames on their way to a telemetry server, the same in
 // both programs: each beacon the decoder announces goes into the spool, and
 // the sender sends the spool, what an earlier run left first. Nothing here
-// waits for the network; the counts are told at a pace, however fast the
-// beacons come.
+// waits for the network; the counts are told through a throttle, however
+// fast the beacons come.
 class LiveSubmission : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
 
     SubmitCounts counts() const { return m_sender.counts(); }
     // Why sending or spooling fails right now; empty while it works.
-    QString failureText() const { return m_spoolError.isEmpty() ? m_sendError : m_spoolError; }
+    QString failureText() const;
     // Beacons that could not be spooled, and so will never be submitted.
     qsizetype unspooledCount() const { return m_unspooled; }
     const SubmitSpool &spool() const { return m_spool; }
@@ -54,16 +54,13 @@ private:
     void spoolPending();
     void sendingFailed(const QString &message);
     void sendingResumed();
-    void spoolFailed(const QString &message);
-    void spoolResumed();
 
     SubmitSpool m_spool;
     SidsSender m_sender;
     QList<SubmitSpool::Frame> m_pending;   // beacons of this turn of the event loop
     QTimer m_spoolTurn;
-    Pace m_pace;   // of the counts
+    Throttle m_countsThrottle;
     QString m_sendError;
-    QString m_spoolError;
     qsizetype m_unspooled = 0;
     bool m_resubmitSetAside = false;
     qsizetype m_resubmitted = 0;

@@ -11,19 +11,22 @@ LiveSubmission::LiveSubmission(const SubmitSetup &setup, const QString &spoolDir
     : QObject(parent)
     , m_spool(spoolDirectory, setup.ledgerDays)
     , m_sender(m_spool, setup.station, setup.url)
-    , m_pace(countsIntervalMs)
+    , m_countsThrottle(countsIntervalMs)
     , m_resubmitSetAside(setup.resubmitSetAside)
 {
     m_spoolTurn.setSingleShot(true);
     connect(&m_spoolTurn, &QTimer::timeout, this, &LiveSubmission::spoolPending);
-    connect(&m_pace, &Pace::due, this, &LiveSubmission::countsChanged);
-    connect(&m_sender, &SidsSender::countsChanged, &m_pace, &Pace::request);
+    connect(&m_countsThrottle, &Throttle::due, this, &LiveSubmission::countsChanged);
+    connect(&m_sender, &SidsSender::countsChanged, &m_countsThrottle, &Throttle::request);
     connect(&m_sender, &SidsSender::sendingFailed, this, &LiveSubmission::sendingFailed);
     connect(&m_sender, &SidsSender::sendingHeld, this, &LiveSubmission::sendingFailed);
     connect(&m_sender, &SidsSender::sendingResumed, this, &LiveSubmission::sendingResumed);
     connect(&m_sender, &SidsSender::frameSetAside, this, &LiveSubmission::said);
-    connect(&m_sender, &SidsSender::spoolFailed, this, &LiveSubmission::spoolFailed);
-    connect(&m_sender, &SidsSender::spoolResumed, this, &LiveSubmission::spoolResumed);
+    // The sender owns whether the spool fails: it writes both the frames
+    // that come and the answers that go.
+    connect(&m_sender, &SidsSender::spoolFailed, this, &LiveSubmission::said);
+    connect(&m_sender, &SidsSender::spoolResumed, this,
+            [this] { emit said(QStringLiteral("the submission spool is written again")); });
 }
 
 // The beacons of the last turn are kept too; nobody is told any more, as
@@ -64,7 +67,7 @@ void LiveSubmission::stop()
 {
     spoolPending();
     m_sender.stop();
-    m_pace.stop();
+    m_countsThrottle.stop();
 }
 
 // Beacons that came in one read are spooled together at the end of its turn:
@@ -87,19 +90,14 @@ void LiveSubmission::spoolPending()
     if (m_pending.isEmpty())
         return;
     const QList<SubmitSpool::Frame> frames = std::exchange(m_pending, {});
-    if (!m_sender.submit(frames)) {
+    if (!m_sender.submit(frames))
         m_unspooled += frames.size();
-        return;
-    }
-    spoolResumed();
 }
 
-void LiveSubmission::spoolResumed()
+QString LiveSubmission::failureText() const
 {
-    if (m_spoolError.isEmpty())
-        return;
-    m_spoolError.clear();
-    emit said(QStringLiteral("the submission spool is written again"));
+    const QString spool = m_sender.spoolFailure();
+    return spool.isEmpty() ? m_sendError : spool;
 }
 
 void LiveSubmission::sendingFailed(const QString &message)
@@ -112,15 +110,6 @@ void LiveSubmission::sendingResumed()
 {
     m_sendError.clear();
     emit said(QStringLiteral("submitting again"));
-}
-
-// Said once until the spool takes frames again.
-void LiveSubmission::spoolFailed(const QString &message)
-{
-    if (!m_spoolError.isEmpty())
-        return;
-    m_spoolError = message;
-    emit said(message);
 }
 
 QString SubmissionStatusText(const LiveSubmission &submission)

@@ -1,16 +1,16 @@
-#include "pace.h"
+#include "throttle.h"
 
 #include <algorithm>
 
-Pace::Pace(int intervalMs, QObject *parent) : QObject(parent), m_intervalMs(intervalMs)
+Throttle::Throttle(int intervalMs, QObject *parent) : QObject(parent), m_intervalMs(intervalMs)
 {
     m_timer.setSingleShot(true);
-    // A coarse timer may fire a twentieth early, and the pace with it.
+    // A coarse timer may fire a twentieth early, and the throttle with it.
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &Pace::timeout);
+    connect(&m_timer, &QTimer::timeout, this, &Throttle::timeout);
 }
 
-void Pace::request()
+void Throttle::request()
 {
     if (m_timer.isActive())
         return;
@@ -18,7 +18,7 @@ void Pace::request()
     m_timer.start(int(std::max<qint64>(0, m_intervalMs - since)));
 }
 
-void Pace::timeout()
+void Throttle::timeout()
 {
     m_sinceDue.start();
     emit due();
