@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiss/kiss_rule.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -28,11 +30,15 @@ public:
     qsizetype bytesHeld() const { return m_open.size(); }
 
 private:
-    void frameEnded(const char *tail, qsizetype tailLength);
+    friend class KissRule;   // tells the frame's bytes as they come
+    void piece(const unsigned char *begin, const unsigned char *end, const unsigned char *firstFesc);
+    void ended(const unsigned char *begin, const unsigned char *end, const unsigned char *firstFesc);
+    bool tooLong(qsizetype more) const { return m_open.size() + more > MaxFrameLength; }
+    void drop();
 
     FrameHandler m_handler;
+    KissRule m_rule;
     QByteArray m_open;         // the unfinished frame's bytes so far
-    bool m_inFrame = false;    // a FEND has opened a frame
     bool m_skipping = false;   // the frame in hand is too long: wait for its end
     qsizetype m_dropped = 0;
 };

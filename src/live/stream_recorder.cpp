@@ -3,7 +3,7 @@
 #include "beacon/beacon_format.h"
 #include "beacon/time_stamp.h"
 #include "journal/append_whole.h"
-#include "kiss/kiss_framer.h"
+#include "kiss/kiss_rule.h"
 #include "text/date_text.h"
 
 #include <QDateTime>

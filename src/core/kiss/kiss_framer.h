@@ -1,14 +1,10 @@
 #pragma once
 
+#include "kiss_rule.h"
+
 #include <QtGlobal>
 
 class FrameLog;
-
-// KISS special bytes.
-constexpr unsigned char Fend = 0xC0;
-constexpr unsigned char Fesc = 0xDB;
-constexpr unsigned char Tfend = 0xDC;
-constexpr unsigned char Tfesc = 0xDD;
 
 // Told of each frame the framer has finished and added to the frame log.
 // A FESC before any byte but TFEND or TFESC, or last in the frame, means the
@@ -35,9 +31,18 @@ public:
     void finish();
 
 private:
-    void endFrame();
+    // What the rule cuts, collected in the log as it came, so that an escape
+    // split over two blocks needs no care.
+    struct Collect
+    {
+        FrameLog &log;
+        FrameSink &sink;
+
+        void piece(const unsigned char *begin, const unsigned char *end, const unsigned char *);
+        void ended(const unsigned char *begin, const unsigned char *end, const unsigned char *);
+    };
 
     FrameLog &m_log;
     FrameSink &m_sink;
-    bool m_seenFend = false;
+    KissRule m_rule;
 };

@@ -1,6 +1,6 @@
 #include "kiss_unescape.h"
 
-#include "kiss_framer.h"
+#include "kiss_rule.h"
 
 #include <cstring>
 
