@@ -65,6 +65,7 @@ bench submit build-bench/bench/submit_bench 10000 3
 bench mqtt build-bench/bench/mqtt_bench 10000 3
 bench livearchive build-bench/bench/live_bench build-bench/src/batch/quendar-decode 10000 1000000 --archive "$tmp/live.sqlite"
 bench archive bench/archive_bench.sh build-bench/src/batch/quendar-decode "$gen" 3
+bench orbit bench/orbit_bench.sh build-bench/src/batch/quendar-decode "$gen" 1000000 7
 
 # Peak memory of decoding, one decode per process: as the kernel counts the
 # whole process, and as decode_bench counts it above its own start-up.
@@ -101,6 +102,7 @@ jq -n \
     --slurpfile trends "$tmp/trends.json" \
     --slurpfile archive "$tmp/archive.json" \
     --slurpfile livearchive "$tmp/livearchive.json" \
+    --slurpfile orbit "$tmp/orbit.json" \
     '{date: $date, commit: $commit, cores: $cores,
       platforms: {chart: "xvfb-run -a", load: "xvfb-run -a", startup: "QT_QPA_PLATFORM=offscreen"},
       decode: ($decode[0] + {log_bytes: $log_bytes, process_peak_mb: $rss[0],
@@ -109,7 +111,8 @@ jq -n \
       process: {stamp_every_10: $process10[0], stamp_every_1: $process1[0]},
       chart: $chart[0], load_365_logs: $load365[0], load_200mb_window: $load200[0], startup: $startup[0],
       exports: $exports[0], limits: $limits[0], live: $live[0], live_memory: $livemem[0], live_window: $livewin[0], live_window_100k: $livewin100k[0],
-      submit: $submit[0], mqtt: $mqtt[0], trends: $trends[0], archive: $archive[0], live_archive: $livearchive[0]}' \
+      submit: $submit[0], mqtt: $mqtt[0], trends: $trends[0], archive: $archive[0], live_archive: $livearchive[0],
+      orbit: $orbit[0]}' \
     >bench/results.json
 
 # One row per figure: caption, median, min, max, decimals, target, whether the median meets it.
@@ -213,7 +216,11 @@ jq -r '
     .live_archive as $la |
     row("10. live with --archive: server write to JSON line, ms"; $la.latency_ms; 3; "< 2"; $la.latency_ms.median < 2),
     row("10. live with --archive: \($la.burst_frames) frames sent at once, frames/s"; one($la.frames_per_s); 0; ">= 100000"; $la.frames_per_s >= 100000),
-    row("10. live with --archive: frames of the burst lost"; one($la.burst_frames - $la.burst_lines); 0; "0"; $la.burst_lines == $la.burst_frames)
+    row("10. live with --archive: frames of the burst lost"; one($la.burst_frames - $la.burst_lines); 0; "0"; $la.burst_lines == $la.burst_frames),
+    .orbit as $o |
+    row("11. orbit: JSON listing of \($o.beacons) beacons, each its own time, s"; $o.listing_s; 2; ""; null),
+    row("11. orbit: the same with --tle (a place for each), more, s"; $o.orbit_extra_s; 2; "<= 1.0"; $o.orbit_extra_s.median <= 1.0),
+    row("11. orbit: --passes over 30 days, whole process, s"; $o.passes_30d_s; 3; "<= 0.1"; $o.passes_30d_s.median <= 0.1)
 ' bench/results.json >"$tmp/rows.tsv"
 
 echo

@@ -1,6 +1,7 @@
 #include "batch_decode.h"
 
 #include "batch_archive.h"
+#include "batch_orbit.h"
 #include "exit_status.h"
 #include "listing.h"
 
@@ -73,6 +74,8 @@ int RunLogsOrArchive(const BatchRequest &request)
         return RunImport(*request.archive, request.logs, request.source);
     if (request.upkeep())
         return RunArchiveUpkeep(*request.archive, request.redecode, request.syncTo);
+    if (request.passes)
+        return RunPasses(request);
 
     auto decoded = std::make_unique<DecodeSession>();
     decoded->setBeaconSource(request.source);
@@ -96,10 +99,21 @@ int PrintDecoded(const DecodeSession &session, bool allRead, const QStringList &
     if (request.exports.any())   // named after the last log, so only once all were read
         return allRead ? WriteExports(exportBeside, session.beacons(), request.exports) : ExitUnreadable;
     using Listing = BatchRequest::Listing;
+    // The orbit's sets are read only for the one listing that shows them.
+    std::optional<OrbitHistory> orbit;
+    std::optional<BeaconPlaces> places;
+    if (request.elements && request.listing == Listing::Beacons) {
+        orbit = LoadOrbit(request);
+        if (!orbit)
+            return ExitOrbit;
+        places.emplace(*orbit, request.station ? std::optional(Observer(request.station->place)) : std::nullopt);
+    }
     const LimitSet limits = request.listing == Listing::Frames ? LimitSet() : ReadLimits();
     const Result<> printed = request.listing == Listing::Summary ? PrintSummary(session, limits)
                              : request.listing == Listing::Frames ? PrintFrames(session)
-                                                                  : PrintBeacons(session, limits);
+                                                                  : PrintBeacons(session, limits, places ? &*places : nullptr);
+    if (places)
+        SayPlacesNotes(*places, *orbit);
     if (!printed) {
         std::fprintf(stderr, "quendar-decode: standard output cannot be written: %s\n",
                      qPrintable(FailureText(printed.failure())));

@@ -2,6 +2,7 @@
 
 #include "archive/archive_span.h"
 #include "export/export_file.h"
+#include "settings/settings_file.h"
 #include "settings/station_source.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,8 @@ const QString FromName = QStringLiteral("from");
 const QString ToName = QStringLiteral("to");
 const QString SyncName = QStringLiteral("archive-sync");
 const QString RedecodeName = QStringLiteral("archive-redecode");
+const QString TleName = QStringLiteral("tle");
+const QString PassesName = QStringLiteral("passes");
 
 Failure usage(const QString &message)
 {
@@ -81,6 +84,63 @@ std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QStrin
 {
     return parser.isSet(name) ? std::optional(parser.value(name)) : std::nullopt;
 }
+
+// The orbit's part of the request: the element file, the NORAD number and
+// the station, each checked only where the run needs it.
+Result<BatchRequest> readOrbitRequest(const QCommandLineParser &parser, const SettingsValues &settings,
+                                      BatchRequest request)
+{
+    request.passes = parser.isSet(PassesName);
+    request.elements = valueIfSet(parser, TleName);
+    if (!request.elements && settings.tle && !settings.tle->isEmpty())
+        request.elements = settings.tle;
+    if (request.passes && !request.elements)
+        return usage(QStringLiteral("--passes needs the satellite's orbital elements: --tle FILE, or TLE = FILE in "
+                                    "conf.ini (a file of two-line element sets)"));
+    if (!request.elements)
+        return request;
+    if (settings.norad && !settings.norad->isEmpty()) {
+        bool number = false;
+        const int norad = settings.norad->toInt(&number);
+        if (!number || norad <= 0)
+            return usage(QStringLiteral("NORAD in conf.ini is not a catalogue number: \"%1\"").arg(*settings.norad));
+        request.norad = norad;
+    }
+    const Result<std::optional<OrbitStation>> station = ReadOrbitStation(settings);
+    if (!station)
+        return station.failure();
+    request.station = *station;
+    if (request.passes && !request.station)
+        return usage(QStringLiteral("--passes needs the station's LOCATION in conf.ini (a locator, or LAT,LON in "
+                                    "degrees), and ALTITUDE in metres and MIN_ELEVATION in degrees where not 0"));
+    return request;
+}
+
+// --passes: the predicted passes of the span, nothing else. Its span runs
+// from now for 24 hours unless --from and --to say otherwise.
+Result<BatchRequest> readPassesRequest(const QCommandLineParser &parser, const SettingsValues &settings,
+                                       BatchRequest request)
+{
+    if (!request.logs.isEmpty() || request.archive)
+        return usage(QStringLiteral("--passes lists the predicted passes; it reads no log and no archive"));
+    const QStringList alone = {PassesName, TleName, FromName, ToName, BeaconSourceOption};
+    for (const QString &name : parser.optionNames()) {
+        if (!alone.contains(name))
+            return usage(QStringLiteral("--passes takes no --%1").arg(name));
+    }
+    const Result<SpanRequest> span = readSpanRequest(parser);
+    if (!span)
+        return span.failure();
+    request.span = *span;
+    constexpr qint64 Day = 24 * 3600 * 1000;
+    if (!request.span.from)
+        request.span.from = request.span.to ? *request.span.to - Day : QDateTime::currentMSecsSinceEpoch();
+    if (!request.span.to)
+        request.span.to = *request.span.from + Day;
+    if (*request.span.to <= *request.span.from)
+        return usage(QStringLiteral("--to is not after --from"));
+    return readOrbitRequest(parser, settings, request);
+}
 }
 
 void AddListingOptions(QCommandLineParser &parser)
@@ -97,6 +157,19 @@ void AddListingOptions(QCommandLineParser &parser)
     parser.addOptions({
         {BeaconName, QStringLiteral("The beacon whose values fill the TLM report's channel table (default 1)."),
          QStringLiteral("N"), QStringLiteral("1")},
+    });
+}
+
+void AddOrbitOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {TleName,
+         QStringLiteral("The satellite's orbital elements: a file of two-line element sets (default: TLE in "
+                        "conf.ini). NORAD in conf.ini picks the satellite's sets."),
+         QStringLiteral("FILE")},
+        {PassesName,
+         QStringLiteral("List the passes over the station (LOCATION, ALTITUDE, MIN_ELEVATION in conf.ini) from "
+                        "--from to --to, by default the next 24 hours.")},
     });
 }
 
@@ -121,7 +194,8 @@ void AddArchiveOptions(QCommandLineParser &parser)
     });
 }
 
-Result<BatchRequest> ReadBatchRequest(const QCommandLineParser &parser, const std::optional<BeaconSource> &source)
+Result<BatchRequest> ReadBatchRequest(const QCommandLineParser &parser, const std::optional<BeaconSource> &source,
+                                      const SettingsValues &settings)
 {
     BatchRequest request;
     request.logs = parser.positionalArguments();
@@ -133,8 +207,13 @@ Result<BatchRequest> ReadBatchRequest(const QCommandLineParser &parser, const st
     request.import = parser.isSet(ImportName);
     request.redecode = parser.isSet(RedecodeName);
     request.syncTo = valueIfSet(parser, SyncName);
-    if (request.import || request.upkeep())
+    if (request.import || request.upkeep()) {
+        if (parser.isSet(TleName) || parser.isSet(PassesName))
+            return usage(QStringLiteral("--%1 takes no --tle or --passes").arg(request.import ? ImportName : SyncName));
         return request;
+    }
+    if (parser.isSet(PassesName))
+        return readPassesRequest(parser, settings, request);
 
     if (request.logs.isEmpty() && !request.archive)
         return usage(QStringLiteral("no log given"));
@@ -158,5 +237,8 @@ Result<BatchRequest> ReadBatchRequest(const QCommandLineParser &parser, const st
     if (span->any() && frames)
         return usage(QStringLiteral("--frames lists every frame; --from and --to choose beacons"));
     request.span = *span;
-    return request;
+    if (parser.isSet(TleName) && (frames || summary || exports->any()))
+        return usage(QStringLiteral("--tle gives each beacon of the JSON listing its place; --frames, --summary, "
+                                    "--csv and --tlm take none"));
+    return readOrbitRequest(parser, settings, request);
 }

@@ -7,6 +7,7 @@
 #include "batch_request.h"
 #include "exit_status.h"
 
+#include "settings/settings_file.h"
 #include "settings/settings_location.h"
 #include "settings/station_source.h"
 
@@ -52,14 +53,15 @@ int main(int argc, char *argv[])
     AddListingOptions(parser);
     AddBeaconSourceOption(parser);
     AddArchiveOptions(parser);
+    AddOrbitOptions(parser);
     if (!parser.parse(app.arguments()))
         return runStationProgram(argv);
 
-    const Result<std::optional<BeaconSource>> source =
-        ReadBeaconSourceOption(parser, SettingsFilePath(ProgramDirectory()));
+    const QString settingsPath = SettingsFilePath(ProgramDirectory());
+    const Result<std::optional<BeaconSource>> source = ReadBeaconSourceOption(parser, settingsPath);
     if (!source)
         return UsageError(FailureText(source.failure()));
-    const Result<BatchRequest> request = ReadBatchRequest(parser, *source);
+    const Result<BatchRequest> request = ReadBatchRequest(parser, *source, ReadSettingsFile(settingsPath));
     if (!request)
         return UsageError(FailureText(request.failure()));
     return RunLogsOrArchive(*request);

@@ -28,10 +28,10 @@ struct StandardOutput : QFile
 };
 }
 
-Result<> PrintBeacons(const DecodeSession &session, const LimitSet &limits)
+Result<> PrintBeacons(const DecodeSession &session, const LimitSet &limits, const BeaconPlaces *places)
 {
     StandardOutput out;
-    return out.written(WriteJsonLines(out, session.beacons(), &limits));
+    return out.written(WriteJsonLines(out, session.beacons(), &limits, places));
 }
 
 Result<> PrintFrames(const DecodeSession &session)

@@ -47,6 +47,7 @@ void addOptions(QCommandLineParser &parser)
     AddLiveRunOptions(parser, {QStringLiteral("Receive"), QStringLiteral("instead of reading logs"),
                                QStringLiteral(", until SIGINT or SIGTERM")});
     AddArchiveOptions(parser);
+    AddOrbitOptions(parser);
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("KISS log files or SatNOGS DB frame exports."),
                                  QStringLiteral("LOG..."));
 }
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
             return stationError(MissingStationKeys(parser, settings), FailureText(setup.failure()));
         return runSubmit(*setup, logs);
     }
-    const Result<BatchRequest> request = ReadBatchRequest(parser, *source);
+    const Result<BatchRequest> request = ReadBatchRequest(parser, *source, ReadSettingsFile(settingsPath));
     if (!request)
         return UsageError(FailureText(request.failure()));
     return RunLogsOrArchive(*request);

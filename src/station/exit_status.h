@@ -11,6 +11,7 @@ constexpr int ExitUnwritten = 3;     // an export, standard output or a spool co
 constexpr int ExitWaiting = 4;       // --submit: frames the server did not take wait in the spool
 constexpr int ExitRefused = 5;       // --submit: the server refused frames, set aside
 constexpr int ExitArchive = 6;       // the archive cannot be opened or read, or is refused
+constexpr int ExitOrbit = 7;         // no usable orbital element set, or the orbit cannot be computed over the span
 constexpr int ExitNoStation = 127;   // quendar-decode-station (live reception, submission, --help) cannot be started
 
 // quendar-decoder.

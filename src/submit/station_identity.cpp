@@ -1,22 +1,10 @@
 #include "station_identity.h"
 
-#include "maidenhead_locator.h"
-
 #include <QStringList>
 
 #include <cmath>
 
 namespace {
-// A number in the C locale's form whatever the user's: "-11.5".
-std::optional<double> degrees(const QString &text, double limit)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > limit)
-        return std::nullopt;
-    return value;
-}
-
 // A call sign goes out as it is typed: no blank or control character that a
 // server would file under another name.
 bool isCallsign(const QString &text)
@@ -40,20 +28,6 @@ bool isNorad(const QString &text)
     }
     return true;
 }
-}
-
-std::optional<Location> ParseLocation(const QString &text)
-{
-    if (const std::optional<LocatorCentre> centre = ParseMaidenheadLocator(text.trimmed()))
-        return Location{centre->latitude, centre->longitude};
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 2)
-        return std::nullopt;
-    const std::optional<double> latitude = degrees(parts[0], 90);
-    const std::optional<double> longitude = degrees(parts[1], 180);
-    if (!latitude || !longitude)
-        return std::nullopt;
-    return Location{*latitude, *longitude};
 }
 
 Result<StationIdentity> ReadStationIdentity(const StationTexts &texts, const StationWording &wording)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "result/result.h"
+#include "settings/station_location.h"
 
 #include <QString>
 
@@ -42,12 +43,3 @@ struct StationWording
 Result<StationIdentity> ReadStationIdentity(const StationTexts &texts,
                                             const StationWording &wording = StationWording());
 
-// "48.1,-11.5": latitude and longitude in decimal degrees, north and east
-// positive, within -90..90 and -180..180; or a Maidenhead locator, "JO62qm",
-// which stands for the centre of its square.
-struct Location
-{
-    double latitude;
-    double longitude;
-};
-std::optional<Location> ParseLocation(const QString &text);

@@ -1,7 +1,7 @@
 // libFuzzer target: any station location, as conf.ini, the command line or
 // the dialog give it, reads without a crash to a place on the globe or to
 // nothing; a locator reads the same in either letter case.
-#include "maidenhead_locator.h"
+#include "settings/maidenhead_locator.h"
 #include "station_identity.h"
 
 #include <cmath>

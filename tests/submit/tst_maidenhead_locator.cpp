@@ -1,6 +1,6 @@
 // A station's place as radio amateurs give it: Maidenhead locators and their
 // centres, and the location of the station that takes either form.
-#include "maidenhead_locator.h"
+#include "settings/maidenhead_locator.h"
 #include "station_identity.h"
 
 #include <QTest>

@@ -5,6 +5,7 @@
 
 #include "beacon/beacon_store.h"
 #include "limits/beacon_levels.h"
+#include "orbit/beacon_places.h"
 #include "text/date_text.h"
 
 #include <QIODevice>
@@ -222,7 +223,8 @@ private:
 class BeaconJson
 {
 public:
-    explicit BeaconJson(const BeaconLevels *levels = nullptr) : m_tables(jsonTables()), m_levels(levels)
+    explicit BeaconJson(const BeaconLevels *levels = nullptr, const BeaconPlaces *places = nullptr)
+        : m_tables(jsonTables()), m_levels(levels), m_places(places)
     {
         const qsizetype charWidth = m_tables.chars.width();
         m_longest = sizeof SlotKey + sizeof AddressKey + sizeof RxTimeKey + sizeof SecondsKey
@@ -231,6 +233,8 @@ public:
         m_longest += ChannelCount * qsizetype(ValueCells::Width);
         if (m_levels)
             m_longest += ChannelCount * qsizetype(LimitCells::Width) + 1;
+        if (m_places)
+            m_longest += BeaconPlaces::LongestJson;
     }
 
     // The most bytes write() puts out for a slot.
@@ -272,6 +276,13 @@ public:
         out = std::to_chars(out, out + IntegerLength, frame[0] >> 4).ptr;
         if (m_levels)
             out = writeLimits(out, frame);
+        if (m_places) {
+            // Beacons under the same stamp frame were at the same place.
+            out = m_orbit.copy(out, &stampFrame, [&](QByteArray &text) {
+                if (const std::optional<qint64> msecs = store.rxMsecs(slot))
+                    m_places->appendJson(text, double(*msecs) / 1000);
+            });
+        }
         if (const QStringList *observers = store.observers(slot))
             return writeObservers(out, *observers);
         return put(out, End);
@@ -359,7 +370,9 @@ private:
 
     const JsonTables &m_tables;
     const BeaconLevels *m_levels;
+    const BeaconPlaces *m_places;
     CachedString<AddressBytes> m_address;
+    CachedString<sizeof(qsizetype)> m_orbit;    // by stamp frame
     CachedString<sizeof(qsizetype)> m_rxTime;   // by stamp frame
     qsizetype m_longest;
     static constexpr qsizetype DateAndT = 11;   // "YYYY-MM-DDT"
@@ -376,14 +389,15 @@ private:
 // and back, and made the listing a tenth slower.
 constexpr int LinesPerBlock = 2048;
 
-bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits)
+bool WriteJsonLines(QIODevice &device, const BeaconStore &store, const LimitSet *limits,
+                    const BeaconPlaces *places)
 {
     const std::optional<BeaconLevels> levels =
         limits && limits->any() ? std::optional<BeaconLevels>(*limits) : std::nullopt;
     const BeaconLevels *watched = levels && levels->any() ? &*levels : nullptr;
     const int count = store.BeaconCount();
     const auto makeBlock = [&](int block, QByteArray &out) {
-        BeaconJson json(watched);
+        BeaconJson json(watched, places);
         const int first = block * LinesPerBlock + 1;
         const int last = std::min(count, first + LinesPerBlock - 1);
         qsizetype used = 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 class BeaconLevels;
+class BeaconPlaces;
 class BeaconStore;
 struct LimitSet;
 class QIODevice;
@@ -14,8 +15,11 @@ class QIODevice;
 // export ends with "observers", the stations that heard it. With `limits`, a
 // beacon with a value out of its range carries "limits", each such channel's
 // caption and the limit it is beyond ("red_low"); other lines are as without.
-// False when the device took fewer bytes than written.
-bool WriteJsonLines(QIODevice &out, const BeaconStore &store, const LimitSet *limits = nullptr);
+// With `places`, a beacon with a reception time carries "orbit", where the
+// satellite was then (after "limits", before "observers"); without, every
+// line is as before. False when the device took fewer bytes than written.
+bool WriteJsonLines(QIODevice &out, const BeaconStore &store, const LimitSet *limits = nullptr,
+                    const BeaconPlaces *places = nullptr);
 
 // Appends the object of one beacon, slot 1 to BeaconCount, without the line
 // end; "limits" as above when `levels` is given.

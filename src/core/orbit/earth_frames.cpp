@@ -42,22 +42,24 @@ Vector3 TemeToEarthFixed(const Vector3 &teme, double utc)
 
 Geodetic EarthFixedToGeodetic(const Vector3 &p)
 {
-    const double x = p[0];
-    const double y = p[1];
+    // Bowring's formula: one step from the parametric latitude is within a
+    // millimetre from the ground to thousands of kilometres up, without the
+    // rounds of trigonometry an iteration takes.
+    constexpr double b = EquatorialRadius * (1 - Flattening);
+    constexpr double secondEccentricitySquared = EccentricitySquared / ((1 - Flattening) * (1 - Flattening));
     const double z = p[2];
-    const double across = std::hypot(x, y);
-    // A few rounds from the geocentric latitude reach a millimetre anywhere
-    // above the Earth's surface.
-    double latitude = std::atan2(z, across * (1 - EccentricitySquared));
-    double height = 0;
-    for (int round = 0; round < 6; ++round) {
-        const double s = std::sin(latitude);
-        const double c = std::cos(latitude);
-        const double n = EquatorialRadius / std::sqrt(1 - EccentricitySquared * s * s);
-        height = across * c + z * s - EquatorialRadius * EquatorialRadius / n;
-        latitude = std::atan2(z, across * (1 - EccentricitySquared * n / (n + height)));
-    }
-    return {latitude * Degrees, std::atan2(y, x) * Degrees, height};
+    const double across = std::hypot(p[0], p[1]);
+    const double parametric = std::atan2(z * EquatorialRadius, across * b);   // over the pole too
+    const double cosParametric = std::cos(parametric);
+    const double sinParametric = std::sin(parametric);
+    const double latitude = std::atan2(z + secondEccentricitySquared * b * sinParametric * sinParametric * sinParametric,
+                                       across - EccentricitySquared * EquatorialRadius * cosParametric * cosParametric
+                                               * cosParametric);
+    const double s = std::sin(latitude);
+    const double c = std::cos(latitude);
+    const double n = EquatorialRadius / std::sqrt(1 - EccentricitySquared * s * s);
+    const double height = across * c + z * s - EquatorialRadius * EquatorialRadius / n;
+    return {latitude * Degrees, std::atan2(p[1], p[0]) * Degrees, height};
 }
 
 Vector3 GeodeticToEarthFixed(const Geodetic &place)

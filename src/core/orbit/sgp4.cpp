@@ -60,6 +60,7 @@ Result<Sgp4> Sgp4::Create(const ElementSet &set)
     del = d1 / (adel * adel);
     s.m_noUnkozai = noKozai / (1 + del);
     const double ao = std::pow(Xke / s.m_noUnkozai, TwoThirds);
+    s.m_semiMajorBase = ao;
     const double sinio = std::sin(s.m_inclo);
     const double po = ao * omeosq;
     const double con42 = 1 - 5 * cosio2;
@@ -171,7 +172,8 @@ Result<TemeState> Sgp4::At(double minutes) const
     double templ = m_t2cof * t2;
     if (!m_simple) {
         const double delomg = m_omgcof * t;
-        const double delm = m_xmcof * (std::pow(1 + m_eta * std::cos(xmdf), 3) - m_delmo);
+        const double delmtemp = 1 + m_eta * std::cos(xmdf);
+        const double delm = m_xmcof * (delmtemp * delmtemp * delmtemp - m_delmo);
         const double temp = delomg + delm;
         mm = xmdf + temp;
         argpm = argpdf - temp;
@@ -186,8 +188,8 @@ Result<TemeState> Sgp4::At(double minutes) const
     const double inclm = m_inclo;
     if (nm <= 0)
         return outOfRange(QStringLiteral("the mean motion is no longer positive"));
-    const double am = std::pow(Xke / nm, TwoThirds) * tempa * tempa;
-    nm = Xke / std::pow(am, 1.5);
+    const double am = m_semiMajorBase * tempa * tempa;
+    nm = Xke / (am * std::sqrt(am));
     em = em - tempe;
     if (!(em < 1 && em >= -0.001) || !(am > 0))
         return outOfRange(QStringLiteral("the orbit has decayed: its eccentricity left 0..1"));

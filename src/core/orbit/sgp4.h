@@ -44,4 +44,5 @@ private:
     double m_delmo = 0, m_eta = 0, m_argpdot = 0, m_omgcof = 0, m_sinmao = 0, m_t2cof = 0, m_t3cof = 0;
     double m_t4cof = 0, m_t5cof = 0, m_x1mth2 = 0, m_x7thm1 = 0, m_mdot = 0, m_nodedot = 0, m_xlcof = 0;
     double m_xmcof = 0, m_nodecf = 0;
+    double m_semiMajorBase = 0;   // (xke / n)^(2/3), the semi-major axis before drag
 };

@@ -46,6 +46,12 @@ void applyLine(SettingsValues &values, const QString &line, PathCase pathCase)
         values.mqttCaFile = value;
     else if (key == QLatin1String("ARCHIVE"))
         values.archive = value;
+    else if (key == QLatin1String("TLE"))
+        values.tle = value;
+    else if (key == QLatin1String("ALTITUDE"))
+        values.altitude = value;
+    else if (key == QLatin1String("MIN_ELEVATION"))
+        values.minElevation = value;
 }
 }
 

@@ -37,6 +37,11 @@ struct SettingsValues
     std::optional<QString> mqttCaFile;
     // The station's archive: a SQLite file or a postgresql:// address.
     std::optional<QString> archive;
+    // The orbit: the element file, the station's height above the ellipsoid
+    // in metres and the least elevation of a pass in degrees.
+    std::optional<QString> tle;
+    std::optional<QString> altitude;
+    std::optional<QString> minElevation;
 };
 
 // Reads the settings from the bytes of conf.ini. A carriage return, a
