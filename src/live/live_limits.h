@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 class LiveDecoder;
 
 // The limits during live reception, for both programs: the levels a beacon's
@@ -24,6 +27,10 @@ public:
     void attach(LiveDecoder &decoder);
     // For AppendBeaconJson: null when no channel has limits.
     const BeaconLevels *levels() const { return m_levels.any() ? &m_levels : nullptr; }
+    // The limits as they stand now, for a status line: each channel out of
+    // its range with the event that put it there, or "all channels within
+    // limits again since ..." once every one is back; empty before any event.
+    QString stateText() const;
 
 signals:
     // A channel left its range or came back: the sentence for standard
@@ -35,4 +42,6 @@ private:
 
     BeaconLevels m_levels;
     LimitWatch m_watch;
+    std::array<std::optional<LimitEvent>, ChannelCount> m_out;   // the newest event of each channel out of range
+    std::optional<qint64> m_allBackMsecs;   // when the last channel came back; none while one is out or before any event
 };

@@ -16,3 +16,4 @@ constexpr int ExitNoStation = 127;   // quendar-decode-station (live reception, 
 
 // quendar-decoder.
 constexpr int ExitNotStarted = 1;    // the recording or a spool cannot be had
+constexpr int ExitNoDisplay = 1;     // there is no display to open the window on

@@ -71,6 +71,8 @@ public:
     void setLimits(const LimitSet &limits);
     // For AppendBeaconJson: null without limits.
     const BeaconLevels *limitLevels() const { return m_limits ? m_limits->levels() : nullptr; }
+    // The limits as they stand now (LiveLimits::stateText); empty without limits.
+    QString limitsStateText() const { return m_limits ? m_limits->stateText() : QString(); }
 
     // The submission says what an earlier run left as it starts: whoever
     // listens to said() is connected by now, and a program's own handling

@@ -3,53 +3,18 @@
 #include "form1.h"
 
 #include "beacon_view.h"
+#include "navigator_text.h"
 
-#include "archive/archive_span.h"
-#include "archive/beacon_archive.h"
+#include "archive/archive_address.h"
 #include "session/decode_session.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QScopeGuard>
-
-namespace {
-// The span's bounds in ms since 1970 UTC; the last pass is asked of the archive.
-Result<std::pair<std::optional<qint64>, std::optional<qint64>>> spanBounds(BeaconArchive &archive,
-                                                                           const ArchiveSpanChoice &choice)
-{
-    using Bounds = std::pair<std::optional<qint64>, std::optional<qint64>>;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    constexpr qint64 Day = 24 * 60 * 60 * 1000LL;
-    switch (choice.span) {
-    case ArchiveSpanChoice::Day: return Bounds{now - Day, std::nullopt};
-    case ArchiveSpanChoice::Week: return Bounds{now - 7 * Day, std::nullopt};
-    case ArchiveSpanChoice::Month: return Bounds{now - 30 * Day, std::nullopt};
-    case ArchiveSpanChoice::All: return Bounds{};
-    case ArchiveSpanChoice::Dates: return Bounds{choice.from.toMSecsSinceEpoch(), choice.to.toMSecsSinceEpoch()};
-    case ArchiveSpanChoice::LastPass: break;
-    }
-    const Result<std::optional<qint64>> newest = archive.newestMsecs();
-    if (!newest)
-        return newest.failure();
-    if (!*newest)
-        return Bounds{0, 0};   // nothing timed: an empty span
-    const Result<std::vector<ArchivedBeacon>> recent = archive.span(**newest - LongestPassMsecs, **newest + 1);
-    if (!recent)
-        return recent.failure();
-    return Bounds{LastPassStart(*recent), **newest + 1};
-}
-
-Result<std::vector<ArchivedBeacon>> readSpan(const QString &target, const ArchiveSpanChoice &choice)
-{
-    Result<std::unique_ptr<BeaconArchive>> archive = BeaconArchive::open(target, BeaconArchive::Access::ExistingOnly);
-    if (!archive)
-        return archive.failure();
-    const auto bounds = spanBounds(*archive.value(), choice);
-    if (!bounds)
-        return bounds.failure();
-    return archive.value()->span(bounds->first, bounds->second);
-}
-}
+#include <QThread>
+#include <QTimer>
 
 void Form1::MenuFileOpenArchive_Click()
 {
@@ -62,9 +27,12 @@ void Form1::LoadArchive(ArchiveSpanDialog &dialog)
 {
     if (m_loading)
         return;
-    const std::optional<ArchiveSpanChoice> choice = dialog.choose(this);
+    const std::optional<ArchiveSpanChoice> choice = dialog.choose(this, m_archive);
     if (!choice)
         return;
+    // Another file chosen in the dialog is the archive for the rest of the run.
+    if (!choice->archive.isEmpty())
+        m_archive = choice->archive;
     m_loading = true;
     QString loadStatus;
     if (m_live) {
@@ -79,14 +47,52 @@ void Form1::LoadArchive(ArchiveSpanDialog &dialog)
         else
             showStatus(loadStatus);
     });
-    setCursor(Qt::WaitCursor);
-    const Result<std::vector<ArchivedBeacon>> beacons = readSpan(m_archive, *choice);
-    unsetCursor();
-    if (!beacons) {
-        loadStatus = QStringLiteral("%1 cannot be opened: %2").arg(beacons.failure().path, beacons.failure().reason);
-        sayOnStandardError(loadStatus);
-        return;
+    loadStatus = decodeArchiveSpan(*choice);
+}
+
+// Replaces the store's beacons with those of the span; what the status line
+// says. The archive is read on a thread of its own behind a progress dialog:
+// the window stays responsive, and Cancel leaves the beacons shown before.
+QString Form1::decodeArchiveSpan(const ArchiveSpanRead::Span &span)
+{
+    const std::shared_ptr<ArchiveSpanRead> reading = ArchiveSpanRead::start(m_archive, span);
+    m_archiveReads.push_back(reading->thread());
+    QProgressDialog progress(QStringLiteral("Reading %1...").arg(QDir::toNativeSeparators(m_archive)),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("ArchiveProgress"));
+    progress.setWindowTitle(QStringLiteral("Open archive"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    QEventLoop waiting;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &waiting, [&] {
+        if (reading->finished() || progress.wasCanceled())
+            waiting.quit();
+        else
+            progress.setValue(reading->permille());
+    });
+    poll.start(50);
+    connect(reading->thread(), &QThread::finished, &waiting, &QEventLoop::quit);
+    if (!reading->finished())
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    poll.stop();
+    if (progress.wasCanceled() || !reading->finished()) {
+        reading->cancel();
+        return QStringLiteral("reading %1 cancelled; the beacons shown before stay").arg(QDir::toNativeSeparators(m_archive));
     }
+    if (!reading->beacons()) {
+        const Failure &failure = reading->beacons().failure();
+        const QString status = QStringLiteral("%1 cannot be opened: %2").arg(failure.path, failure.reason);
+        sayOnStandardError(status);
+        return status;
+    }
+    progress.setLabelText(QStringLiteral("Showing the beacons..."));
+    progress.setCancelButton(nullptr);
+    progress.setValue(999);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::vector<ArchivedBeacon> beacons = reading->takeBeacons();
     m_view->InitChannels();
     m_session.resetCount();
     m_view->clearValues();
@@ -95,7 +101,8 @@ void Form1::LoadArchive(ArchiveSpanDialog &dialog)
     // after a server's database.
     const Result<ArchiveAddress> address = ParseArchiveAddress(m_archive);
     CurrentLogPath = address && address->postgres ? address->database : m_archive;
-    m_session.DecodeArchivedBeacons(*beacons);
+    m_session.DecodeArchivedBeacons(beacons);
+    m_archiveShown = reading->bounds();
     m_view->refreshAfterLog();
-    loadStatus = QStringLiteral("%1: %2 beacons").arg(QDir::toNativeSeparators(m_archive)).arg(beacons->size());
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_archive), BeaconCountText(qsizetype(beacons.size())));
 }

@@ -85,6 +85,7 @@ void BeaconView::InitChannels()
 void BeaconView::setLimits(const LimitSet &limits)
 {
     m_limits = limits;
+    m_rows->setLimitsSet(limits.any());
 }
 
 void BeaconView::clearValues()
@@ -201,6 +202,7 @@ void BeaconView::DrawChannelChart(int channel)
 
     const BeaconStore &store = m_store;
     chart.setRowValues([&store, channel](qsizetype row) { return store.value(int(row), channel); });
+    ShowLimitBandsWithin(chart, chart.axisRect(), rows > 0);
     // Characters 12 to 19 of the reception time: the time of day.
     const QLocale locale;
     chart.setRowLabels([&store, &locale](int row) { return LocaleDigits(store.rxTime(row).mid(11, 8), locale); });
@@ -215,6 +217,10 @@ void BeaconView::refreshAfterLog()
     // already ran.
     m_rows->mark(RefreshedChannel);
     HScroll1_Change();
+    // A load that brought no beacon reads as at start: no position beside
+    // the empty boxes and chart.
+    if (m_store.BeaconCount() == 0)
+        Text2->clear();
     emit refreshed();
 }
 

@@ -132,7 +132,13 @@ void ChannelChart::drawBars(const RowValue &valueOf)
     m_bars->setVisible(!gathered);
     m_ranges->setVisible(gathered);
     if (gathered) {
-        const BarColumns bars = AggregateBars(m_rows, columns, valueOf);
+        BarColumns bars = AggregateBars(m_rows, columns, valueOf);
+        // Each stands on 0, as a bar of one row does: a column of a single
+        // row would otherwise be a bar of no height, a dot.
+        for (qsizetype i = 0; i < bars.keys.size(); ++i) {
+            bars.lows[i] = std::min(bars.lows[i], 0.0);
+            bars.highs[i] = std::max(bars.highs[i], 0.0);
+        }
         m_ranges->setWidth(bars.width);
         m_ranges->setData(bars.keys, bars.lows, bars.highs, bars.lows, bars.highs, true);
         yAxis->setRange(valueRange(bars.lows + bars.highs, true));

@@ -126,10 +126,16 @@ void ChannelRows::paintBoxes()
         const QColor colour = IsRed(level)                   ? ValueBoxRed
                               : level != LimitLevel::InRange ? ValueBoxYellow
                               : m_selected < 0               ? ValueBoxInitial
-                              : i == m_selected              ? ValueBoxSelected
+                              : i == m_selected              ? (m_limitsSet ? ValueBoxSelectedAmongLimits : ValueBoxSelected)
                                                              : ValueBoxWhite;
         SetColour(Text1[i], QPalette::Base, colour);
     }
+}
+
+void ChannelRows::setLimitsSet(bool set)
+{
+    m_limitsSet = set;
+    paintBoxes();
 }
 
 void ChannelRows::mark(int channel)

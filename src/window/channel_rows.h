@@ -32,6 +32,8 @@ public:
     void mark(int channel);
     // The boxes of values beyond a limit turn yellow or red, selected or not.
     void showLevels(const std::array<LimitLevel, ChannelCount> &levels);
+    // Whether limits are set: the selection then takes a colour no limit has.
+    void setLimitsSet(bool set);
 
 signals:
     // The user clicked the option button of `channel`.
@@ -46,4 +48,5 @@ private:
     std::array<QLabel *, ChannelCount> Label2{};
     int m_selected = -1;   // none before the first selection
     std::array<LimitLevel, ChannelCount> m_levels{};
+    bool m_limitsSet = false;
 };

@@ -4,6 +4,7 @@
 #include "beacon_view.h"
 #include "info_box.h"
 #include "satellite_picture.h"
+#include "window_status.h"
 #include "trends_window.h"
 #include "user_guide.h"
 #include "window_look.h"
@@ -17,6 +18,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
+#include <QThread>
 
 Form1::Form1(DecodeSession &session, const QString &programDir)
     : m_session(session)
@@ -51,6 +53,12 @@ Form1::~Form1()
     delete m_info;
     delete m_trends;
     delete m_guide;
+    // A cancelled read of the archive ends on its own thread; the program
+    // must not end under it.
+    for (const QPointer<QThread> &thread : m_archiveReads) {
+        if (thread)
+            thread->wait();
+    }
 }
 
 void Form1::showCentred()
@@ -63,23 +71,23 @@ void Form1::showCentred()
 void Form1::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("MnuFile"));
-    QAction *open = file->addAction(QStringLiteral("Open Kissfile"), this, &Form1::MenuFileOpen_Click);
+    QAction *open = file->addAction(QStringLiteral("&Open Kissfile"), this, &Form1::MenuFileOpen_Click);
     open->setObjectName(QStringLiteral("MenuFileOpen"));
-    QAction *openArchive = file->addAction(QStringLiteral("Open archive..."), this, &Form1::MenuFileOpenArchive_Click);
+    QAction *openArchive = file->addAction(QStringLiteral("Open &archive..."), this, &Form1::MenuFileOpenArchive_Click);
     openArchive->setObjectName(QStringLiteral("MenuFileOpenArchive"));
-    m_liveStart = file->addAction(QStringLiteral("Receive live..."), this, &Form1::MenuFileLive_Click);
+    m_liveStart = file->addAction(QStringLiteral("&Receive live..."), this, &Form1::MenuFileLive_Click);
     m_liveStart->setObjectName(QStringLiteral("MenuFileLive"));
-    m_liveStop = file->addAction(QStringLiteral("Stop live reception"), this, &Form1::MenuFileLiveStop_Click);
+    m_liveStop = file->addAction(QStringLiteral("&Stop live reception"), this, &Form1::MenuFileLiveStop_Click);
     m_liveStop->setObjectName(QStringLiteral("MenuFileLiveStop"));
     m_liveStop->setEnabled(false);
-    QAction *exit = file->addAction(QStringLiteral("Exit"), this, &Form1::MenuFileExit_Click);
+    QAction *exit = file->addAction(QStringLiteral("E&xit"), this, &Form1::MenuFileExit_Click);
     exit->setObjectName(QStringLiteral("MenuFileExit"));
 
     // The exports' menu keeps the control name the window has always given
     // it, which tests and automation find it by.
-    QMenu *tlmFile = bar->addMenu(QStringLiteral("TLM File"));
+    QMenu *tlmFile = bar->addMenu(QStringLiteral("&TLM File"));
     tlmFile->setObjectName(QStringLiteral("MnuSettings"));
     for (const ExportFormat *format : ExportFormats) {
         if (*format->menuCaption == '\0')
@@ -89,9 +97,9 @@ void Form1::buildMenus()
         write->setObjectName(QLatin1String(format->menuName));
     }
 
-    QMenu *view = bar->addMenu(QStringLiteral("View"));
+    QMenu *view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("MnuView"));
-    QAction *trends = view->addAction(QStringLiteral("Trends..."), this, &Form1::MenuViewTrends_Click);
+    QAction *trends = view->addAction(QStringLiteral("T&rends..."), this, &Form1::MenuViewTrends_Click);
     trends->setObjectName(QStringLiteral("MenuViewTrends"));
 
     // Drop-down menus are windows of their own: they take the menu bar's face.
@@ -99,18 +107,18 @@ void Form1::buildMenus()
         menu->setFont(font());
 
     // A menu title that is itself the command.
-    QAction *info = bar->addAction(QStringLiteral("Info"), this, &Form1::MnuInfo_Click);
+    QAction *info = bar->addAction(QStringLiteral("&Info"), this, &Form1::MnuInfo_Click);
     info->setObjectName(QStringLiteral("MnuInfo"));
 
     // Where a desktop user looks for the manual: the guide, and About beside
     // it as the same box Info opens.
-    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MnuHelp"));
     help->setFont(font());
-    QAction *guide = help->addAction(QStringLiteral("User Guide"), this, &Form1::MenuHelpGuide_Click);
+    QAction *guide = help->addAction(QStringLiteral("&User Guide"), this, &Form1::MenuHelpGuide_Click);
     guide->setObjectName(QStringLiteral("MenuHelpGuide"));
     guide->setShortcut(QKeySequence::HelpContents);
-    QAction *about = help->addAction(QStringLiteral("About"), this, &Form1::MnuInfo_Click);
+    QAction *about = help->addAction(QStringLiteral("&About"), this, &Form1::MnuInfo_Click);
     about->setObjectName(QStringLiteral("MenuHelpAbout"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive_span_dialog.h"
+#include "archive_span_read.h"
 #include "live_reception.h"
 #include "log_file_dialog.h"
 
@@ -10,6 +11,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <variant>
+
 class BeaconView;
 class DecodeSession;
 struct ExportFormat;
@@ -17,6 +20,7 @@ class Info;
 class QImage;
 class QLineEdit;
 class QPushButton;
+class WindowStatus;
 class TrendsWindow;
 class UserGuideWindow;
 
@@ -79,6 +83,7 @@ private:
     void MenuFileOpenArchive_Click();
     void MnuInfo_Click();
     void MenuHelpGuide_Click();
+    QString decodeArchiveSpan(const ArchiveSpanRead::Span &span);
     bool beforeLog(const QString &path);
     void SaveWindowSnapshot();
     bool pictureWouldReplaceLog();
@@ -89,9 +94,6 @@ private:
     void showLiveStatus();
     void showStatus(const QString &message);
     void addLiveNote(const QString &note);
-    QString statusNotes() const;
-    void setStatusText(const QString &text);
-    int statusWidth() const;
     void sendersMixed(const QStringList &senders);
     void sayOnStandardError(const QString &message);
     void updateLiveMenu();
@@ -99,7 +101,8 @@ private:
     DecodeSession &m_session;
     QWidget *m_clientArea = nullptr;
     BeaconView *m_view = nullptr;     // over the whole client area
-    QLineEdit *Text4 = nullptr;       // the status line
+    QLineEdit *Text4 = nullptr;       // the status line's box
+    std::unique_ptr<WindowStatus> m_status;   // what it shows
     QPushButton *Command1 = nullptr;  // "S"
     QPointer<Info> m_info;
     QPointer<UserGuideWindow> m_guide;
@@ -115,6 +118,8 @@ private:
     QString ImagePath;                // prefix of snapshot files
     bool m_makeImagePath = false;     // ImagePath is the user's picture folder, made when missing
     QStringList List3;                // work list of Open Kissfile, in sorted order
+    std::optional<ArchiveBounds> m_archiveShown;   // the span of the archive loaded since, in List3's place
+    std::vector<QPointer<QThread>> m_archiveReads;   // reading threads, waited for at the end
     bool m_loading = false;           // Open Kissfile is running
     bool m_exitChosen = false;        // the program ends once the event loop is back
     std::unique_ptr<LiveReception> m_live;
@@ -123,7 +128,5 @@ private:
     int m_liveShownCount = 0;         // beacons the view showed at its last live refresh
     int m_liveFirstSlot = 1;          // slot of the first live beacon in the store
     bool m_sourceGiven = false;       // --source named the satellite
-    QString m_message;                // a command's message, kept beside the live state
-    QStringList m_notes;              // what the reception said, kept until the user acts
     QString m_lastSaid;               // the last thing said on standard error
 };

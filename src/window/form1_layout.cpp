@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "beacon_view.h"
+#include "window_status.h"
 #include "window_look.h"
 
 #include "session/decode_session.h"
@@ -30,6 +31,7 @@ QWidget *Form1::buildClientArea()
     // Until the first message, where to begin, in the status line's own grey.
     Text4->setPlaceholderText(QStringLiteral("File > Open Kissfile... or File > Receive live..."));
     SetColour(Text4, QPalette::PlaceholderText, CaptionGrey);
+    m_status = std::make_unique<WindowStatus>(Text4);
     // Tab runs along the bottom line from left to right: S, the status line,
     // then the navigator.
     m_view->putNavigatorInTabOrderAfter(Text4);

@@ -6,6 +6,7 @@
 #include "beacon_view.h"
 #include "live_source_dialog.h"
 #include "live_status.h"
+#include "window_status.h"
 
 #include "session/decode_session.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include <cstdio>
 
 void Form1::startLiveReception(std::unique_ptr<LiveRun> run)
 {
@@ -48,7 +48,9 @@ void Form1::startLiveReception(std::unique_ptr<LiveRun> run)
 void Form1::MenuFileLive_Click()
 {
     QSettings settings(WindowSettingsPath(), QSettings::IniFormat);
-    const LiveChoice saved = LoadLiveChoice(settings, m_confIni);
+    LiveChoice saved = LoadLiveChoice(settings, m_confIni);
+    // The archive Open archive... reads, which may have been chosen there.
+    saved.stationArchive = m_archive;
     LiveSourceDialog dialog(saved, this);
     if (m_sourceGiven && m_session.beaconSource())
         dialog.fixSatellite(m_session.beaconSource()->text());
@@ -92,7 +94,7 @@ void Form1::MenuFileLive_Click()
     // A recording, a spool (one another program uses) or an archive that
     // cannot be had starts nothing, as on the command line.
     if (choice.archive)
-        setup.archive = m_archive;
+        setup.archive = choice.archivePath.isEmpty() ? m_archive : choice.archivePath;
     Result<std::unique_ptr<LiveRun>> run = LiveRun::open(m_session, setup, LiveReception::RefreshIntervalMs);
     if (!run) {
         showStatus(FailureText(run.failure()) + QLatin1String("; live reception not started"));
@@ -109,6 +111,7 @@ void Form1::MenuFileLiveStop_Click()
         return;
     m_live->stop();
     showLiveStatus();
+    m_status->endLive();
     m_live.reset();
     updateLiveMenu();
 }
@@ -139,8 +142,22 @@ void Form1::showLiveStatus()
     QString text = LiveStatusText(m_live->source(), m_live->decoder(), m_session.beacons().BeaconCount());
     if (const LiveSubmission *submission = m_live->submission())
         text += SubmissionStatusText(*submission);
-    const QString notes = statusNotes();
-    setStatusText(notes.isEmpty() ? text : text + QLatin1String("; ") + notes);
+    m_status->showLive(text, m_live->limitsStateText());
+}
+
+void Form1::addLiveNote(const QString &note)
+{
+    m_status->addNote(note);
+    showLiveStatus();
+}
+
+// Live, a channel leaving its range or coming back is said on standard
+// error, where the events' history is; the status line shows the limits'
+// state as it is now.
+void Form1::limitChanged(const QString &text)
+{
+    sayOnStandardError(text);
+    showLiveStatus();
 }
 
 // A frequency shared with other stations, and no satellite named: said once.
@@ -161,10 +178,4 @@ void Form1::setSourceGiven(bool given)
         return;
     const QString satellite = settings.value(LiveChoiceSatelliteKey).toString();
     m_session.setBeaconSource(satellite.isEmpty() ? std::nullopt : BeaconSource::parse(satellite));
-}
-
-void Form1::sayOnStandardError(const QString &message)
-{
-    m_lastSaid = message;
-    std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(message));
 }

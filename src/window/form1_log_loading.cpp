@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "beacon_view.h"
+#include "window_status.h"
 
 #include "session/decode_session.h"
 #include "session/log_order.h"
@@ -65,7 +66,7 @@ QString joinNotes(const QString &a, const QString &b)
 bool Form1::beforeLog(const QString &path)
 {
     CurrentLogPath = path;
-    setStatusText(QDir::toNativeSeparators(path));
+    m_status->showPassing(QDir::toNativeSeparators(path));
     QCoreApplication::processEvents();
     if (m_exitChosen)
         return false;
@@ -93,7 +94,7 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
         else if (!loadStatus.isEmpty())
             showStatus(loadStatus);
         else
-            m_message.clear();   // the last path shown is no message to keep
+            m_status->keepMessage(QString());   // the last path shown is no message to keep
     });
 
     // The live beacons shown wait again before the count is reset: a cancel
@@ -117,8 +118,14 @@ void Form1::LoadLogFiles(LogFileDialog &dialog)
         reportTooManyFiles(this);
         return;
     }
-    if (choice.result == LogFileChoice::Chosen)
+    if (choice.result == LogFileChoice::Chosen) {
         List3 = SortLogPaths(choice.paths);
+        m_archiveShown.reset();
+    } else if (m_archiveShown) {
+        // The previous choice was a span of the archive: it comes back.
+        loadStatus = decodeArchiveSpan(*m_archiveShown);
+        return;
+    }
 
     // The first note of skipped rows, and the frames a broken escape damaged
     // over the whole load, outlast the paths of the logs after them.
@@ -152,7 +159,7 @@ void Form1::resumeLiveAfterLoad(const QString &loadStatus, bool keptLive)
     m_liveFirstSlot = m_liveShownCount + 1;
     m_live->decoder().release(keptLive ? m_session.liveBeaconsKept() : 0);
     m_view->followNewest();
-    m_message = loadStatus;
+    m_status->keepMessage(loadStatus);
     if (m_session.beacons().BeaconCount() > m_liveShownCount)
         refreshLive();
     showLiveStatus();

@@ -17,6 +17,9 @@ void addBand(QCustomPlot &plot, QCPAxisRect *axisRect, std::optional<double> low
     band->setLayer(QStringLiteral("grid"));   // under the series, over the background
     band->setPen(Qt::NoPen);
     band->setBrush(LimitBandColour(level));
+    // Where it lies in values, for ShowLimitBandsWithin; an open side reaches infinity.
+    band->setProperty("low", low.value_or(-qInf()));
+    band->setProperty("high", high.value_or(qInf()));
     const auto place = [axisRect](QCPItemPosition *corner, double xRatio, std::optional<double> y, double yRatio) {
         corner->setAxes(axisRect->axis(QCPAxis::atBottom), axisRect->axis(QCPAxis::atLeft));
         corner->setAxisRect(axisRect);
@@ -49,4 +52,17 @@ void SetLimitBands(QCustomPlot &plot, QCPAxisRect *axisRect, const ChannelLimits
         addBand(plot, axisRect, limits.yellowHigh, limits.redHigh, LimitLevel::YellowHigh);
     if (limits.redHigh)
         addBand(plot, axisRect, limits.redHigh, std::nullopt, LimitLevel::RedHigh);
+}
+
+void ShowLimitBandsWithin(QCustomPlot &plot, QCPAxisRect *axisRect, bool valuesShown)
+{
+    const QCPRange range = axisRect->axis(QCPAxis::atLeft)->range();
+    for (int i = 0; i < plot.itemCount(); ++i) {
+        QCPAbstractItem *item = plot.item(i);
+        if (item->objectName() != BandName || item->clipAxisRect() != axisRect)
+            continue;
+        const double low = item->property("low").toDouble();
+        const double high = item->property("high").toDouble();
+        item->setVisible(valuesShown && high > range.lower && low < range.upper);
+    }
 }

@@ -12,5 +12,11 @@ class QCustomPlot;
 // shows another channel; limits that set nothing leave the plot as it was.
 void SetLimitBands(QCustomPlot &plot, QCPAxisRect *axisRect, const ChannelLimits &limits);
 
+// Shows those bands of `axisRect` that reach into the range its value axis
+// now spans, and none without values to show: a band beyond the range would
+// be a line along the plot's edge, and colour over nothing reads as an alarm.
+// Call after the value axis took its range.
+void ShowLimitBandsWithin(QCustomPlot &plot, QCPAxisRect *axisRect, bool valuesShown);
+
 // The bands' colours, seen through: the series stays readable over them.
 QColor LimitBandColour(LimitLevel level);

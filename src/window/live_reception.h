@@ -23,6 +23,7 @@ public:
     // range, and a channel leaving its range or coming back is published
     // and told.
     void setLimits(const LimitSet &limits) { m_run->setLimits(limits); }
+    QString limitsStateText() const { return m_run->limitsStateText(); }
     void start() { m_run->start(); }
     // What waits to be submitted stays in the spool.
     void stop() { m_run->stop(); }

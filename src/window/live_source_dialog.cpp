@@ -17,8 +17,10 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+#include "archive/archive_address.h"
 #include "beacon/beacon_source.h"
 #include "kiss_serial_port.h"
+#include "settings/picture_directory.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -160,6 +162,8 @@ LiveChoice LoadLiveChoice(const QSettings &settings, const SettingsValues &confI
     choice.mqtt = settings.value(QStringLiteral("mqtt/enabled"), false).toBool();
     choice.mqttUrl = settings.value(QStringLiteral("mqtt/url")).toString();
     choice.archive = settings.value(QStringLiteral("archive/enabled"), false).toBool();
+    choice.archivePath = settings.value(QStringLiteral("archive/path")).toString();
+    choice.stationArchive = DefaultArchive(confIni.archive ? ExpandHome(*confIni.archive) : QString());
     return choice;
 }
 
@@ -181,6 +185,7 @@ void SaveLiveChoice(QSettings &settings, const LiveChoice &choice)
     settings.setValue(QStringLiteral("mqtt/enabled"), choice.mqtt);
     settings.setValue(QStringLiteral("mqtt/url"), choice.mqttUrl);
     settings.setValue(QStringLiteral("archive/enabled"), choice.archive);
+    settings.setValue(QStringLiteral("archive/path"), choice.archivePath);
     settings.sync();
 }
 
@@ -267,6 +272,10 @@ LiveChoice LiveSourceDialog::choice() const
     choice.mqtt = m_mqtt->isChecked();
     choice.mqttUrl = m_mqttUrl->text().trimmed();
     choice.archive = m_archive->isChecked();
+    // The station's archive is kept as none chosen, so that it follows conf.ini.
+    const QString path = QDir::fromNativeSeparators(m_archivePath->text().trimmed());
+    choice.archivePath = path.isEmpty() || path == m_stationArchive ? QString() : path;
+    choice.stationArchive = m_stationArchive;
     return choice;
 }
 
@@ -318,7 +327,31 @@ void LiveSourceDialog::addArchiveRow(QFormLayout *form, const LiveChoice &choice
 {
     m_archive = named(new QCheckBox(QStringLiteral("Write into the archive")), "archive");
     m_archive->setChecked(choice.archive);
-    form->addRow(m_archive);
+    // Which archive, named: the one Open archive... reads unless another is chosen.
+    m_stationArchive = choice.stationArchive;
+    m_archivePath = named(new QLineEdit(QDir::toNativeSeparators(choice.archivePath.isEmpty() ? choice.stationArchive
+                                                                                          : choice.archivePath)),
+                          "archivePath");
+    m_archivePath->setPlaceholderText(QDir::toNativeSeparators(choice.stationArchive));
+    m_archivePath->setEnabled(choice.archive);
+    auto *other = named(new QPushButton(QStringLiteral("Other file...")), "archiveOther");
+    other->setEnabled(choice.archive);
+    connect(other, &QPushButton::clicked, this, &LiveSourceDialog::chooseArchive);
+    connect(m_archive, &QCheckBox::toggled, m_archivePath, &QWidget::setEnabled);
+    connect(m_archive, &QCheckBox::toggled, other, &QWidget::setEnabled);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_archivePath, 1);
+    row->addWidget(other);
+    form->addRow(m_archive, row);
+}
+
+void LiveSourceDialog::chooseArchive()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Archive"), m_archivePath->text(),
+                                                      QStringLiteral("SQLite archives (*.sqlite *.db);;All files (*)"),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty())
+        m_archivePath->setText(QDir::toNativeSeparators(path));
 }
 
 void LiveSourceDialog::submitToggled(bool on)

@@ -34,7 +34,9 @@ struct LiveChoice
     QString satellite;  // its call sign: only its data frames are beacons; empty: every sender's
     bool mqtt = false;
     QString mqttUrl;   // mqtt[s]://[user@]host[:port]/topic
-    bool archive = false;   // each beacon into the station's archive
+    bool archive = false;   // each beacon into an archive
+    QString archivePath;    // that archive, when another than the station's
+    QString stationArchive; // the station's: conf.ini's ARCHIVE, or the data folder's; not saved
 
     // The source chosen; none for fields that name none (an empty host).
     std::optional<LiveSourceAddress> address() const;
@@ -88,6 +90,7 @@ private:
     void submitToggled(bool on);
     void addMqttRows(QFormLayout *form, const LiveChoice &choice);
     void addArchiveRow(QFormLayout *form, const LiveChoice &choice);
+    void chooseArchive();
 
     QButtonGroup *m_kind = nullptr;
     std::vector<SourcePage> m_pages;   // by the kind's id in m_kind
@@ -105,4 +108,6 @@ private:
     QLineEdit *m_mqttUrl = nullptr;
     QLabel *m_mqttError = nullptr;
     QCheckBox *m_archive = nullptr;
+    QLineEdit *m_archivePath = nullptr;
+    QString m_stationArchive;
 };

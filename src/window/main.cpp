@@ -1,5 +1,6 @@
 // quendar-decoder: the window program.
 #include "command_line.h"
+#include "display_check.h"
 #include "exit_status.h"
 #include "form1.h"
 #include "satellite_picture.h"
@@ -63,6 +64,10 @@ int main(int argc, char *argv[])
         recorder = std::move(opened.value());
     }
 
+    if (DisplayMissing(arguments, QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "quendar-decoder: %s\n", qPrintable(DisplayMissingText()));
+        return ExitNoDisplay;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quendar-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDAR_VERSION));

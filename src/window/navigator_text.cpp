@@ -17,3 +17,9 @@ QString NavigatorText(int position, int maximum, const QLocale &locale)
     return LeftToRightIsolate + QLatin1Char('#') + shownPosition + LeftToRightMark + QLatin1String(" / ") + shownMaximum
            + PopDirectionalIsolate;
 }
+
+QString BeaconCountText(qsizetype count, const QLocale &locale)
+{
+    const QString text = count == 1 ? QStringLiteral("1 beacon") : QStringLiteral("%1 beacons").arg(count);
+    return LocaleDigits(text, locale);
+}

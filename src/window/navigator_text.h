@@ -10,3 +10,6 @@
 // left-to-right, with a mark after the position that keeps it to its "#",
 // so that it reads "beacon 1 of 150" there too.
 QString NavigatorText(int position, int maximum, const QLocale &locale = QLocale());
+
+// "1 beacon", "12 beacons", in the locale's digits as the navigator beside it.
+QString BeaconCountText(qsizetype count, const QLocale &locale = QLocale());

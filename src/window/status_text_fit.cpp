@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // The longest word that names a path: a run without blanks holding a folder
 // separator. A path with blanks gives way from its last blank-free piece.
@@ -36,7 +38,19 @@ QString FitStatusText(const QString &text, const QFontMetrics &metrics, int widt
     const QString after = text.mid(start + length);
     const int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
     if (room > 0) {
-        const QString path = metrics.elidedText(text.mid(start, length), Qt::ElideMiddle, room);
+        // The file's name says what the message is about: the folders give
+        // way first, from their middle.
+        const QString whole = text.mid(start, length);
+        const qsizetype nameStart = std::max(whole.lastIndexOf(QLatin1Char('/')), whole.lastIndexOf(QLatin1Char('\\'))) + 1;
+        const QString name = whole.mid(nameStart);
+        const int folderRoom = room - metrics.horizontalAdvance(name);
+        if (nameStart > 1 && folderRoom > metrics.horizontalAdvance(QStringLiteral("/\u2026/"))) {
+            const QString folder = metrics.elidedText(whole.left(nameStart), Qt::ElideMiddle, folderRoom);
+            const QString fitted = before + folder + name + after;
+            if (folder.size() > 1 && metrics.horizontalAdvance(fitted) <= width)
+                return fitted;
+        }
+        const QString path = metrics.elidedText(whole, Qt::ElideMiddle, room);
         const QString fitted = before + path + after;
         if (path.size() > 1 && metrics.horizontalAdvance(fitted) <= width)
             return fitted;

@@ -26,6 +26,8 @@ constexpr double KeyZoom = 0.5;
 constexpr int BandSpacing = 5;
 // Room for a label of the time axis.
 constexpr int TickLabelWidth = 110;
+// The least height of a band's plot: two value labels, apart.
+constexpr int LeastBandHeight = 36;
 
 QString AxisCaption(int channel)
 {
@@ -87,18 +89,21 @@ void TrendPlot::addBand(int channel)
     rect->axis(QCPAxis::atTop)->setTicker(m_ticker);
     rect->axis(QCPAxis::atTop)->setTickLabels(false);
     rect->axis(QCPAxis::atRight)->setTickLabels(false);
+    // As many value labels as asked, so that a low band keeps them apart.
+    rect->axis(QCPAxis::atLeft)->ticker()->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
     // The caption inside the band, at its top left: written along the value
     // axis it would not fit a band of eight.
+    // Above the band, in a margin of its own, so that it covers no value.
     auto *caption = new QCPItemText(this);
+    caption->setObjectName(QStringLiteral("bandCaption"));
     caption->setClipToAxisRect(false);
     caption->position->setType(QCPItemPosition::ptAxisRectRatio);
     caption->position->setAxisRect(rect);
-    caption->position->setCoords(0.005, 0.02);
-    caption->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->position->setCoords(0, 0);
+    caption->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
     caption->setText(AxisCaption(channel));
-    caption->setBrush(QColor(255, 255, 255, 200));
-    caption->setPadding(QMargins(2, 0, 2, 0));
-    caption->setLayer(QStringLiteral("legend"));   // over the line
+    caption->setPadding(QMargins(2, 0, 2, 1));
+    caption->setLayer(QStringLiteral("legend"));
     auto *line = new QCPGraph(time, rect->axis(QCPAxis::atLeft));
     line->setAdaptiveSampling(false);
     line->setPen(QPen(QColor(0, 70, 160), 1));
@@ -116,8 +121,41 @@ void TrendPlot::addBand(int channel)
         axis->setTickLabels(lowest);
         axis->setLabel(lowest ? QStringLiteral("UTC") : QString());
         band->setAutoMargins(lowest ? QCP::msLeft | QCP::msRight | QCP::msBottom : QCP::msLeft | QCP::msRight);
-        band->setMargins(QMargins(0, BandSpacing, 0, BandSpacing));
+        band->setMargins(QMargins(0, captionHeight() + BandSpacing, 0, BandSpacing));
+        band->setMinimumSize(0, 0);
     }
+    // Bands are never squeezed below two value labels: the window grows a
+    // least size with them instead.
+    setMinimumHeight(int(m_bands.size()) * (LeastBandHeight + captionHeight() + 2 * BandSpacing) + timeLabelsHeight());
+}
+
+int TrendPlot::captionHeight() const
+{
+    return QFontMetrics(font()).height() + 1;
+}
+
+// The room of the time labels under the lowest band: "UTC" under them.
+int TrendPlot::timeLabelsHeight() const
+{
+    return 2 * QFontMetrics(font()).height() + 20;
+}
+
+// The lowest band's outer rectangle holds the time labels as well: the rows
+// are stretched so that every band's plot gets the same height.
+void TrendPlot::evenBandHeights()
+{
+    if (m_bands.size() < 2)
+        return;
+    plotLayout()->update(QCPLayoutElement::upPreparation);
+    plotLayout()->update(QCPLayoutElement::upMargins);
+    const int labels = m_bands.back().rect->margins().bottom();
+    const int n = int(m_bands.size());
+    const int outer = captionHeight() + 2 * BandSpacing;
+    const double inner = std::max(1.0, double(height() - labels + BandSpacing - n * outer) / n);
+    QList<double> factors(n, inner + outer);
+    factors.back() += labels - BandSpacing;
+    plotLayout()->setRowStretchFactors(factors);
+    plotLayout()->update(QCPLayoutElement::upLayout);
 }
 
 void TrendPlot::setSpan(const TimeSpan &span)
@@ -145,16 +183,64 @@ int TrendPlot::plotColumns() const
 
 void TrendPlot::redraw()
 {
-    m_span = Clamped(m_span, m_index);
+    // Other beacons may keep the span elsewhere: whoever shows it is told.
+    const TimeSpan clamped = Clamped(m_span, m_index);
+    if (clamped != m_span) {
+        m_span = clamped;
+        emit spanChanged(m_span);
+    }
     // The layout places the bands at the next replot; until then their width is unknown.
     if (!m_bands.isEmpty() && m_bands.front().rect->width() <= 1)
         plotLayout()->update(QCPLayoutElement::upLayout);
     const TrendColumns columns = SpreadOverColumns(m_index, m_span, plotColumns());
     m_gapThreshold = GapThreshold(MedianSpacing(m_index.times(), columns.first(), columns.last()), m_gapFactor);
     m_ticker->setMaxTicks(std::max(plotColumns() / TickLabelWidth, 2));
+    evenBandHeights();
     for (Band &band : m_bands)
         drawBand(band, columns);
+    showEmptyNote(columns);
     replot(rpQueuedReplot);
+}
+
+// An empty span says so, and where the beacons are, so that an empty plot
+// is never read as values of nought.
+void TrendPlot::showEmptyNote(const TrendColumns &columns)
+{
+    QString text;
+    if (m_index.isEmpty()) {
+        text = QStringLiteral("No beacons are loaded: File > Open Kissfile, Open archive... or Receive live... "
+                              "in the main window");
+    } else if (columns.shown() == 0) {
+        text = LocaleDigits(QStringLiteral("No beacons from %1 to %2.\nThe %3 loaded lie from %4 to %5 (Home shows them all).")
+                                .arg(TrendTimeText(m_span.begin), TrendTimeText(m_span.end))
+                                .arg(m_index.size() == 1 ? QStringLiteral("1 beacon") : QStringLiteral("%1 beacons").arg(m_index.size()))
+                                .arg(TrendTimeText(m_index.msecs(0)), TrendTimeText(m_index.msecs(m_index.size() - 1))));
+    }
+    if (text.isEmpty() || m_bands.isEmpty()) {
+        if (m_emptyNote)
+            m_emptyNote->setVisible(false);
+        return;
+    }
+    if (!m_emptyNote) {
+        m_emptyNote = new QCPItemText(this);
+        m_emptyNote->setObjectName(QStringLiteral("emptyNote"));
+        m_emptyNote->setClipToAxisRect(false);
+        m_emptyNote->position->setType(QCPItemPosition::ptViewportRatio);
+        m_emptyNote->position->setCoords(0.5, 0.45);
+        m_emptyNote->setPositionAlignment(Qt::AlignCenter);
+        m_emptyNote->setTextAlignment(Qt::AlignCenter);
+        m_emptyNote->setBrush(QColor(255, 255, 255, 230));
+        m_emptyNote->setPen(QPen(QColor(150, 150, 150)));
+        m_emptyNote->setPadding(QMargins(8, 4, 8, 4));
+        m_emptyNote->setLayer(QStringLiteral("legend"));
+    }
+    m_emptyNote->setText(text);
+    m_emptyNote->setVisible(true);
+}
+
+QString TrendPlot::emptyNote() const
+{
+    return m_emptyNote && m_emptyNote->visible() ? m_emptyNote->text() : QString();
 }
 
 void TrendPlot::drawBand(Band &band, const TrendColumns &columns)
@@ -164,12 +250,14 @@ void TrendPlot::drawBand(Band &band, const TrendColumns &columns)
     band.points->setData(band.trace.pointKeys, band.trace.pointValues, true);
     band.rect->axis(QCPAxis::atBottom)->setRange(double(m_span.begin) / 1000, double(m_span.end) / 1000);
     band.rect->axis(QCPAxis::atTop)->setRange(band.rect->axis(QCPAxis::atBottom)->range());
-    // About a value label every 20 pixels, and never one alone: the ticker
-    // rounds its steps, and may place fewer than asked.
-    band.rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::max(band.rect->height() / 20, 3));
+    // A value label every two lines' height or so: the ticker rounds its
+    // steps and may place one more than asked, so a low band asks for two.
+    const int lineHeight = QFontMetrics(band.rect->axis(QCPAxis::atLeft)->tickLabelFont()).height();
+    band.rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(std::max(band.rect->height() / (2 * lineHeight), 2));
     const ValueAxis values = ValueAxisFor(m_index, band.channel, columns);
     band.rect->axis(QCPAxis::atLeft)->setRange(values.low, values.high);
     band.rect->axis(QCPAxis::atRight)->setRange(values.low, values.high);
+    ShowLimitBandsWithin(*this, band.rect, columns.shown() > 0);
 }
 
 QCPAxisRect *TrendPlot::bandRect(int channel) const
@@ -277,21 +365,28 @@ void TrendPlot::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void TrendPlot::keyPressEvent(QKeyEvent *event)
+bool TrendPlot::moveOrZoomByKey(int key)
 {
     const qint64 middle = m_span.begin + m_span.length() / 2;
-    switch (event->key()) {
-    case Qt::Key_Left: setSpan(Panned(m_span, -KeyPan)); break;
-    case Qt::Key_Right: setSpan(Panned(m_span, KeyPan)); break;
+    switch (key) {
+    case Qt::Key_Left: setSpan(Panned(m_span, -KeyPan)); return true;
+    case Qt::Key_Right: setSpan(Panned(m_span, KeyPan)); return true;
     case Qt::Key_Up:
     case Qt::Key_Plus:
-    case Qt::Key_Equal: setSpan(Zoomed(m_span, KeyZoom, middle)); break;
+    case Qt::Key_Equal: setSpan(Zoomed(m_span, KeyZoom, middle)); return true;
     case Qt::Key_Down:
-    case Qt::Key_Minus: setSpan(Zoomed(m_span, 1 / KeyZoom, middle)); break;
-    case Qt::Key_Home: setSpan(SpanOfAll(m_index)); break;
-    default: QCustomPlot::keyPressEvent(event); return;
+    case Qt::Key_Minus: setSpan(Zoomed(m_span, 1 / KeyZoom, middle)); return true;
+    case Qt::Key_Home: setSpan(SpanOfAll(m_index)); return true;
+    default: return false;
     }
-    event->accept();
+}
+
+void TrendPlot::keyPressEvent(QKeyEvent *event)
+{
+    if (moveOrZoomByKey(event->key()))
+        event->accept();
+    else
+        QCustomPlot::keyPressEvent(event);
 }
 
 void TrendPlot::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,9 @@ public:
     // A gap is this many times the median spacing of the beacons shown.
     void setGapFactor(double factor);
     qint64 gapThreshold() const { return m_gapThreshold; }
+    // The arrows, + and - and Home, wherever in the window they were pressed;
+    // false for another key.
+    bool moveOrZoomByKey(int key);
     // Draws the bands again over the index as it now stands.
     void redraw();
 
@@ -45,6 +48,8 @@ public:
     QCPAxisRect *bandRect(int channel) const;
     // What the band of `channel` drew last.
     const TrendTrace *trace(int channel) const;
+    // What the plot says over the bands when the span holds no beacon; empty otherwise.
+    QString emptyNote() const;
     // The instant under a pixel column of the plot.
     qint64 msecsAt(double x) const;
     // The pixel column of an instant.
@@ -77,6 +82,9 @@ private:
         TrendTrace trace;
     };
     void addBand(int channel);
+    int captionHeight() const;
+    int timeLabelsHeight() const;
+    void evenBandHeights();
     void drawBand(Band &band, const TrendColumns &columns);
     int plotColumns() const;
     const Band *bandAt(const QPointF &pos) const;
@@ -84,6 +92,7 @@ private:
     void click(const QPointF &pos);
     void markBeacon(const Band &band, qint64 msecs, double value);
     void hideMarker();
+    void showEmptyNote(const TrendColumns &columns);
 
     const TrendIndex &m_index;
     QList<Band> m_bands;
@@ -100,4 +109,5 @@ private:
     bool m_moved = false;
     QRubberBand *m_rubberBand = nullptr;
     QPointer<QCPItemTracer> m_marker;   // made again after the bands change, which removes every item
+    QPointer<QCPItemText> m_emptyNote;   // likewise
 };

@@ -1,5 +1,6 @@
 #include "trends_window.h"
 
+#include "date_time_field.h"
 #include "satellite_picture.h"
 #include "trend_plot.h"
 
@@ -10,13 +11,14 @@
 #include "trend/gap_pieces.h"
 #include "trend/span_export.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -34,14 +36,10 @@ QDateTime Utc(qint64 msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
-QDateTimeEdit *SpanEdit(const QString &name, QWidget *parent)
+DateTimeField *SpanEdit(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new DateTimeField(QStringLiteral("yyyy-MM-dd HH:mm:ss"), parent);
     edit->setObjectName(name);
-    edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    edit->setMinimumDateTime(Utc(EarliestTrustedMsecs));
-    edit->setMaximumDateTime(Utc(LatestTrustedMsecs - 1000));
     return edit;
 }
 
@@ -60,6 +58,7 @@ TrendsWindow::TrendsWindow(const BeaconStore &store, const FrameLog &frames, QWi
     setWindowTitle(QStringLiteral("QUENDAR Trends"));
     setWindowIcon(SatelliteIcon());
     m_index.rebuild(store);
+    m_storeResets = store.resetNumber();
     m_plot = new TrendPlot(m_index, this);
     connect(m_plot, &TrendPlot::spanChanged, this, &TrendsWindow::spanShown);
     connect(m_plot, &TrendPlot::beaconClicked, this, &TrendsWindow::beaconChosen);
@@ -82,6 +81,8 @@ TrendsWindow::TrendsWindow(const BeaconStore &store, const FrameLog &frames, QWi
     layout->addWidget(m_untimed);
     resize(1000, 700);
 
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->installEventFilter(this);
     channelsTicked();
     // The keys zoom and move from the start.
     m_plot->setFocus();
@@ -101,22 +102,34 @@ QWidget *TrendsWindow::buildSpanRow()
         layout->addWidget(button);
     };
     preset(QStringLiteral("Last pass"), QStringLiteral("LastPass"), [this] { return SpanOfLastPass(m_index, std::max(PassGapMsecs, m_plot->gapThreshold())); });
-    preset(QStringLiteral("24 h"), QStringLiteral("Span24h"), [this] { return SpanUpToNewest(m_index, DayMsecs); });
-    preset(QStringLiteral("7 days"), QStringLiteral("Span7d"), [this] { return SpanUpToNewest(m_index, 7 * DayMsecs); });
-    preset(QStringLiteral("30 days"), QStringLiteral("Span30d"), [this] { return SpanUpToNewest(m_index, 30 * DayMsecs); });
+    preset(QStringLiteral("24 h"), QStringLiteral("Span24h"), [this] { return SpanOfLast(m_index, DayMsecs); });
+    preset(QStringLiteral("7 days"), QStringLiteral("Span7d"), [this] { return SpanOfLast(m_index, 7 * DayMsecs); });
+    preset(QStringLiteral("30 days"), QStringLiteral("Span30d"), [this] { return SpanOfLast(m_index, 30 * DayMsecs); });
     preset(QStringLiteral("All"), QStringLiteral("SpanAll"), [this] { return SpanOfAll(m_index); });
     layout->addSpacing(20);
-    layout->addWidget(new QLabel(QStringLiteral("From"), row));
     m_from = SpanEdit(QStringLiteral("SpanFrom"), row);
+    auto *fromLabel = new QLabel(QStringLiteral("&From"), row);
+    fromLabel->setBuddy(m_from);
+    layout->addWidget(fromLabel);
     layout->addWidget(m_from);
-    layout->addWidget(new QLabel(QStringLiteral("to"), row));
     m_to = SpanEdit(QStringLiteral("SpanTo"), row);
+    auto *toLabel = new QLabel(QStringLiteral("&to"), row);
+    toLabel->setBuddy(m_to);
+    layout->addWidget(toLabel);
     layout->addWidget(m_to);
     layout->addWidget(new QLabel(QStringLiteral("UTC"), row));
-    QPushButton *show = Button(QStringLiteral("Show"), QStringLiteral("ShowSpan"), row);
+    QPushButton *show = Button(QStringLiteral("&Show"), QStringLiteral("ShowSpan"), row);
     connect(show, &QPushButton::clicked, this, &TrendsWindow::showTypedSpan);
+    // Enter in either field shows the span typed, as the button does.
+    connect(m_from, &QLineEdit::returnPressed, this, &TrendsWindow::showTypedSpan);
+    connect(m_to, &QLineEdit::returnPressed, this, &TrendsWindow::showTypedSpan);
     layout->addWidget(show);
-    layout->addStretch(1);
+    m_spanProblem = new QLabel(row);
+    m_spanProblem->setObjectName(QStringLiteral("SpanProblem"));
+    m_spanProblem->setStyleSheet(QStringLiteral("color: #C00000"));
+    for (DateTimeField *field : {m_from, m_to})
+        connect(field, &QLineEdit::textEdited, m_spanProblem, &QLabel::clear);
+    layout->addWidget(m_spanProblem, 1);
     return row;
 }
 
@@ -171,6 +184,27 @@ QWidget *TrendsWindow::buildSide()
     return side;
 }
 
+// Keys a button or a label left unused move and zoom the bands, as if the
+// plot had the focus: the user need not click it first. The fields and the
+// channel list keep their own keys.
+void TrendsWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_plot->moveOrZoomByKey(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// A button takes the arrows to move the focus among its neighbours: here
+// they move and zoom the bands instead.
+bool TrendsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton *>(watched)
+        && m_plot->moveOrZoomByKey(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void TrendsWindow::channelsTicked()
 {
     QList<int> ticked;
@@ -192,25 +226,36 @@ void TrendsWindow::followTicked(bool follow)
         m_plot->setSpan(SpanUpToNewest(m_index, m_plot->span().length()));
 }
 
+// A span typed is shown as typed, or refused beside the fields with why.
 void TrendsWindow::showTypedSpan()
 {
-    const qint64 from = m_from->dateTime().toMSecsSinceEpoch();
-    const qint64 to = m_to->dateTime().toMSecsSinceEpoch();
-    showPreset({std::min(from, to), std::max(from, to)});
+    if (const QString problem = SpanProblem(*m_from, *m_to); !problem.isEmpty()) {
+        m_spanProblem->setText(problem);
+        return;
+    }
+    m_spanProblem->clear();
+    showPreset({m_from->dateTime()->toMSecsSinceEpoch(), m_to->dateTime()->toMSecsSinceEpoch()});
+    // The plot may have kept the span to the beacons: the fields say what it shows.
+    spanShown(m_plot->span());
 }
 
 void TrendsWindow::spanShown(const TimeSpan &span)
 {
     m_from->setDateTime(Utc(span.begin));
     m_to->setDateTime(Utc(span.end));
+    m_spanProblem->clear();
 }
 
 void TrendsWindow::storeChanged()
 {
     const TimeSpan before = m_plot->span();
     const bool wasEmpty = m_index.isEmpty();
+    const bool loadedAnew = m_store.resetNumber() != m_storeResets;
+    m_storeResets = m_store.resetNumber();
     m_index.update(m_store);
-    if (wasEmpty)
+    // Other beacons than before (a load, not live ones added): all of them,
+    // as when the window opened.
+    if (wasEmpty || loadedAnew)
         m_plot->setSpan(SpanOfAll(m_index));
     else if (m_follow->isChecked() && !m_index.isEmpty())
         m_plot->setSpan(SpanUpToNewest(m_index, before.length()));

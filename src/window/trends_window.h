@@ -10,7 +10,7 @@
 class BeaconStore;
 class FrameLog;
 class QCheckBox;
-class QDateTimeEdit;
+class DateTimeField;
 class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
@@ -45,6 +45,10 @@ signals:
     // The user clicked the beacon in `slot`.
     void beaconChosen(int slot);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildSide();
     QWidget *buildSpanRow();
@@ -61,10 +65,12 @@ private:
     const BeaconStore &m_store;
     const FrameLog &m_frames;
     TrendIndex m_index;
+    int m_storeResets = 0;   // the store's resetNumber() when the index was last brought up to date
     TrendPlot *m_plot = nullptr;
     QListWidget *m_channels = nullptr;
-    QDateTimeEdit *m_from = nullptr;
-    QDateTimeEdit *m_to = nullptr;
+    DateTimeField *m_from = nullptr;
+    DateTimeField *m_to = nullptr;
+    QLabel *m_spanProblem = nullptr;   // why the span typed is refused
     QDoubleSpinBox *m_gapFactor = nullptr;
     QCheckBox *m_follow = nullptr;
     QLabel *m_pointed = nullptr;

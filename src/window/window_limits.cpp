@@ -21,11 +21,3 @@ void Form1::readLimits(const QString &programDir)
     else if (problems.size() > 1)
         showStatus(problems.first() + QStringLiteral(" (and %1 more lines left out)").arg(problems.size() - 1));
 }
-
-// Live, a channel leaving its range or coming back is said once, on standard
-// error and on the status line until the user has seen it.
-void Form1::limitChanged(const QString &text)
-{
-    sayOnStandardError(text);
-    addLiveNote(text);
-}

@@ -21,6 +21,7 @@ private slots:
     void values_handedInFull();
     void emptyStore_drawsNoRows();
     void manyRows_barsGatheredPerPixelColumn();
+    void justMoreRowsThanColumns_barsStandOnZero();
     void manyRows_eachColumnDrawsBothSigns_data();
     void manyRows_eachColumnDrawsBothSigns();
     void gatherLinePoints_data();
@@ -157,6 +158,31 @@ void TestChannelChart::manyRows_barsGatheredPerPixelColumn()
     QVERIFY(reading.seriesPoints <= 2 * chart.pixelColumns());
     QCOMPARE(std::count(reading.seriesValues.cbegin(), reading.seriesValues.cend(), 6375.0), 1);
     QVERIFY(reading.seriesValues.contains(25.0));
+}
+
+// A few more beacons than pixel columns, each of 25 mA: every column is a
+// bar from 0 up to 25 mA, as with fewer beacons, not a dot at 25 mA.
+void TestChannelChart::justMoreRowsThanColumns_barsStandOnZero()
+{
+    WindowFixture fixture;
+    ChannelChart &chart = *fixture.chart();
+    const int rows = chart.pixelColumns() + 50;
+    fixture.load(BeaconLog(rows, 3, [](int) { return uchar(1); }));
+    const ChartReading reading = chart.reading();
+    QVERIFY(reading.seriesPoints < rows);   // gathered
+    for (qsizetype i = 0; i < reading.seriesPoints; ++i) {
+        QCOMPARE(reading.seriesBases[i], 0.0);
+        QCOMPARE(reading.seriesValues[i], 25.0);
+    }
+    const QImage picture = chart.toPixmap(chart.width(), chart.height(), 1.0).toImage();
+    const QRect plot = chart.axisRect()->rect();
+    const int halfway = int(chart.yAxis->coordToPixel(12.5));
+    int filled = 0;
+    for (int x = plot.left() + 2; x < plot.right() - 2; ++x) {
+        const QColor colour = picture.pixelColor(x, halfway);
+        filled += colour.blue() > colour.red() + 40;
+    }
+    QVERIFY2(filled > plot.width() * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(filled).arg(plot.width())));
 }
 
 void TestChannelChart::manyRows_eachColumnDrawsBothSigns_data()

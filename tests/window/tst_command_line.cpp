@@ -20,6 +20,8 @@ private slots:
     void usageError_reasonAndOneLineOn();
     void help_readsOnATerminal_data();
     void help_readsOnATerminal();
+    void noDisplay_saidWithTheBatchProgramNamed_data();
+    void noDisplay_saidWithTheBatchProgramNamed();
 
 private:
     struct Run
@@ -230,6 +232,25 @@ void TestCommandLine::help_readsOnATerminal()
         QVERIFY2(frames.contains(QLatin1String("n | HEX")) && frames.contains(QLatin1String("command byte")),
                  qPrintable(frames));
     }
+void TestCommandLine::noDisplay_saidWithTheBatchProgramNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("nothing asked") << QStringList{};
+    QTest::addRow("a log to load") << QStringList{"a.kss"};
+    QTest::addRow("live reception") << QStringList{"--kiss-tcp", "8001"};
+}
+
+// Installed and started where no display is (a terminal over ssh, a service):
+// the reason and the program that works there, not the toolkit's abort.
+void TestCommandLine::noDisplay_saidWithTheBatchProgramNamed()
+{
+    QFETCH(QStringList, arguments);
+    const Run result = run(QStringLiteral(QUENDAR_DECODER), arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.startsWith(QLatin1String("quendar-decoder: the window needs a display")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QLatin1String("quendar-decode ")), qPrintable(result.err));
+    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

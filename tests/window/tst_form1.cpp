@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QTextLayout>
 
@@ -29,6 +31,7 @@ private slots:
     void cleanup();
 
     void startUp_showsCaptionsEmptyBoxesAndTickedB();
+    void menus_openAndChosenByKeys();
     void startUp_isFixedSizeWithoutMaximise();
     void startUp_confIniHidesSnapshotButton();
     void tab_runsAlongTheBottomLineFromLeftToRight();
@@ -123,7 +126,46 @@ void TestForm1::startUp_showsCaptionsEmptyBoxesAndTickedB()
     QStringList fileItems;
     for (const QAction *action : control<QMenu>(form, "MnuFile")->actions())
         fileItems << action->text();
-    QCOMPARE(fileItems, (QStringList{"Open Kissfile", "Open archive...", "Receive live...", "Stop live reception", "Exit"}));
+    QCOMPARE(fileItems, (QStringList{"&Open Kissfile", "Open &archive...", "&Receive live...", "&Stop live reception", "E&xit"}));
+}
+
+// Alt and a letter open a menu, and a letter then chooses its item; no two
+// items of one menu share their letter.
+void TestForm1::menus_openAndChosenByKeys()
+{
+    WindowFixture fixture;
+    Form1 &form = *fixture.form;
+    form.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), control<QMenu>(form, "MnuView"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+    QWidget *trends = nullptr;
+    QTRY_VERIFY((trends = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("TrendsWindow") && top->isVisible())
+                return top;
+        }
+        return static_cast<QWidget *>(nullptr);
+    }()));
+    trends->close();
+    for (const char *name : {"MnuFile", "MnuSettings", "MnuView"}) {
+        QSet<QChar> letters;
+        for (const QAction *action : control<QMenu>(form, name)->actions()) {
+            const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+            if (amp < 0)
+                continue;
+            const QChar letter = action->text().at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+            letters.insert(letter);
+        }
+    }
+    QStringList titles;
+    for (QAction *menu : form.menuBar()->actions())
+        titles << menu->text();
+    for (const QString &title : titles)
+        QVERIFY2(title.contains(QLatin1Char('&')), qPrintable(title));
 }
 
 void TestForm1::startUp_isFixedSizeWithoutMaximise()

@@ -46,6 +46,9 @@ void TestStatusTextFit::fit_data()
         << "No connection to /dev/ttyUSB0 at 9600 baud (Permission denied: user nobody is not in group dialout, which "
            "may use the device (sudo adduser nobody dialout, then log in again)); retrying, 0 beacons"
         << "No connection to /dev/ttyUSB0 at 9600 baud (Permission denied" << "" << false;
+    QTest::addRow("a bad line of a limits file: the folders give way, its name stays")
+        << "/home/station/" + QString(60, QLatin1Char('d')) + "/.config/quendar/window-limits.ini:4: red_low 3,5 is no number"
+        << "/home/" << "/window-limits.ini:4: red_low 3,5 is no number" << false;
     QTest::addRow("no path: the end gives way") << QString(200, QLatin1Char('w')) << "wwww" << "" << false;
 }
 

@@ -41,9 +41,15 @@ private slots:
     void presets_data();
     void presets();
     void typedSpan_shown();
+    void typedSpan_refusedWhereTyped_data();
+    void typedSpan_refusedWhereTyped();
+    void keys_afterAPresetButton_stillZoom();
+    void reload_fieldsSayTheSpanDrawn();
     void click_movesTheNavigatorToThatBeacon();
     void hover_showsTimeAndValueOfTheNearest();
     void channelsTicked_eachInABand();
+    void eightBands_evenAndReadable_data();
+    void eightBands_evenAndReadable();
     void gapFactor_changesWhereTheLineBreaks();
     void live_newBeaconsShown_followKeepsTheNewestInView();
     void badInput_sensiblePicture_data();
@@ -264,8 +270,12 @@ void TestTrendsWindow::presets()
     const qint64 newest = index.msecs(index.size() - 1);
     const TimeSpan span = plot().span();
     QVERIFY(span.contains(newest));
-    if (length)
-        QCOMPARE(span.length(), std::min(length, LatestTrustedMsecs));
+    // The whole length before the newest beacon, and a little room after it.
+    if (length) {
+        QVERIFY(span.length() >= length);
+        QVERIFY(span.length() <= length + length / 20);
+        QVERIFY(span.begin <= std::max(newest - length, index.msecs(0)));
+    }
     if (button == QLatin1String("LastPass")) {
         // The 40 beacons of the last pass and none of the pass before.
         QVERIFY(span.contains(index.msecs(index.size() - 40)));
@@ -278,12 +288,113 @@ void TestTrendsWindow::presets()
 void TestTrendsWindow::typedSpan_shown()
 {
     open(TenDays());
-    auto *from = FindControl<QDateTimeEdit>(*m_trends, QStringLiteral("SpanFrom"));
-    auto *to = FindControl<QDateTimeEdit>(*m_trends, QStringLiteral("SpanTo"));
-    from->setDateTime(QDateTime(QDate(2024, 3, 4), QTime(6, 0), Qt::UTC));
-    to->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(18, 30), Qt::UTC));
+    auto *from = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanFrom"));
+    auto *to = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanTo"));
+    // Typed whole over what the fields held, as ISO text.
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("2024-03-04 06:00"));
+    to->selectAll();
+    QTest::keyClicks(to, QStringLiteral("2024-03-05T18:30:00"));
     FindControl<QPushButton>(*m_trends, QStringLiteral("ShowSpan"))->click();
     QCOMPARE(plot().span(), (TimeSpan{UtcMsecs(2024, 3, 4, 6), UtcMsecs(2024, 3, 5, 18, 30)}));
+    QCOMPARE(from->text(), QStringLiteral("2024-03-04 06:00:00"));
+    // Enter in a field shows the span too.
+    to->selectAll();
+    QTest::keyClicks(to, QStringLiteral("2024-03-06"));
+    QTest::keyClick(to, Qt::Key_Return);
+    QCOMPARE(plot().span(), (TimeSpan{UtcMsecs(2024, 3, 4, 6), UtcMsecs(2024, 3, 6)}));
+}
+
+void TestTrendsWindow::typedSpan_refusedWhereTyped_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("impossible date") << "2024-02-30 00:00" << "2024-03-05 00:00" << "2024-02-30 00:00 is no such date or time";
+    QTest::addRow("impossible hour") << "2024-03-04 25:00" << "2024-03-05 00:00" << "2024-03-04 25:00 is no such date or time";
+    QTest::addRow("not a date") << "4 March" << "2024-03-05 00:00" << "4 March is not a date and time: write it as yyyy-MM-dd HH:mm:ss";
+    QTest::addRow("from after to") << "2024-03-06 00:00" << "2024-03-05 00:00"
+                                   << "the span ends before it begins: 2024-03-06 00:00 is not before 2024-03-05 00:00";
+    QTest::addRow("from equal to to") << "2024-03-05 00:00" << "2024-03-05 00:00"
+                                      << "the span ends before it begins: 2024-03-05 00:00 is not before 2024-03-05 00:00";
+}
+
+// Refused beside the fields, and the span stays as it was.
+void TestTrendsWindow::typedSpan_refusedWhereTyped()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, problem);
+    open(TenDays());
+    const TimeSpan before = plot().span();
+    auto *fromField = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanFrom"));
+    auto *toField = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanTo"));
+    fromField->selectAll();
+    QTest::keyClicks(fromField, from);
+    toField->selectAll();
+    QTest::keyClicks(toField, to);
+    QTest::keyClick(toField, Qt::Key_Return);
+    QCOMPARE(plot().span(), before);
+    QCOMPARE(FindControl<QLabel>(*m_trends, QStringLiteral("SpanProblem"))->text(), problem);
+    QCOMPARE(fromField->text(), from);
+    // Mended, it is taken and the complaint goes.
+    fromField->selectAll();
+    QTest::keyClicks(fromField, QStringLiteral("2024-03-04 00:00"));
+    toField->selectAll();
+    QTest::keyClicks(toField, QStringLiteral("2024-03-05 00:00"));
+    QTest::keyClick(toField, Qt::Key_Return);
+    QCOMPARE(plot().span(), (TimeSpan{UtcMsecs(2024, 3, 4), UtcMsecs(2024, 3, 5)}));
+    QVERIFY(FindControl<QLabel>(*m_trends, QStringLiteral("SpanProblem"))->text().isEmpty());
+}
+
+// After a click on a preset the focus is on its button: the arrows still
+// move and zoom the bands, and Up in a date field zooms rather than change
+// its text.
+void TestTrendsWindow::keys_afterAPresetButton_stillZoom()
+{
+    open(TenDays());
+    auto *button = FindControl<QPushButton>(*m_trends, QStringLiteral("Span24h"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    const TimeSpan day = plot().span();
+    QTest::keyClick(button, Qt::Key_Up);
+    QVERIFY2(std::abs(double(plot().span().length()) - 0.5 * double(day.length())) <= 2,
+             qPrintable(QString::number(plot().span().length())));
+    auto *from = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanFrom"));
+    from->setFocus();
+    const QString text = from->text();
+    const TimeSpan half = plot().span();
+    QTest::keyClick(from, Qt::Key_Up);
+    QVERIFY(plot().span().length() < half.length());
+    QCOMPARE(from->text(), TrendTimeText(plot().span().begin).chopped(4));
+    QVERIFY(from->text() != text);
+}
+
+// All shown, then the main window loads a part of the beacons, then all of
+// them again: the axis and the fields agree after each load, and each load
+// shows every beacon it brought.
+void TestTrendsWindow::reload_fieldsSayTheSpanDrawn()
+{
+    const std::vector<TimedBeacon> all = TenDays();
+    open(all);
+    FindControl<QPushButton>(*m_trends, QStringLiteral("SpanAll"))->click();
+    auto *from = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanFrom"));
+    auto *to = FindControl<QLineEdit>(*m_trends, QStringLiteral("SpanTo"));
+    const auto agree = [&] {
+        const TimeSpan shown = plot().span();
+        const QCPRange axis = plot().bandRect(1)->axis(QCPAxis::atBottom)->range();
+        return from->text() == TrendTimeText(shown.begin).chopped(4) && to->text() == TrendTimeText(shown.end).chopped(4)
+               && std::llround(axis.lower * 1000) == shown.begin && std::llround(axis.upper * 1000) == shown.end;
+    };
+    QVERIFY(agree());
+    const std::vector<TimedBeacon> lastDay(all.end() - 120, all.end());
+    for (const std::vector<TimedBeacon> *load : {&lastDay, &all}) {
+        m_window->state.resetCount();
+        m_window->load(TrendLog(*load, 1));
+        QVERIFY(agree());
+        QVERIFY(plot().span().contains(*load->front().msecs));
+        QVERIFY(plot().span().contains(*load->back().msecs));
+    }
 }
 
 void TestTrendsWindow::click_movesTheNavigatorToThatBeacon()
@@ -327,6 +438,63 @@ void TestTrendsWindow::channelsTicked_eachInABand()
     QVERIFY(plot().bandRect(0)->rect().bottom() < plot().bandRect(3)->rect().top());
     plot().replot(QCustomPlot::rpImmediateRefresh);
     QCOMPARE(plot().bandRect(0)->width(), plot().bandRect(7)->width());
+}
+
+void TestTrendsWindow::eightBands_evenAndReadable_data()
+{
+    QTest::addColumn<QSize>("size");   // empty: as small as the window lets itself be made
+    QTest::addRow("smallest") << QSize();
+    QTest::addRow("as it opens") << QSize(1000, 700);
+    QTest::addRow("full screen") << QSize(1600, 1000);
+}
+
+// Every channel ticked: each band's plot is as high as the others, none
+// lower than two value labels; the captions lie above their plots, not over
+// the values; value labels do not overlap.
+void TestTrendsWindow::eightBands_evenAndReadable()
+{
+    QFETCH(QSize, size);
+    open(TenDays());
+    auto *list = FindControl<QListWidget>(*m_trends, QStringLiteral("TrendChannels"));
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(Qt::Checked);
+    QCOMPARE(plot().channels().size(), 8);
+    m_trends->resize(size.isEmpty() ? QSize(1, 1) : size);
+    QApplication::processEvents();
+    plot().replot(QCustomPlot::rpImmediateRefresh);
+    if (!size.isEmpty())
+        QCOMPARE(m_trends->size(), size);
+    QList<int> heights;
+    for (const int channel : plot().channels())
+        heights << plot().bandRect(channel)->rect().height();
+    const auto [lowest, highest] = std::minmax_element(heights.cbegin(), heights.cend());
+    QVERIFY2(*highest - *lowest <= 1, qPrintable(QStringLiteral("%1 to %2").arg(*lowest).arg(*highest)));
+    QVERIFY2(*lowest >= 36, qPrintable(QString::number(*lowest)));
+
+    int captions = 0;
+    for (int i = 0; i < plot().itemCount(); ++i) {
+        auto *caption = qobject_cast<QCPItemText *>(plot().item(i));
+        if (!caption || caption->objectName() != QLatin1String("bandCaption"))
+            continue;
+        ++captions;
+        const QRect band = caption->position->axisRect()->rect();
+        QVERIFY(caption->bottom->pixelPosition().y() <= band.top() + 1);
+        QVERIFY(caption->top->pixelPosition().y() >= 0);
+    }
+    QCOMPARE(captions, 8);
+    // Neighbouring value labels at least a line apart.
+    for (const int channel : plot().channels()) {
+        QCPAxis *values = plot().bandRect(channel)->axis(QCPAxis::atLeft);
+        const int line = QFontMetrics(values->tickLabelFont()).height();
+        QList<double> shown;
+        for (const double tick : values->tickVector()) {
+            if (values->range().contains(tick))
+                shown << values->coordToPixel(tick);
+        }
+        QVERIFY2(shown.size() >= 2, qPrintable(QString::number(channel)));
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QVERIFY2(std::abs(shown[i] - shown[i - 1]) >= line, qPrintable(QStringLiteral("channel %1").arg(channel)));
+    }
 }
 
 void TestTrendsWindow::gapFactor_changesWhereTheLineBreaks()

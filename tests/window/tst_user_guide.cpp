@@ -55,7 +55,7 @@ void TestUserGuide::helpMenu_guideAndAbout()
     QStringList items;
     for (const QAction *action : FindControl<QMenu>(*fixture.form, QStringLiteral("MnuHelp"))->actions())
         items << action->text();
-    QCOMPARE(items, (QStringList{"User Guide", "About"}));
+    QCOMPARE(items, (QStringList{"&User Guide", "&About"}));
     // The specified Info menu stays beside it.
     QVERIFY(MenuItem(*fixture.form, "MnuInfo")->isEnabled());
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 // The window with a limits file: value boxes coloured by the level of their
 // value, a mode's name beside its number, the chart's bands; without limits
@@ -28,9 +29,13 @@ private slots:
     void namedMode_showsItsNameBesideTheNumber();
     void chart_drawsTheChannelsLimitsAsBands();
     void trends_drawLimitsBehindTheirChannelOnly();
+    void chart_bandBeyondTheValuesShown_noLineAlongTheEdge_data();
+    void chart_bandBeyondTheValuesShown_noLineAlongTheEdge();
+    void trends_nothingLoaded_noLimitColourAndSaysSo();
+    void trends_spanWithoutBeacons_noLimitColourAndSaysWhereTheyAre();
     void fileSettingNothing_looksAsWithout();
     void badLine_saidOnTheStatusLineWithFileAndLine();
-    void live_channelLeavingItsRange_saidOnceOnTheStatusLine();
+    void live_limitsState_newestOnTheStatusLine();
     void live_publishedLinesNameLimits_eventsPublished();
 };
 
@@ -40,9 +45,8 @@ constexpr int VoltageOffset = 37;   // battery voltage (b + 60) / 20
 
 const QByteArray BatteryLimits("[Batt Voltage]\nred_low = 3.5\nyellow_low = 3.7\nyellow_high = 8.2\nred_high = 8.4\n");
 
-// A window whose program folder holds `limitsIni`, showing one beacon with
-// the byte `value` at `offset`.
-std::unique_ptr<WindowFixture> windowWith(const QByteArray &limitsIni, int offset, unsigned char value)
+// A window whose program folder holds `limitsIni`, showing nothing yet.
+std::unique_ptr<WindowFixture> windowWithLimits(const QByteArray &limitsIni)
 {
     auto fixture = std::make_unique<WindowFixture>();
     if (!limitsIni.isNull()) {
@@ -53,10 +57,48 @@ std::unique_ptr<WindowFixture> windowWith(const QByteArray &limitsIni, int offse
         // Limits are read at start-up, as the program does.
         fixture->form = std::make_unique<Form1>(fixture->state, fixture->programDir.path());
     }
+    return fixture;
+}
+
+// The same, showing one beacon with the byte `value` at `offset`.
+std::unique_ptr<WindowFixture> windowWith(const QByteArray &limitsIni, int offset, unsigned char value)
+{
+    auto fixture = windowWithLimits(limitsIni);
     fixture->load(KissBytes::stamp("2017-06-21 12:00:00")
                   + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), offset, value)));
     fixture->form->show();
     return fixture;
+}
+
+// The Trends window of `window`, opened through View > Trends... and shown.
+TrendsWindow *openTrends(WindowFixture &window)
+{
+    window.form->show();
+    MenuItem(*window.form, "MenuViewTrends")->trigger();
+    TrendsWindow *trends = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TrendsWindow *>(top))
+            trends = found;
+    }
+    if (!trends || !QTest::qWaitForWindowExposed(trends))
+        qFatal("no Trends window");
+    trends->plot().replot(QCustomPlot::rpImmediateRefresh);
+    return trends;
+}
+
+// Pixels of a limit band's colour (red or yellow over white: far more red
+// than blue) in `area` of `picture`; the series, grid and axes are blue, grey
+// or black.
+int limitColouredPixels(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            count += pixel.red() - pixel.blue() > 30;
+        }
+    }
+    return count;
 }
 
 // A pixel of a value box's background: right of its text, away from the frame.
@@ -83,7 +125,9 @@ void TestWindowLimits::valueBox_colouredByItsLevel_data()
     QTest::addRow("3.7 V, equal to yellow low: white") << 14 << false << ValueBoxWhite;
     QTest::addRow("8.25 V, above yellow high: yellow") << 105 << false << ValueBoxYellow;
     QTest::addRow("8.5 V, above red high: red") << 110 << false << ValueBoxRed;
-    QTest::addRow("selected and in range: the selection's colour") << 40 << true << ValueBoxSelected;
+    // Not the pale yellow of a window without limits, which beside the
+    // limits' yellow reads as a warning.
+    QTest::addRow("selected and in range: the selection's colour beside limits") << 40 << true << ValueBoxSelectedAmongLimits;
     QTest::addRow("selected and red: red") << 0 << true << ValueBoxRed;
 }
 
@@ -169,6 +213,74 @@ void TestWindowLimits::trends_drawLimitsBehindTheirChannelOnly()
     trends->close();
 }
 
+void TestWindowLimits::chart_bandBeyondTheValuesShown_noLineAlongTheEdge_data()
+{
+    QTest::addColumn<bool>("bars");
+    QTest::addRow("bars") << true;
+    QTest::addRow("line") << false;
+}
+
+// 3.6 V: the value axis ends below 4 V, the yellow and red bands above 8.2 V
+// lie wholly beyond it and leave no trace along the plot's top.
+void TestWindowLimits::chart_bandBeyondTheValuesShown_noLineAlongTheEdge()
+{
+    QFETCH(bool, bars);
+    const auto window = windowWith(BatteryLimits, VoltageOffset, 12);
+    window->choose(Voltage);
+    if (!bars)
+        window->formBox()->click();
+    ChannelChart *chart = window->chart();
+    chart->replot();
+    QVERIFY(chart->yAxis->range().upper < 8.2);
+    const QImage picture = chart->grab().toImage();
+    const QRect plot = chart->axisRect()->rect();
+    QCOMPARE(limitColouredPixels(picture, QRect(plot.left() + 1, plot.top(), plot.width() - 2, 3)), 0);
+    // The band below 3.5 V does reach in, and is drawn.
+    QVERIFY(limitColouredPixels(picture, QRect(plot.left() + 1, plot.bottom() - 3, plot.width() - 2, 3)) > 0);
+}
+
+// Before anything is loaded the band of Batt Voltage would lie wholly below
+// red low: no colour, and the plot says why it is empty.
+void TestWindowLimits::trends_nothingLoaded_noLimitColourAndSaysSo()
+{
+    const auto window = windowWithLimits(BatteryLimits);
+    TrendsWindow *trends = openTrends(*window);
+    TrendPlot &plot = trends->plot();
+    QVERIFY(plot.bandRect(Voltage));
+    const QImage picture = plot.grab().toImage();
+    QCOMPARE(limitColouredPixels(picture, plot.bandRect(Voltage)->rect()), 0);
+    QVERIFY2(plot.emptyNote().startsWith(QLatin1String("No beacons are loaded")), qPrintable(plot.emptyNote()));
+    trends->close();
+}
+
+// Two beacons ten days apart, the wheel zoomed into the days between them:
+// no colour there, and the plot says where the beacons are.
+void TestWindowLimits::trends_spanWithoutBeacons_noLimitColourAndSaysWhereTheyAre()
+{
+    const auto window = windowWithLimits(BatteryLimits);
+    const auto beacon = [](const char *stamp) {
+        return KissBytes::stamp(stamp) + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset, 12));
+    };
+    window->load(beacon("2024-03-01 12:00:00") + beacon("2024-03-11 12:00:00"));
+    TrendsWindow *trends = openTrends(*window);
+    TrendPlot &plot = trends->plot();
+    QVERIFY(plot.emptyNote().isEmpty());
+    const QRect band = plot.bandRect(Voltage)->rect();
+    for (int notch = 0; notch < 12; ++notch) {
+        QWheelEvent wheel(band.center(), plot.mapToGlobal(band.center()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&plot, &wheel);
+    }
+    QVERIFY(plot.span().length() < 86'400'000);
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    const QImage picture = plot.grab().toImage();
+    QCOMPARE(limitColouredPixels(picture, plot.bandRect(Voltage)->rect()), 0);
+    QVERIFY2(plot.emptyNote().startsWith(QLatin1String("No beacons from 2024-03-0")), qPrintable(plot.emptyNote()));
+    QVERIFY2(plot.emptyNote().contains(QLatin1String("The 2 beacons loaded lie from 2024-03-01 12:00:00 UTC to 2024-03-11 12:00:00 UTC")),
+             qPrintable(plot.emptyNote()));
+    trends->close();
+}
+
 void TestWindowLimits::fileSettingNothing_looksAsWithout()
 {
     const auto without = windowWith(QByteArray(), VoltageOffset, 0);
@@ -187,9 +299,11 @@ void TestWindowLimits::badLine_saidOnTheStatusLineWithFileAndLine()
     QCOMPARE(boxPixel(window->valueBox(Voltage)), ValueBoxRed);
 }
 
-// 4.5 V, 3.0 V twice, 4.5 V: the start and the end each said once, beside
-// the connection's state, until the user acts.
-void TestWindowLimits::live_channelLeavingItsRange_saidOnceOnTheStatusLine()
+// 4.5 V, 3.0 V, 3.6 V, 4.5 V, one beacon at a time: the status line shows
+// the limits as they stand after each (below red low, then below yellow low,
+// then all back), never an older event; the events' history is on standard
+// error.
+void TestWindowLimits::live_limitsState_newestOnTheStatusLine()
 {
     const auto window = windowWith(BatteryLimits, VoltageOffset, 30);
     KissTestServer server;
@@ -198,20 +312,32 @@ void TestWindowLimits::live_channelLeavingItsRange_saidOnceOnTheStatusLine()
     parts.source = std::make_unique<KissTcpSource>(KissTcpAddress{QStringLiteral("127.0.0.1"), server.port()});
     window->form->startLiveReception(std::make_unique<LiveRun>(window->state, std::move(parts)));
     QVERIFY(server.waitForConnections(1));
-    QByteArray stream;
-    for (const int b : {30, 0, 0, 30}) {
-        // 2026-12-13 04:12:09 UTC
-        stream += KissBytes::binaryStamp(1797135129000)
-                  + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset, static_cast<unsigned char>(b)));
-    }
-    QVERIFY(server.send(stream));
     const auto status = [&] { return window->statusLine()->toolTip(); };
-    QVERIFY2(QTest::qWaitFor([&] { return status().contains(QLatin1String("back within limits")); }, 20000),
+    const auto send = [&](int byte, int second) {
+        // 2026-12-13 04:12:0x UTC
+        return server.send(KissBytes::binaryStamp(quint64(1797135120000 + second * 1000))
+                           + KissBytes::framed(KissBytes::withByte(KissBytes::beacon(), VoltageOffset,
+                                                                   static_cast<unsigned char>(byte))));
+    };
+    const int before = window->store().BeaconCount();
+    QVERIFY(send(30, 1));
+    QVERIFY(QTest::qWaitFor([&] { return window->store().BeaconCount() == before + 1; }, 20000));
+    QVERIFY2(!status().contains(QLatin1String("limits")), qPrintable(status()));
+    QVERIFY(send(0, 2));
+    QVERIFY2(QTest::qWaitFor([&] { return status().contains(QLatin1String("Batt Voltage 3 V below red low 3.5 V since 2026-12-13 04:12:02")); }, 20000),
              qPrintable(status()));
-    QCOMPARE(status().count(QLatin1String("Batt Voltage 3 V below red low 3.5 V since 2026-12-13 04:12:09")), 1);
-    QCOMPARE(status().count(QLatin1String("Batt Voltage 4.5 V back within limits since 2026-12-13 04:12:09")), 1);
-    QCOMPARE(status().count(QLatin1String("Batt Voltage")), 2);
+    QVERIFY(send(12, 3));
+    QVERIFY2(QTest::qWaitFor([&] { return status().contains(QLatin1String("Batt Voltage 3.6 V below yellow low 3.7 V since 2026-12-13 04:12:03")); }, 20000),
+             qPrintable(status()));
+    QVERIFY2(!status().contains(QLatin1String("red low")), qPrintable(status()));
+    QVERIFY(send(30, 4));
+    QVERIFY2(QTest::qWaitFor([&] { return status().contains(QLatin1String("all channels within limits again since 2026-12-13 04:12:04")); }, 20000),
+             qPrintable(status()));
+    QVERIFY2(!status().contains(QLatin1String("Batt Voltage")), qPrintable(status()));
     QVERIFY(status().startsWith(QLatin1String("Connected to ")));
+    // A click is the user acting: the limits' state is no message, and stays.
+    QTest::mouseClick(window->statusLine(), Qt::LeftButton);
+    QVERIFY(status().contains(QLatin1String("all channels within limits again")));
 }
 
 // With --mqtt the window publishes what the batch program prints: the

@@ -63,6 +63,14 @@ TimeSpan SpanUpToNewest(const TrendIndex &index, qint64 length)
     return {newest - length + room, newest + room};
 }
 
+TimeSpan SpanOfLast(const TrendIndex &index, qint64 length)
+{
+    if (index.isEmpty())
+        return SpanOfAll(index);
+    const qint64 newest = index.msecs(index.size() - 1);
+    return {newest - length, newest + qint64(double(length) * Margin)};
+}
+
 TimeSpan SpanOfLastPass(const TrendIndex &index, qint64 passGap)
 {
     if (index.isEmpty())

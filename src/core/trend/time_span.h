@@ -36,5 +36,8 @@ TimeSpan Clamped(const TimeSpan &span, const TrendIndex &index);
 TimeSpan SpanOfAll(const TrendIndex &index);
 // `length` up to the newest beacon, a little room after it.
 TimeSpan SpanUpToNewest(const TrendIndex &index, qint64 length);
+// The whole of `length` before the newest beacon, and the room after it
+// besides: "30 days" shows thirty days of beacons.
+TimeSpan SpanOfLast(const TrendIndex &index, qint64 length);
 // The newest run of beacons none of which is more than `passGap` after the one before.
 TimeSpan SpanOfLastPass(const TrendIndex &index, qint64 passGap);
