@@ -55,10 +55,15 @@ QString FitStatusText(const QString &text, const QFontMetrics &metrics, int widt
         if (path.size() > 1 && metrics.horizontalAdvance(fitted) <= width)
             return fitted;
     }
-    // Even the path's ends do not fit. A long one (a recording's folders)
-    // gives way whole, then the end; a short one (a device) is the subject
-    // and stays, and the end gives way.
+    // Even the path's ends do not fit. A message that begins with a file
+    // (a bad line of a settings file) is about that file: its name stays,
+    // and the end gives way.
     const QString path = text.mid(start, length);
+    const qsizetype nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    if (start == 0 && nameStart > 1 && metrics.horizontalAdvance(path.mid(nameStart)) <= width / 3)
+        return metrics.elidedText(QStringLiteral("\u2026/") + path.mid(nameStart) + after, Qt::ElideRight, width);
+    // A long one (a recording's folders) gives way whole, then the end; a
+    // short one (a device) is the subject and stays, and the end gives way.
     if (metrics.horizontalAdvance(path) > width / 3)
         return metrics.elidedText(before + QChar(0x2026) + after, Qt::ElideRight, width);
     return metrics.elidedText(text, Qt::ElideRight, width);

@@ -49,6 +49,10 @@ void TestStatusTextFit::fit_data()
     QTest::addRow("a bad line of a limits file: the folders give way, its name stays")
         << "/home/station/" + QString(60, QLatin1Char('d')) + "/.config/quendar/window-limits.ini:4: red_low 3,5 is no number"
         << "/home/" << "/window-limits.ini:4: red_low 3,5 is no number" << false;
+    QTest::addRow("a bad line of a limits file, a long reason: the file's name stays, the end gives way")
+        << "/home/station/.config/quendar/window-limits.ini:4: red_low = 3,5 is not a number: the line is left out, "
+           "and the channel has no red low limit until it is mended (and 3 more lines left out)"
+        << "\u2026/window-limits.ini:4: red_low = 3,5 is not a number" << "" << false;
     QTest::addRow("no path: the end gives way") << QString(200, QLatin1Char('w')) << "wwww" << "" << false;
 }
 

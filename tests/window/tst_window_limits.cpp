@@ -234,7 +234,9 @@ void TestWindowLimits::chart_bandBeyondTheValuesShown_noLineAlongTheEdge()
     QVERIFY(chart->yAxis->range().upper < 8.2);
     const QImage picture = chart->grab().toImage();
     const QRect plot = chart->axisRect()->rect();
-    QCOMPARE(limitColouredPixels(picture, QRect(plot.left() + 1, plot.top(), plot.width() - 2, 3)), 0);
+    // The rows along the plot's top edge, and the one above it where a band
+    // clipped to nothing still left its edge.
+    QCOMPARE(limitColouredPixels(picture, QRect(plot.left() + 1, plot.top() - 2, plot.width() - 2, 5)), 0);
     // The band below 3.5 V does reach in, and is drawn.
     QVERIFY(limitColouredPixels(picture, QRect(plot.left() + 1, plot.bottom() - 3, plot.width() - 2, 3)) > 0);
 }
