@@ -6,8 +6,9 @@ set -e
 cd "$(dirname "$0")"
 # linux-perf and hyperfine: the README's rounds took their processor times
 # and whole-process timings with them; x11-apps and netpbm: a screenshot of
-# the window under Xvfb (xwd, then pnmtopng).
-scripts/install-deps.sh xvfb xauth time jq linux-perf hyperfine x11-apps netpbm
+# the window under Xvfb (xwd, then pnmtopng), driven through its menus and
+# dialogs with xdotool.
+scripts/install-deps.sh xvfb xauth time jq linux-perf hyperfine x11-apps netpbm xdotool
 # A build folder of its own, every setting given: run.sh and the tests
 # configure theirs without benchmarks.
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDAR_GUI=ON -DQUENDAR_SANITIZE=OFF \
