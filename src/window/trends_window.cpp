@@ -127,6 +127,8 @@ QWidget *TrendsWindow::buildSpanRow()
     m_spanProblem = new QLabel(row);
     m_spanProblem->setObjectName(QStringLiteral("SpanProblem"));
     m_spanProblem->setStyleSheet(QStringLiteral("color: #C00000"));
+    // A long complaint must not widen the window: it is cut, and whole in its tooltip.
+    m_spanProblem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (DateTimeField *field : {m_from, m_to})
         connect(field, &QLineEdit::textEdited, m_spanProblem, &QLabel::clear);
     layout->addWidget(m_spanProblem, 1);
@@ -231,6 +233,7 @@ void TrendsWindow::showTypedSpan()
 {
     if (const QString problem = SpanProblem(*m_from, *m_to); !problem.isEmpty()) {
         m_spanProblem->setText(problem);
+        m_spanProblem->setToolTip(problem);
         return;
     }
     m_spanProblem->clear();
