@@ -2,6 +2,7 @@
 #include "exit_status.h"
 
 #include "beacon/beacon_store.h"
+#include "beacon/shown_channel_rows.h"
 #include "export/export_file.h"
 #include "session/log_order.h"
 

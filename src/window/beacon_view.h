@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beacon/channel_table.h"
+#include "beacon/shown_channel_rows.h"
 #include "limits/channel_limits.h"
 
 #include <QWidget>

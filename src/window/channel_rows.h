@@ -2,7 +2,7 @@
 
 #include "frame_box.h"
 
-#include "beacon/channel_table.h"
+#include "beacon/shown_channel_rows.h"
 #include "limits/channel_limits.h"
 
 #include <array>

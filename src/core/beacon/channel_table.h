@@ -70,23 +70,3 @@ inline double ChannelValueIn(const unsigned char *frame, int index)
 
 // The text the beacon view shows for a value of channel `index`.
 QString ChannelDisplayText(int index, double value);
-
-// One channel row of the beacon view as it reads on screen.
-struct ChannelRowText
-{
-    QString caption;
-    QString value;   // empty while no beacon is shown
-    QString unit;
-};
-
-using ChannelRowTexts = std::array<ChannelRowText, ChannelCount>;
-
-class BeaconStore;
-struct BeaconRecord;
-
-// The rows the view shows for `slot`: captions and units of the channel table,
-// values in their display forms. A slot that holds no beacon of the store
-// (outside 1 to BeaconCount) shows empty values.
-ChannelRowTexts ShownChannelRows(const BeaconStore &store, int slot);
-// The same for a beacon already read; null shows empty values.
-ChannelRowTexts ShownChannelRows(const BeaconRecord *record);

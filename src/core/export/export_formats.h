@@ -3,6 +3,7 @@
 #include "json_lines.h"
 
 #include "beacon/channel_table.h"
+#include "beacon/shown_channel_rows.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "trend_index.h"
 
 #include "beacon/beacon_store.h"
+#include "beacon/shown_channel_rows.h"
 
 bool WriteSpanExport(QIODevice &out, const ExportFormat &format, const BeaconStore &store, const FrameLog &frames,
                      const TrendIndex &index, const TimeSpan &span)
