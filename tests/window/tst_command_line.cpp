@@ -232,6 +232,8 @@ void TestCommandLine::help_readsOnATerminal()
         QVERIFY2(frames.contains(QLatin1String("n | HEX")) && frames.contains(QLatin1String("command byte")),
                  qPrintable(frames));
     }
+}
+
 void TestCommandLine::noDisplay_saidWithTheBatchProgramNamed_data()
 {
     QTest::addColumn<QStringList>("arguments");
