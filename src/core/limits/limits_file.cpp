@@ -1,6 +1,7 @@
 #include "limits_file.h"
 
 #include "settings/settings_location.h"
+#include "text/file_line_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,13 +179,7 @@ private:
 
 QStringList LimitsReading::problemTexts() const
 {
-    QStringList texts;
-    const QString file = QDir::toNativeSeparators(path);
-    for (const LimitsProblem &problem : problems) {
-        texts.append(problem.line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(problem.line).arg(problem.reason)
-                                      : QStringLiteral("%1: %2").arg(file, problem.reason));
-    }
-    return texts;
+    return FileLineTexts(path, problems);
 }
 
 LimitsReading ParseLimits(QByteArrayView text, const QString &path)

@@ -2,6 +2,7 @@
 
 #include "orbit/sgp4.h"
 #include "text/date_text.h"
+#include "text/file_line_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -264,13 +265,7 @@ int ElementLineChecksum(QByteArrayView line)
 
 QStringList ElementsReading::problemTexts() const
 {
-    QStringList texts;
-    const QString file = QDir::toNativeSeparators(path);
-    for (const ElementsProblem &problem : problems) {
-        texts.append(problem.line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(problem.line).arg(problem.reason)
-                                      : QStringLiteral("%1: %2").arg(file, problem.reason));
-    }
-    return texts;
+    return FileLineTexts(path, problems);
 }
 
 ElementsReading ParseElementSets(QByteArrayView text, const QString &path, std::optional<int> catalogueNumber,
